@@ -1,0 +1,175 @@
+#pragma once
+// Multicast event lists with the semantics the game relies on everywhere:
+//  - handlers run synchronously in the order they were added;
+//  - a handler added twice runs twice; Remove takes away one subscription (the latest);
+//  - every handler present when Raise starts runs exactly once in that raise, even if it
+//    (or another handler) removes it meanwhile; handlers added during a raise wait for the next.
+// Raising allocates nothing: removal during a raise only marks the slot, and the list is
+// compacted when the outermost raise returns.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Identity of a subscription, used to find it again for Remove. Bound members are identified by
+// (object, method); free functions by their address; lambdas by the token returned from Add.
+struct HandlerKey {
+    const void* object = nullptr;
+    unsigned char method[16] = {};
+    std::uint64_t token = 0;
+
+    friend bool operator==(const HandlerKey& a, const HandlerKey& b) {
+        return a.object == b.object && a.token == b.token && std::memcmp(a.method, b.method, 16) == 0;
+    }
+};
+
+template <class M>
+HandlerKey MakeMethodKey(const void* object, M method) {
+    static_assert(sizeof(M) <= 16, "member pointer larger than expected");
+    HandlerKey key;
+    key.object = object;
+    std::memcpy(key.method, &method, sizeof(M));
+    return key;
+}
+
+template <class... Args>
+class Event {
+public:
+    using Function = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    // Adds a callable; the returned key removes it again.
+    HandlerKey Add(Function fn) {
+        HandlerKey key;
+        key.token = NextToken();
+        Push(key, std::move(fn));
+        return key;
+    }
+
+    // Adds a callable under an owner, so RemoveOwner(owner) can drop all of the owner's handlers.
+    HandlerKey Add(const void* owner, Function fn) {
+        HandlerKey key;
+        key.object = owner;
+        key.token = NextToken();
+        Push(key, std::move(fn));
+        return key;
+    }
+
+    template <class T, class R, class... P>
+    void Add(T* object, R (T::*method)(P...)) {
+        Push(MakeMethodKey(object, method), [object, method](Args... args) { (object->*method)(args...); });
+    }
+
+    void Add(void (*fn)(Args...)) {
+        HandlerKey key;
+        std::memcpy(key.method, &fn, sizeof(fn));
+        Push(key, fn);
+    }
+
+    template <class T, class R, class... P>
+    bool Remove(T* object, R (T::*method)(P...)) {
+        return Remove(MakeMethodKey(object, method));
+    }
+
+    bool Remove(void (*fn)(Args...)) {
+        HandlerKey key;
+        std::memcpy(key.method, &fn, sizeof(fn));
+        return Remove(key);
+    }
+
+    // Removes the latest live subscription with this key. Returns false when there is none.
+    bool Remove(const HandlerKey& key) {
+        for (auto it = _pending.rbegin(); it != _pending.rend(); ++it) {
+            if (it->removedAt == 0 && it->key == key) {
+                _pending.erase(std::next(it).base());
+                return true;
+            }
+        }
+        for (auto it = _slots.rbegin(); it != _slots.rend(); ++it) {
+            if (it->removedAt == 0 && it->key == key) {
+                it->removedAt = ++_stamp;
+                if (_depth == 0) Compact();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Removes every subscription whose key names this owner object.
+    void RemoveOwner(const void* owner) {
+        for (auto& slot : _slots)
+            if (slot.removedAt == 0 && slot.key.object == owner) slot.removedAt = ++_stamp;
+        std::erase_if(_pending, [owner](const Slot& s) { return s.key.object == owner; });
+        if (_depth == 0) Compact();
+    }
+
+    void Clear() {
+        for (auto& slot : _slots)
+            if (slot.removedAt == 0) slot.removedAt = ++_stamp;
+        _pending.clear();
+        if (_depth == 0) Compact();
+    }
+
+    void Raise(Args... args) {
+        const std::uint64_t raisedAt = ++_stamp;
+        const std::size_t count = _slots.size();
+        ++_depth;
+        for (std::size_t i = 0; i < count; ++i) {
+            // A slot removed after this raise began still runs in it; one removed before does not.
+            const std::uint64_t removedAt = _slots[i].removedAt;
+            if (removedAt != 0 && removedAt < raisedAt) continue;
+            // Handlers added meanwhile go to _pending, so _slots never reallocates under this call.
+            _slots[i].fn(args...);
+        }
+        if (--_depth == 0) Compact();
+    }
+
+    void operator()(Args... args) { Raise(args...); }
+
+    // Number of live subscriptions.
+    std::size_t Count() const {
+        std::size_t n = 0;
+        for (auto& slot : _slots) n += slot.removedAt == 0 ? 1 : 0;
+        return n + _pending.size();
+    }
+    bool Empty() const { return Count() == 0; }
+
+private:
+    struct Slot {
+        HandlerKey key;
+        Function fn;
+        std::uint64_t removedAt = 0;
+    };
+
+    static std::uint64_t NextToken() {
+        static std::uint64_t token = 0;
+        return ++token;
+    }
+
+    void Push(const HandlerKey& key, Function fn) {
+        (_depth > 0 ? _pending : _slots).push_back(Slot{key, std::move(fn), 0});
+    }
+
+    void Compact() {
+        std::erase_if(_slots, [](const Slot& s) { return s.removedAt != 0; });
+        if (!_pending.empty()) {
+            for (auto& slot : _pending) _slots.push_back(std::move(slot));
+            _pending.clear();
+        }
+    }
+
+    std::vector<Slot> _slots;
+    std::vector<Slot> _pending;
+    std::uint64_t _stamp = 0;
+    int _depth = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The engine's log. Diagnostic lines the game depends on go through here with their exact texts;
+// tests capture them with LogCapture.
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace Log {
+void Write(LogLevel level, std::string_view text);
+
+template <class... A>
+void Info(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Warning(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+}
+
+// Keeps the most recent lines for the debug overlay.
+std::vector<std::string> RecentLines(std::size_t max);
+void SetQuiet(bool quiet);  // tests silence console output; captures still see everything
+}  // namespace Log
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Records every line written while it lives. Nested captures each see all lines.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return _lines; }
+    bool Contains(std::string_view text) const;  // some line contains text
+    std::size_t Count(std::string_view text) const;  // lines equal to text
+    void Clear() { _lines.clear(); }
+
+private:
+    friend void Log::Write(LogLevel, std::string_view);
+    std::vector<LogLine> _lines;
+};
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// Math vocabulary of the engine and the game: glm vectors, Euler angles in degrees (pitch about
+// X, yaw about Y, roll about Z, applied in the order Z, X, Y as the scenes were authored).
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <cmath>
+
+namespace platform {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+    Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+    Color operator-(const Color& o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
+    Color operator*(float k) const { return {r * k, g * k, b * k, a * k}; }
+    static Color Lerp(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
+};
+
+namespace Math {
+constexpr float Pi = 3.14159265358979323846f;
+constexpr float Deg2Rad = Pi / 180.0f;
+constexpr float Rad2Deg = 180.0f / Pi;
+
+inline const Vec3 Up{0, 1, 0};
+inline const Vec3 Forward{0, 0, 1};
+inline const Vec3 Right{1, 0, 0};
+
+// Rotation from Euler degrees: roll about Z first, then pitch about X, then yaw about Y.
+inline Quat FromEuler(const Vec3& deg) {
+    Quat qy = glm::angleAxis(deg.y * Deg2Rad, Vec3(0, 1, 0));
+    Quat qx = glm::angleAxis(deg.x * Deg2Rad, Vec3(1, 0, 0));
+    Quat qz = glm::angleAxis(deg.z * Deg2Rad, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+// Wraps an angle into [0, 360).
+inline float Repeat360(float deg) {
+    float r = std::fmod(deg, 360.0f);
+    if (r < 0) r += 360.0f;
+    return r;
+}
+
+// Inverse of FromEuler; angles in [0, 360).
+inline Vec3 ToEuler(const Quat& q) {
+    // Rotation matrix columns for q = Ry * Rx * Rz.
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // m[col][row]
+    float sx = -m[2][1];
+    sx = std::fmax(-1.0f, std::fmin(1.0f, sx));
+    float x = std::asin(sx);
+    float y, z;
+    if (std::fabs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    return {Repeat360(x * Rad2Deg), Repeat360(y * Rad2Deg), Repeat360(z * Rad2Deg)};
+}
+
+// Signed shortest difference from a to b in degrees, in (-180, 180].
+inline float DeltaAngle(float a, float b) {
+    float d = Repeat360(b - a);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
+
+// Moves angle current toward target along the shorter arc by at most maxDelta degrees.
+inline float MoveTowardsAngle(float current, float target, float maxDelta) {
+    float d = DeltaAngle(current, target);
+    if (-maxDelta < d && d < maxDelta) return target;
+    return current + (d > 0 ? maxDelta : -maxDelta);
+}
+
+inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// Banker's rounding, used where amounts and pixels round halves to even.
+inline float RoundHalfEven(float v) { return std::nearbyint(v); }
+}  // namespace Math
+
+}  // namespace platform
