@@ -1,6 +1,10 @@
 #pragma once
 // Math vocabulary of the engine and the game: glm vectors, Euler angles in degrees (pitch about
 // X, yaw about Y, roll about Z, applied in the order Z, X, Y as the scenes were authored).
+//
+// Axes: +X right, +Y up, +Z forward (the authored scenes' left-handed convention). Yaw 90 turns
+// forward (0,0,1) to (1,0,0). A camera looks along its node's +Z with +X to the right of the
+// screen, so the renderer's view matrix is diag(1, 1, -1) * inverse(camera world matrix).
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace content {
+void RegisterBootScene();
+void RegisterGameScene();
+}  // namespace content

@@ -1,0 +1,180 @@
+#include "platform/app/App.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/app/Runtime.h"
+#include "platform/app/Script.h"
+#include "platform/app/StateDump.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/store/Folders.h"
+#include "platform/store/Settings.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* BootScene = "Boot";
+constexpr float HeadlessFrameTime = 1.0f / 60.0f;
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    std::string script;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::string dump;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
+};
+
+class HeadlessRun {
+public:
+    HeadlessRun(Runtime& runtime, const Options& options) : _rt(runtime), _opt(options) {}
+
+    int Run(const std::vector<ScriptCommand>& commands, bool hasScript) {
+        const std::uint64_t frameLimit = _opt.frames ? static_cast<std::uint64_t>(std::max(0, *_opt.frames))
+                                         : _opt.seconds ? static_cast<std::uint64_t>(std::ceil(*_opt.seconds / HeadlessFrameTime - 1e-6))
+                                                        : std::numeric_limits<std::uint64_t>::max();
+        const bool hasLimit = _opt.frames || _opt.seconds;
+        if (!hasScript && !hasLimit) {
+            Frame();
+        } else {
+            for (const auto& c : commands) {
+                if (_frames >= frameLimit) break;
+                if (!Execute(c, frameLimit)) return 1;
+            }
+            // Without a script the limit alone decides; with one, whichever ends first.
+            if (!hasScript)
+                while (_frames < frameLimit) Frame();
+        }
+        if (!_opt.dump.empty() && !WriteStateDump(_rt.GetEngine(), _opt.dump)) return 1;
+        std::cout << "Headless run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after "
+                  << _frames << " frames (" << _rt.GetEngine().Time().time << " s)\n";
+        return _failed ? 1 : 0;
+    }
+
+private:
+    void Frame() {
+        _rt.Tick(HeadlessFrameTime);
+        ++_frames;
+    }
+
+    bool Execute(const ScriptCommand& c, std::uint64_t frameLimit) {
+        using K = ScriptCommand::Kind;
+        auto& input = _rt.Input();
+        switch (c.kind) {
+            case K::WaitFrames:
+                for (int i = 0; i < c.frames && _frames < frameLimit; ++i) Frame();
+                break;
+            case K::WaitSeconds: {
+                const double until = _rt.GetEngine().Time().time + c.seconds;
+                while (_rt.GetEngine().Time().time + 1e-6 < until && _frames < frameLimit) Frame();
+                break;
+            }
+            case K::Control: {
+                const bool vector = c.path.ends_with("Stick") || c.path.ends_with("/position") || c.path.ends_with("/scroll");
+                const bool ok = vector ? input.SetControl(c.path, c.value) : input.SetControl(c.path, c.value.x);
+                if (!ok) {
+                    Log::Error("Script line {}: unknown control '{}'", c.line, c.path);
+                    return false;
+                }
+                break;
+            }
+            case K::Touch: {
+                auto* ts = input.Touchscreen();
+                auto& touch = ts ? *ts : input.AddTouchscreen();
+                if (c.touch == ScriptCommand::TouchAction::Down) touch.BeginTouch(c.touchId, c.value);
+                else if (c.touch == ScriptCommand::TouchAction::Move) touch.MoveTouch(c.touchId, c.value);
+                else touch.EndTouch(c.touchId, LastTouchPosition(touch, c.touchId));
+                break;
+            }
+            case K::Dump:
+                if (!WriteStateDump(_rt.GetEngine(), c.path)) return false;
+                break;
+            case K::Screenshot:
+                Log::Warning("Script line {}: screenshots need a window; skipped '{}'", c.line, c.path);
+                break;
+            case K::SetInt: Settings::SetInt(c.path, c.intValue); break;
+            case K::SetFloat: Settings::SetFloat(c.path, c.floatValue); break;
+            case K::SetString: Settings::SetString(c.path, c.text); break;
+            case K::Delete: Settings::DeleteKey(c.path); break;
+        }
+        return true;
+    }
+
+    static Vec2 LastTouchPosition(input::Touchscreen& ts, int id) {
+        for (auto& t : ts.Touches())
+            if (t.touchId == id) return t.position;
+        return {0, 0};
+    }
+
+    Runtime& _rt;
+    const Options& _opt;
+    std::uint64_t _frames = 0;
+    bool _failed = false;
+};
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    Options opt;
+    CLI::App cli{"Tunnelkin"};
+    cli.add_flag("--headless", opt.headless, "Run without a window: fixed frame time, scripted input");
+    cli.add_option("--scene", opt.scene, "Start in this scene instead of the boot scene");
+    cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (settings, caches, recordings)");
+    cli.add_option("--seed", opt.seed, "Seed of the random generator, for reproducible runs");
+    cli.add_option("--script", opt.script, "QA script to run")->check(CLI::ExistingFile);
+    auto* frames = cli.add_option("--frames", opt.frames, "Stop after N frames");
+    cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->excludes(frames);
+    cli.add_option("--dump", opt.dump, "Write the state as JSON at the end");
+    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
+    cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 8192));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    if (!opt.dataDir.empty()) Folders::SetPersistentDataPath(opt.dataDir);
+    TextResources::SetRoot((Folders::ReadOnlyDataPath() / "resources").string());
+
+    std::vector<ScriptCommand> commands;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto parsed = ParseScript(ss.str(), opt.script);
+        if (!parsed.error.empty()) {
+            std::cerr << "Script error: " << parsed.error << "\n";
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+
+    RuntimeDef def;
+    def.settingsFile = Settings::DefaultFile();
+    def.seed = opt.seed;
+    def.screenWidth = opt.width;
+    def.screenHeight = opt.height;
+    Runtime runtime(def);
+
+    const std::string start = opt.scene.empty() ? BootScene : opt.scene;
+    if (!runtime.GetEngine().LoadSceneNow(start)) {
+        std::cerr << "Unknown scene '" << start << "'\n";
+        return 2;
+    }
+    if (!opt.headless) Log::Info("The window is not available in this build; running headless");
+    HeadlessRun run(runtime, opt);
+    return run.Run(commands, !opt.script.empty());
+}
+
+}  // namespace platform

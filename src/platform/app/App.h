@@ -1,0 +1,13 @@
+#pragma once
+// The tunnelkin executable's entry: command line, start-up scene, the headless runner and the
+// windowed loop.
+//
+//   tunnelkin [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--script FILE]
+//             [--frames N | --seconds S] [--dump FILE] [--width W --height H] [--screenshot FILE]
+
+namespace platform {
+
+// Content must have registered its scenes and templates before this runs.
+int RunApp(int argc, char** argv);
+
+}  // namespace platform

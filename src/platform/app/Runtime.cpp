@@ -1,0 +1,60 @@
+#include "platform/app/Runtime.h"
+
+#include "platform/core/Random.h"
+#include "platform/store/Settings.h"
+
+namespace platform {
+namespace {
+Runtime* g_runtime = nullptr;
+
+// Feeds the frame's device changes into the actions before any component's frame step.
+class InputDriver final : public EngineSystem {
+public:
+    explicit InputDriver(input::InputSystem& input, Engine& engine) : _input(input), _engine(engine) {}
+    void FrameStart(float) override { _input.Update(_engine.Time().unscaledTime); }
+
+private:
+    input::InputSystem& _input;
+    Engine& _engine;
+};
+}  // namespace
+
+struct Runtime::Systems {
+    std::unique_ptr<InputDriver> input;
+};
+
+Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
+    _previous = g_runtime;
+    g_runtime = this;
+    if (_def.seed) Random::InitState(*_def.seed);
+    if (_def.settingsFile) {
+        Settings::Open(*_def.settingsFile);
+        _ownsSettings = true;
+    }
+    _engine = std::make_unique<Engine>(_def.engine);
+    _input = std::make_unique<input::InputSystem>();
+    input::InputSystem::SetCurrent(_input.get());
+    _systems = std::make_unique<Systems>();
+    _systems->input = std::make_unique<InputDriver>(*_input, *_engine);
+    // Order of systems is the order of their phases within each step of the frame.
+    _engine->AddSystem(*_systems->input);
+}
+
+Runtime::~Runtime() {
+    // Scenes first: their components unsubscribe from the systems below while those still exist.
+    _engine.reset();
+    _systems.reset();
+    if (input::InputSystem::Current() == _input.get()) input::InputSystem::SetCurrent(nullptr);
+    _input.reset();
+    if (_ownsSettings) Settings::Close();
+    g_runtime = _previous;
+}
+
+Runtime* Runtime::Current() { return g_runtime; }
+
+void Runtime::SetScreenSize(int w, int h) {
+    _def.screenWidth = w;
+    _def.screenHeight = h;
+}
+
+}  // namespace platform

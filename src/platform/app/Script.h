@@ -1,0 +1,49 @@
+#pragma once
+// QA scripts for headless runs: one command per line, '#' starts a comment.
+//
+//   wait 30f | wait 1.5s                 advance frames or seconds of game time
+//   key <name> down|up                   keyboard keys by control name (w, space, leftCtrl, ...)
+//   mouse move X Y | mouse left|right|middle down|up | scroll DY
+//   pad leftStick X Y | pad rightStick X Y | pad <button> down|up
+//   touch ID down X Y | touch ID move X Y | touch ID up
+//   dump FILE | screenshot FILE
+//   set KEY int|float|string VALUE       the rest of the line is the value
+//   delete KEY
+//
+// Screen positions are pixels with the origin at the bottom left.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+struct ScriptCommand {
+    enum class Kind { WaitFrames, WaitSeconds, Control, Touch, Dump, Screenshot, SetInt, SetFloat, SetString, Delete };
+    enum class TouchAction { Down, Move, Up };
+
+    Kind kind = Kind::WaitFrames;
+    int line = 0;
+    int frames = 0;
+    float seconds = 0;
+    std::string path;  // control path, file or settings key
+    Vec2 value{0, 0};
+    int touchId = 0;
+    TouchAction touch = TouchAction::Down;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string text;
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // empty when the whole script parsed
+};
+
+// Parses a whole script; stops at the first bad line with a message naming file and line.
+ScriptParseResult ParseScript(const std::string& text, const std::string& fileName);
+
+}  // namespace platform

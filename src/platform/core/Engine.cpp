@@ -1,0 +1,366 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+Engine* g_current = nullptr;
+
+void DestroyChain(Routine::Handle h) {
+    if (!h) return;
+    if (h.promise().child) DestroyChain(h.promise().child);
+    h.destroy();
+}
+}  // namespace
+
+struct Engine::RoutineEntry {
+    std::uint64_t id;
+    Component* owner;
+    Routine::Handle handle;
+    bool dead = false;
+};
+
+struct Engine::DelayEntry {
+    Component* owner;
+    double until;
+    std::uint64_t setFrame;
+    std::function<void()> fn;
+    std::string name;
+    bool dead = false;
+};
+
+Engine::Engine(EngineDef def) : _def(def) {
+    _time.fixedDeltaTime = def.fixedDeltaTime;
+    _previous = g_current;
+    g_current = this;
+    _persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    _active = std::make_unique<Scene>(*this, "");
+}
+
+Engine::~Engine() {
+    // Scenes go first while the engine (and its routine lists) still exist for their hooks.
+    _active->DestroyAll();
+    _persistent->DestroyAll();
+    for (auto& r : _routines) DestroyChain(r->handle);
+    _routines.clear();
+    _delays.clear();
+    _active.reset();
+    _persistent.reset();
+    g_current = _previous;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "No Engine exists: create a platform::Engine (or Runtime) first");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::AddSystem(EngineSystem& system) {
+    if (std::find(_systems.begin(), _systems.end(), &system) == _systems.end()) _systems.push_back(&system);
+}
+
+void Engine::RemoveSystem(EngineSystem& system) { std::erase(_systems, &system); }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!SceneRegistry::Find(name)) {
+        Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
+        return false;
+    }
+    SwitchScene(name);
+    return true;
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!SceneRegistry::Find(name)) {
+        Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
+        return;
+    }
+    _pendingScene = name;
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject& root = object.Node().Root().Object();
+    if (&root != &object) Log::Warning("DontDestroyOnLoad only works for root objects; keeping '{}'", root.Name());
+    root._survivesLoad = true;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+    const auto* builder = SceneRegistry::Find(name);
+    if (!builder) return;
+    // Survivors move to the persistent scene with their whole subtree.
+    std::vector<SceneObject*> movers;
+    for (auto& o : _active->Objects())
+        if (!o->IsDestroyed() && o->Node().Root().Object()._survivesLoad) movers.push_back(o.get());
+    for (SceneObject* o : movers) _persistent->Adopt(_active->Take(*o));
+    for (auto* s : _systems) s->SceneUnloading(*_active);
+    _active->DestroyAll();
+    _active = std::make_unique<Scene>(*this, name);
+    _time.sceneLoadTime = _time.time;
+    _active->BeginBatch();
+    (*builder)(*_active);
+    _active->EndBatch();
+    Log::Info("Scene '{}' loaded", name);
+}
+
+void Engine::QueueFirstFrame(Component& c) {
+    if (c._startQueued || c._started) return;
+    c._startQueued = true;
+    _firstFrameQueue.push_back(&c);
+}
+
+void Engine::RunFirstFrames() {
+    while (!_firstFrameQueue.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(_firstFrameQueue);
+        for (Component* c : batch) {
+            c->_startQueued = false;
+            if (!c->_live || c->_started || c->_destroyed) continue;
+            c->_started = true;
+            Call(c, "FirstFrame", [c] { c->FirstFrame(); });
+        }
+    }
+}
+
+template <class F>
+void Engine::ForEachLive(F&& f) {
+    for (Scene* scene : {_persistent.get(), _active.get()}) {
+        auto& objects = scene->_objects;
+        const std::size_t n = objects.size();  // objects made during the pass wait for the next
+        for (std::size_t i = 0; i < n; ++i) {
+            SceneObject* o = objects[i].get();
+            for (std::size_t j = 0; j < o->_components.size(); ++j) {
+                Component* c = o->_components[j].get();
+                if (c->_live && c->_started) f(c);
+            }
+        }
+    }
+}
+
+void Engine::Tick(float frameTime) {
+    const float dt = std::clamp(frameTime, 0.0f, _def.maxFrameTime);
+    _time.frameCount++;
+    _time.unscaledDeltaTime = dt;
+    _time.unscaledTime += dt;
+    _time.deltaTime = dt * _time.timeScale;
+    _time.time += _time.deltaTime;
+    _time.smoothDeltaTime = _time.frameCount == 1 ? _time.deltaTime
+                                                  : _time.smoothDeltaTime + (_time.deltaTime - _time.smoothDeltaTime) * 0.2f;
+
+    for (auto* s : _systems) s->FrameStart(dt);
+    RunFirstFrames();
+
+    _time.accumulator += _time.deltaTime;
+    const double fixed = _time.fixedDeltaTime;
+    int steps = 0;
+    while (_time.accumulator + 1e-7 >= fixed) {
+        if (steps == _def.maxStepsPerFrame) {
+            _time.accumulator = 0;  // fall behind rather than spiral
+            break;
+        }
+        _time.inFixedStep = true;
+        ForEachLive([this](Component* c) { Call(c, "FixedStep", [c] { c->FixedStep(); }); });
+        for (auto* s : _systems) s->PhysicsStep(_time.fixedDeltaTime);
+        _time.inFixedStep = false;
+        _time.accumulator -= fixed;
+        _time.fixedTime += fixed;
+        ++steps;
+        RunFirstFrames();
+    }
+
+    ForEachLive([this](Component* c) { Call(c, "Frame", [c] { c->Frame(); }); });
+    RunRoutines(false);
+    RunDelays();
+    for (auto* s : _systems) s->Frame(_time.deltaTime);
+    for (auto* s : _systems) s->Animate(_time.deltaTime);
+    ForEachLive([this](Component* c) { Call(c, "LateFrame", [c] { c->LateFrame(); }); });
+    for (auto* s : _systems) s->Render();
+    RunRoutines(true);
+
+    _persistent->FlushDestroyed();
+    _active->FlushDestroyed();
+    if (!_pendingScene.empty()) {
+        std::string name;
+        name.swap(_pendingScene);
+        SwitchScene(name);
+    }
+    for (auto* s : _systems) s->FrameEnd();
+}
+
+void Engine::RunFrames(int frames, float frameTime) {
+    for (int i = 0; i < frames; ++i) Tick(frameTime);
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    if (auto* o = _persistent->Find(nameOrPath)) return o;
+    return _active->Find(nameOrPath);
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    if (auto* o = _persistent->FindWithTag(tag)) return o;
+    return _active->FindWithTag(tag);
+}
+
+// ---- routines ----
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (owner && (!owner->_object->ActiveInHierarchy() || owner->_destroyed)) {
+        Log::Warning("Routine couldn't be started because the object '{}' is inactive", owner->_object->Name());
+        DestroyChain(h);
+        return {};
+    }
+    const std::uint64_t id = _nextRoutineId++;
+    _routines.push_back(std::make_unique<RoutineEntry>(RoutineEntry{id, owner, h}));
+    RoutineEntry* entry = _routines.back().get();
+    ++_routinePassDepth;
+    bool done = true;
+    Call(owner, "routine", [&] { done = ResumeNow(h); });
+    --_routinePassDepth;
+    if (done) entry->dead = true;
+    CleanupRoutines();
+    return {id};
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    for (auto& e : _routines)
+        if (e->id == handle.id) e->dead = true;
+    CleanupRoutines();
+}
+
+void Engine::StopRoutines(const Component* owner) {
+    for (auto& e : _routines)
+        if (e->owner == owner) e->dead = true;
+    CleanupRoutines();
+}
+
+std::size_t Engine::RunningRoutineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_routines.begin(), _routines.end(), [](auto& e) { return !e->dead; }));
+}
+
+void Engine::ArmWait(Routine::promise_type& p) {
+    p.setFrame = _time.frameCount;
+    if (p.wait == WaitKind::Seconds) p.until = _time.time + p.duration;
+    if (p.wait == WaitKind::RealSeconds) p.until = _time.unscaledTime + p.duration;
+}
+
+bool Engine::ResumeNow(Routine::Handle h) {
+    auto& p = h.promise();
+    while (true) {
+        p.wait = WaitKind::None;
+        h.resume();
+        if (p.error) {
+            auto error = std::exchange(p.error, nullptr);
+            std::rethrow_exception(error);
+        }
+        if (h.done()) return true;
+        if (p.wait != WaitKind::Child) {
+            ArmWait(p);
+            return false;
+        }
+        // A nested routine runs at once up to its first wait, like a started one.
+        if (!ResumeNow(p.child)) return false;
+        DestroyChain(std::exchange(p.child, {}));
+    }
+}
+
+bool Engine::Ready(Routine::promise_type& p, bool endOfFrame) const {
+    const bool later = _time.frameCount > p.setFrame;
+    switch (p.wait) {
+        case WaitKind::None: return !endOfFrame;
+        case WaitKind::NextFrame: return !endOfFrame && later;
+        case WaitKind::Seconds: return !endOfFrame && later && _time.time >= p.until;
+        case WaitKind::RealSeconds: return !endOfFrame && later && _time.unscaledTime >= p.until;
+        case WaitKind::EndOfFrame: return endOfFrame;
+        case WaitKind::Until: return !endOfFrame && later && (p.condition() != p.invert);
+        case WaitKind::Child: return false;
+    }
+    return false;
+}
+
+bool Engine::AdvanceRoutine(Routine::Handle h, bool endOfFrame) {
+    auto& p = h.promise();
+    if (p.wait == WaitKind::Child) {
+        if (!AdvanceRoutine(p.child, endOfFrame)) return false;
+        DestroyChain(std::exchange(p.child, {}));
+        return ResumeNow(h);
+    }
+    if (!Ready(p, endOfFrame)) return false;
+    return ResumeNow(h);
+}
+
+void Engine::RunRoutines(bool endOfFrame) {
+    ++_routinePassDepth;
+    const std::size_t n = _routines.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = _routines[i].get();
+        if (e->dead) continue;
+        bool done = true;
+        Call(e->owner, "routine", [&] { done = AdvanceRoutine(e->handle, endOfFrame); });
+        if (done) e->dead = true;
+    }
+    --_routinePassDepth;
+    CleanupRoutines();
+}
+
+void Engine::CleanupRoutines() {
+    // A routine may stop itself or others while running: only destroy frames between resumes.
+    if (_routinePassDepth > 0) return;
+    for (auto& e : _routines)
+        if (e->dead) DestroyChain(std::exchange(e->handle, {}));
+    std::erase_if(_routines, [](auto& e) { return e->dead; });
+}
+
+// ---- delays ----
+
+void Engine::AddDelay(Component* owner, float seconds, std::function<void()> fn, std::string name) {
+    _delays.push_back(std::make_unique<DelayEntry>(
+        DelayEntry{owner, _time.time + seconds, _time.frameCount, std::move(fn), std::move(name)}));
+}
+
+void Engine::CancelDelays(const Component* owner, std::string_view name) {
+    for (auto& d : _delays)
+        if (d->owner == owner && !d->name.empty() && (name.empty() || d->name == name)) d->dead = true;
+}
+
+bool Engine::HasDelay(const Component* owner, std::string_view name) const {
+    return std::any_of(_delays.begin(), _delays.end(),
+                       [&](auto& d) { return !d->dead && d->owner == owner && d->name == name; });
+}
+
+void Engine::RunDelays() {
+    const std::size_t n = _delays.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        DelayEntry* d = _delays[i].get();
+        if (d->dead || _time.time < d->until || _time.frameCount <= d->setFrame) continue;
+        d->dead = true;
+        Call(d->owner, "delay", [d] { d->fn(); });
+    }
+    std::erase_if(_delays, [](auto& d) { return d->dead; });
+}
+
+void Engine::ComponentDestroyed(const Component* owner) {
+    StopRoutines(owner);
+    for (auto& d : _delays)
+        if (d->owner == owner) d->dead = true;
+    std::erase(_firstFrameQueue, owner);
+}
+
+void Engine::Guard(const Component* c, const char* hook, const std::function<void()>& fn) {
+    Call(const_cast<Component*>(c), hook, fn);
+}
+
+void Engine::ReportException(const Component* c, const char* hook, const char* what) {
+    if (c && c->_object)
+        Log::Error("Exception in {}.{} on '{}': {}", c->TypeName(), hook, c->_object->Path(), what);
+    else
+        Log::Error("Exception in {}: {}", hook, what);
+}
+
+}  // namespace platform

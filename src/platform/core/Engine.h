@@ -1,0 +1,182 @@
+#pragma once
+// The frame loop. One Engine is current at a time (the app's, or a test's); game code reaches
+// it through Engine::Current(), Time and the scene it lives in.
+//
+// Order of one Tick(frameTime):
+//   1. time advances (scaled by TimeScale; frame time clamped to MaxFrameTime)
+//   2. systems' FrameStart (input: action callbacks fire here)
+//   3. pending FirstFrame hooks
+//   4. fixed steps accumulated from scaled time: FixedStep hooks, then systems' PhysicsStep
+//      (simulation and trigger/collision hooks); FirstFrame hooks of objects made meanwhile
+//   5. Frame hooks
+//   6. waiting routines, timed delays and named calls
+//   7. systems' Frame (tweens), then systems' Animate
+//   8. LateFrame hooks
+//   9. systems' Render
+//  10. routines waiting for the end of the frame
+//  11. deferred destruction, then a requested scene load; systems' FrameEnd
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FrameStart(float /*unscaledDt*/) {}
+    virtual void PhysicsStep(float /*fixedDt*/) {}
+    virtual void Frame(float /*dt*/) {}
+    virtual void Animate(float /*dt*/) {}
+    virtual void Render() {}
+    virtual void FrameEnd() {}
+    virtual void SceneUnloading(Scene&) {}
+};
+
+struct EngineDef {
+    float fixedDeltaTime = 0.02f;  // 50 physics steps per second
+    float maxFrameTime = 1.0f / 3.0f;
+    int maxStepsPerFrame = 8;
+};
+
+struct TimeState {
+    double time = 0;              // scaled seconds since start-up
+    double unscaledTime = 0;      // real seconds since start-up (the frame loop's clock)
+    double fixedTime = 0;
+    double sceneLoadTime = 0;     // `time` when the active scene loaded
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float smoothDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    double accumulator = 0;
+    std::uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineDef def = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void AddSystem(EngineSystem& system);
+    void RemoveSystem(EngineSystem& system);
+
+    // Loads a scene at once (start-up and tests). The previous scene is unloaded first.
+    bool LoadSceneNow(const std::string& name);
+    // Requests a scene load at the end of the current frame (what game code calls).
+    void LoadScene(const std::string& name);
+    Scene& ActiveScene() { return *_active; }
+    // Objects marked to survive scene loads live here.
+    Scene& PersistentScene() { return *_persistent; }
+    void DontDestroyOnLoad(SceneObject& object);
+
+    void Tick(float frameTime);
+    void RunFrames(int frames, float frameTime);
+
+    TimeState& Time() { return _time; }
+    const TimeState& Time() const { return _time; }
+
+    // Both scenes, persistent first.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {
+        if (auto* t = _persistent->FindComponent<T>(includeInactive)) return t;
+        return _active->FindComponent<T>(includeInactive);
+    }
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const {
+        auto out = _persistent->FindComponents<T>(includeInactive);
+        auto more = _active->FindComponents<T>(includeInactive);
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    }
+
+    // Routine scheduling (Component's StartRoutine etc. land here).
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutines(const Component* owner);
+    void AddDelay(Component* owner, float seconds, std::function<void()> fn, std::string name);
+    void CancelDelays(const Component* owner, std::string_view name);
+    bool HasDelay(const Component* owner, std::string_view name) const;
+    void ComponentDestroyed(const Component* owner);
+    std::size_t RunningRoutineCount() const;
+
+    // Runs fn and logs an exception instead of letting it escape the frame loop.
+    void Guard(const Component* c, const char* hook, const std::function<void()>& fn);
+    template <class F>
+    void Call(Component* c, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ReportException(c, hook, e.what());
+        } catch (...) {
+            ReportException(c, hook, "unknown exception");
+        }
+    }
+
+    void QueueFirstFrame(Component& c);
+
+private:
+    struct RoutineEntry;
+    struct DelayEntry;
+
+    void ReportException(const Component* c, const char* hook, const char* what);
+    void RunFirstFrames();
+    template <class F>
+    void ForEachLive(F&& f);
+    void RunRoutines(bool endOfFrame);
+    void RunDelays();
+    bool AdvanceRoutine(Routine::Handle h, bool endOfFrame);
+    bool Ready(Routine::promise_type& p, bool endOfFrame) const;
+    bool ResumeNow(Routine::Handle h);
+    void ArmWait(Routine::promise_type& p);
+    void CleanupRoutines();
+    void SwitchScene(const std::string& name);
+
+    EngineDef _def;
+    TimeState _time;
+    std::vector<EngineSystem*> _systems;
+    std::unique_ptr<Scene> _persistent;
+    std::unique_ptr<Scene> _active;
+    std::string _pendingScene;
+    std::vector<Component*> _firstFrameQueue;
+    std::vector<std::unique_ptr<RoutineEntry>> _routines;
+    std::vector<std::unique_ptr<DelayEntry>> _delays;
+    std::uint64_t _nextRoutineId = 1;
+    int _routinePassDepth = 0;
+    Engine* _previous = nullptr;
+};
+
+// Static view of the current engine's clock, for game code.
+namespace Time {
+inline TimeState& State() { return Engine::Current().Time(); }
+// Inside FixedStep hooks this is the fixed step, as physics code expects.
+inline float DeltaTime() {
+    auto& t = State();
+    return t.inFixedStep ? t.fixedDeltaTime * t.timeScale : t.deltaTime;
+}
+inline float UnscaledDeltaTime() { return State().unscaledDeltaTime; }
+inline float SmoothDeltaTime() { return State().smoothDeltaTime; }
+inline float FixedDeltaTime() { return State().fixedDeltaTime; }
+inline float TimeSinceStartup() { return static_cast<float>(State().time); }
+inline float RealtimeSinceStartup() { return static_cast<float>(State().unscaledTime); }
+inline float TimeSinceLevelLoad() { return static_cast<float>(State().time - State().sceneLoadTime); }
+inline float TimeScale() { return State().timeScale; }
+inline void SetTimeScale(float s) { State().timeScale = s < 0 ? 0 : s; }
+inline std::uint64_t FrameCount() { return State().frameCount; }
+}  // namespace Time
+
+}  // namespace platform

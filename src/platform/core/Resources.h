@@ -1,0 +1,104 @@
+#pragma once
+// Things loadable by name: templates (factories that build an object tree, "copies of a
+// template"), text resources shipped under the read-only data folder, and one-of-a-kind data
+// assets found by type.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+struct Placement {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+};
+
+class Templates {
+public:
+    // Builds the tree into scene under parent (may be null) and returns its root object.
+    using Builder = std::function<SceneObject&(Scene&, SceneObject* parent)>;
+    static void Register(std::string name, Builder builder);
+    static bool Has(std::string_view name);
+    // Instantiates in the active scene. Created/Enabled hooks of the whole tree run after it is
+    // built. Logs and returns nullptr for an unknown name.
+    static SceneObject* Instantiate(std::string_view name, SceneObject* parent = nullptr,
+                                    std::optional<Placement> placement = std::nullopt);
+    static SceneObject* Instantiate(Scene& scene, std::string_view name, SceneObject* parent = nullptr,
+                                    std::optional<Placement> placement = std::nullopt);
+};
+
+class TextResources {
+public:
+    // Text shipped at <read-only data>/resources/<path> (with or without an extension such as
+    // .csv/.txt/.json). Returns nothing when it does not exist.
+    static std::optional<std::string> Load(std::string_view path);
+    // Registers text in memory (embedded content and tests); wins over files.
+    static void Register(std::string path, std::string text);
+    static void SetRoot(std::string folder);
+};
+
+// Process-wide registry of data assets (value assets, catalogues, settings assets).
+class Assets {
+public:
+    template <class T>
+    static std::shared_ptr<T> Add(std::shared_ptr<T> asset) {
+        Entries().push_back(Entry{std::type_index(typeid(T)), asset, asset.get(), &Caster<T>});
+        return asset;
+    }
+    // Every registered asset that is a T (also through a base class registered as T).
+    template <class T>
+    static std::vector<T*> FindAll() {
+        std::vector<T*> out;
+        for (auto& e : Entries())
+            if (e.type == std::type_index(typeid(T))) out.push_back(static_cast<T*>(e.raw));
+        return out;
+    }
+    static void Clear() { Entries().clear(); }
+
+private:
+    struct Entry {
+        std::type_index type;
+        std::shared_ptr<void> owner;
+        void* raw;
+        void* (*cast)(void*);
+    };
+    template <class T>
+    static void* Caster(void* p) {
+        return p;
+    }
+    static std::vector<Entry>& Entries();
+};
+
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Base of an asset type of which exactly one asset ships among the loadable resources.
+template <class T>
+class SingletonAsset {
+public:
+    static T& Instance() {
+        if (_instance) return *_instance;
+        auto all = Assets::FindAll<T>();
+        if (all.empty()) throw AssetError("Could not find any singleton scriptable object of type in resources");
+        if (all.size() > 1) Log::Warning("Multiple instances found");
+        _instance = all.front();
+        return *_instance;
+    }
+    static void ResetInstance() { _instance = nullptr; }
+
+private:
+    static inline T* _instance = nullptr;
+};
+
+}  // namespace platform

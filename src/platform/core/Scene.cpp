@@ -1,0 +1,213 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+Scene::Scene(Engine& engine, std::string name) : _engine(engine), _name(std::move(name)) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *_objects.back();
+    if (parent) {
+        // A new object has no components yet, so linking it cannot run hooks.
+        o._node._parent = &parent->_node;
+        parent->_node._children.push_back(&o._node);
+    }
+    return o;
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (object._pendingDestroy) return;
+    object._pendingDestroy = true;
+    _hasDestroyed = true;
+    for (auto* child : object._node.Children()) Destroy(child->Object());
+}
+
+void Scene::BeginBatch() { ++_batchDepth; }
+
+void Scene::EndBatch() {
+    if (_batchDepth == 0) return;
+    if (--_batchDepth > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(_pending);
+    // All creation hooks first, so Enabled hooks can rely on every object being set up.
+    for (Component* c : pending) {
+        if (c->_destroyed || c->_created || !c->_object->ActiveInHierarchy()) continue;
+        c->_created = true;
+        _engine.Call(c, "Created", [c] { c->Created(); });
+    }
+    for (Component* c : pending) {
+        if (c->_destroyed || !c->_created || !c->_enabled || !c->_object->ActiveInHierarchy()) continue;
+        MakeLive(*c);
+    }
+}
+
+void Scene::ComponentAttached(Component& c) {
+    if (_batchDepth > 0) {
+        _pending.push_back(&c);
+        return;
+    }
+    if (!c._object->ActiveInHierarchy()) return;
+    c._created = true;
+    _engine.Call(&c, "Created", [&c] { c.Created(); });
+    if (c._enabled && !c._destroyed && c._object->ActiveInHierarchy()) MakeLive(c);
+}
+
+void Scene::MakeLive(Component& c) {
+    if (c._live || c._destroyed) return;
+    c._live = true;
+    _engine.Call(&c, "Enabled", [&c] { c.Enabled(); });
+    if (!c._started) _engine.QueueFirstFrame(c);
+}
+
+void Scene::MakeDead(Component& c) {
+    if (!c._live) return;
+    c._live = false;
+    _engine.Call(&c, "Disabled", [&c] { c.Disabled(); });
+}
+
+void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
+    const bool nowActive = root.ActiveInHierarchy();
+    if (nowActive == wasActive) return;
+    // Objects in the subtree whose own flag is off stay inactive either way: skip them.
+    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o != &root && !o->_activeSelf) continue;
+        subtree.push_back(o);
+        auto& kids = o->_node.Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->Object());
+    }
+    if (nowActive) {
+        for (SceneObject* o : subtree)
+            for (std::size_t i = 0; i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                if (c->_created || c->_destroyed || (_batchDepth > 0)) continue;
+                c->_created = true;
+                _engine.Call(c, "Created", [c] { c->Created(); });
+            }
+        for (SceneObject* o : subtree)
+            for (std::size_t i = 0; i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                if (c->_created && c->_enabled && o->ActiveInHierarchy()) MakeLive(*c);
+            }
+    } else {
+        for (SceneObject* o : subtree)
+            for (std::size_t i = 0; i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                MakeDead(*c);
+                _engine.StopRoutines(c);
+            }
+    }
+}
+
+void Scene::DestroyNow(SceneObject& o) {
+    for (auto& c : o._components) MakeDead(*c);
+    for (auto& c : o._components) {
+        if (c->_destroyed) continue;
+        c->_destroyed = true;
+        if (c->_created) _engine.Call(c.get(), "Destroyed", [&c] { c->Destroyed(); });
+        _engine.ComponentDestroyed(c.get());
+    }
+}
+
+void Scene::FlushDestroyed() {
+    // Hooks may destroy more objects; repeat until nothing is pending.
+    while (_hasDestroyed) {
+        _hasDestroyed = false;
+        std::vector<SceneObject*> doomed;
+        for (auto& o : _objects)
+            if (o->_pendingDestroy) doomed.push_back(o.get());
+        for (SceneObject* o : doomed) DestroyNow(*o);
+        for (SceneObject* o : doomed) {
+            SceneNode* parent = o->_node._parent;
+            if (parent && !parent->_object._pendingDestroy) std::erase(parent->_children, &o->_node);
+        }
+        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_pendingDestroy; });
+    }
+}
+
+void Scene::DestroyAll() {
+    for (auto& o : _objects) {
+        o->_pendingDestroy = true;
+    }
+    for (auto& o : _objects) DestroyNow(*o);
+    for (auto& o : _objects) {
+        o->_node._children.clear();
+        o->_node._parent = nullptr;
+    }
+    _objects.clear();
+    _pending.clear();
+}
+
+std::unique_ptr<SceneObject> Scene::Take(SceneObject& object) {
+    for (auto it = _objects.begin(); it != _objects.end(); ++it)
+        if (it->get() == &object) {
+            auto owned = std::move(*it);
+            _objects.erase(it);
+            return owned;
+        }
+    return nullptr;
+}
+
+void Scene::Adopt(std::unique_ptr<SceneObject> object) {
+    object->_scene = this;
+    _objects.push_back(std::move(object));
+}
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') == std::string_view::npos) {
+        for (auto& o : _objects)
+            if (!o->_pendingDestroy && o->_name == nameOrPath) return o.get();
+        return nullptr;
+    }
+    auto slash = nameOrPath.find('/');
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    for (auto& o : _objects)
+        if (!o->_pendingDestroy && !o->_node.Parent() && o->_name == rootName)
+            if (SceneNode* n = o->_node.FindChild(nameOrPath.substr(slash + 1))) return &n->Object();
+    return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : _objects)
+        if (!o->_pendingDestroy && o->_tag == tag && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : _objects)
+        if (!o->_pendingDestroy && o->_tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+namespace {
+std::map<std::string, SceneRegistry::Builder, std::less<>>& Builders() {
+    static std::map<std::string, SceneRegistry::Builder, std::less<>> builders;
+    return builders;
+}
+}  // namespace
+
+void SceneRegistry::Register(std::string name, Builder builder) { Builders()[std::move(name)] = std::move(builder); }
+
+const SceneRegistry::Builder* SceneRegistry::Find(std::string_view name) {
+    auto it = Builders().find(name);
+    return it == Builders().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SceneRegistry::Names() {
+    std::vector<std::string> names;
+    for (auto& [n, b] : Builders()) names.push_back(n);
+    return names;
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+#pragma once
+// Input actions: a named input ("Jump", "Move") bound to control paths and composites, with the
+// phase model the game's scenes were authored against:
+//  - Value actions start and perform when a bound control leaves its default (zero), perform
+//    again on every change while actuated and cancel when the value returns to zero. With the
+//    initial state check they also look at the controls in the first update after enabling.
+//  - Button actions start and perform when pressed past the press point and cancel on release.
+//  - The "Tap" interaction starts on press, performs on a release within its duration (0.2 s)
+//    and cancels when held longer.
+//  - With several bindings the most actuated one drives the action.
+
+#include "platform/core/Event.h"
+#include "platform/input/InputControl.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::input {
+
+class InputAction;
+class InputActionMap;
+class InputSystem;
+
+enum class InputActionType { Value, Button };
+enum class InputActionPhase { Disabled, Waiting, Started, Performed, Canceled };
+
+struct CallbackContext {
+    InputAction* actionPtr = nullptr;
+    InputActionPhase phase = InputActionPhase::Waiting;
+    double time = 0;                       // real time of the update that raised the callback
+    const InputControl* control = nullptr;  // control that drove the change, nullptr for composites
+
+    InputAction& action() const { return *actionPtr; }
+    template <class T>
+    T ReadValue() const;
+    bool started() const { return phase == InputActionPhase::Started; }
+    bool performed() const { return phase == InputActionPhase::Performed; }
+    bool canceled() const { return phase == InputActionPhase::Canceled; }
+};
+
+// A binding as authored, kept for enumeration and diagnostics.
+struct InputBinding {
+    std::string action;
+    std::string name;
+    std::string path;  // control path, or the composite kind ("2DVector") for a composite
+    std::string interactions;
+    std::string part;  // "up", "positive", ... for a part of a composite
+    bool isComposite = false;
+    bool isPartOfComposite = false;
+};
+
+class InputAction {
+public:
+    using CallbackContext = input::CallbackContext;
+
+    InputAction(InputSystem& system, std::string name, InputActionType type, ControlType expectedControlType,
+                bool initialStateCheck, InputActionMap* map = nullptr);
+    ~InputAction();
+    InputAction(const InputAction&) = delete;
+    InputAction& operator=(const InputAction&) = delete;
+
+    // Building. Each returns false after logging one line naming the action and the bad element,
+    // which is then left out. Parts attach to the latest composite of this action.
+    bool AddBinding(std::string_view path, std::string_view interactions = {});
+    bool AddCompositeBinding(std::string_view composite, std::string_view name = {});
+    bool AddCompositePart(std::string_view part, std::string_view path);
+
+    const std::string& Name() const { return _name; }
+    InputActionType Type() const { return _type; }
+    ControlType ExpectedControlType() const { return _expected; }
+    bool InitialStateCheck() const { return _initialStateCheck; }
+    InputActionMap* ActionMap() const { return _map; }
+    std::span<const InputBinding> Bindings() const { return _bindingInfo; }
+
+    void Enable();
+    void Disable();  // cancels an action in progress
+    bool Enabled() const { return _phase != InputActionPhase::Disabled; }
+    InputActionPhase phase() const { return _phase; }
+
+    // Current value of the driving binding while the action is in progress, zero otherwise.
+    // float of a vector is its length; a vector of a scalar is (value, 0).
+    template <class T>
+    T ReadValue() const;
+    // Driving control actuated past the press point (regardless of interactions).
+    bool IsPressed() const { return _pressed; }
+    bool IsInProgress() const {
+        return _phase == InputActionPhase::Started || _phase == InputActionPhase::Performed;
+    }
+    bool WasPerformedThisFrame() const;
+    bool WasPressedThisFrame() const;
+    bool WasReleasedThisFrame() const;
+    bool triggered() const { return WasPerformedThisFrame(); }
+
+    platform::Event<const CallbackContext&> started;
+    platform::Event<const CallbackContext&> performed;
+    platform::Event<const CallbackContext&> canceled;
+
+private:
+    friend class InputSystem;
+
+    enum class BindingKind { Plain, Vector2Composite, AxisComposite };
+    enum class PartKind { Up, Down, Left, Right, Positive, Negative };
+    enum class Interaction { Default, Tap };
+
+    struct Part {
+        PartKind kind;
+        InputControl* control;
+    };
+    struct Binding {
+        BindingKind kind = BindingKind::Plain;
+        InputControl* control = nullptr;
+        std::vector<Part> parts;
+        Interaction interaction = Interaction::Default;
+        float tapDuration = 0.2f;
+        float pressPoint = DefaultPressPoint;
+    };
+    struct Reading {
+        Vec2 value{0, 0};
+        float magnitude = 0;
+        bool vector = false;
+    };
+
+    Reading Read(const Binding& binding) const;
+    // Re-reads every binding and moves the phase; called by the system for changed controls.
+    void Evaluate();
+    // Tap hold limit, checked once per update after the queued writes.
+    void CheckTimeout();
+    // Raises one callback; false when a handler disabled the action meanwhile.
+    bool Fire(InputActionPhase phase);
+    void Listen(InputControl& control);
+    void RecordBinding(InputBinding info);
+    std::string FullName() const;
+
+    InputSystem& _system;
+    std::string _name;
+    InputActionType _type;
+    ControlType _expected;
+    bool _initialStateCheck;
+    InputActionMap* _map;
+    std::vector<Binding> _bindings;
+    std::vector<InputBinding> _bindingInfo;
+    std::vector<InputControl*> _controls;  // every control the bindings read, once each
+
+    InputActionPhase _phase = InputActionPhase::Disabled;
+    int _driver = -1;
+    Vec2 _value{0, 0};
+    bool _valueIsVector = false;
+    bool _pressed = false;
+    double _tapStart = 0;
+    std::uint64_t _performedIn = 0;
+    std::uint64_t _pressedIn = 0;
+    std::uint64_t _releasedIn = 0;
+    std::uint64_t _stamp = 0;  // system evaluation stamp, so one write evaluates the action once
+};
+
+template <>
+float InputAction::ReadValue<float>() const;
+template <>
+Vec2 InputAction::ReadValue<Vec2>() const;
+
+template <class T>
+T CallbackContext::ReadValue() const {
+    return actionPtr->ReadValue<T>();
+}
+
+}  // namespace platform::input

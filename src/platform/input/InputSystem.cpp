@@ -1,0 +1,158 @@
+#include "platform/input/InputSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/input/InputAction.h"
+#include "platform/input/InputNames.h"
+
+#include <algorithm>
+
+namespace platform::input {
+
+namespace {
+InputSystem* current = nullptr;
+}
+
+InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _touchscreen(*this) {
+    // Working sizes for a busy frame, so the first frames do not grow the queues either.
+    _queue.reserve(64);
+    _applying.reserve(64);
+    _enabled.reserve(64);
+    _initialChecks.reserve(64);
+    _collected.reserve(64);
+}
+
+InputSystem::~InputSystem() {
+    if (current == this) current = nullptr;
+}
+
+InputSystem* InputSystem::Current() { return current; }
+
+void InputSystem::SetCurrent(InputSystem* system) { current = system; }
+
+input::Gamepad& InputSystem::AddGamepad() {
+    _gamepad._present = true;
+    return _gamepad;
+}
+
+input::Touchscreen& InputSystem::AddTouchscreen() {
+    _touchscreen._present = true;
+    return _touchscreen;
+}
+
+InputControl* InputSystem::FindControl(std::string_view path) {
+    if (path.size() < 4 || path.front() != '<') return nullptr;
+    const std::size_t close = path.find('>');
+    if (close == std::string_view::npos || close + 1 >= path.size() || path[close + 1] != '/') return nullptr;
+    const std::string_view deviceName = path.substr(1, close - 1);
+    const std::string_view controlName = path.substr(close + 2);
+    InputDevice* devices[] = {&_keyboard, &_mouse, &_gamepad, &_touchscreen};
+    for (InputDevice* device : devices)
+        if (EqualsIgnoreCase(device->Name(), deviceName)) return device->FindControl(controlName);
+    return nullptr;
+}
+
+bool InputSystem::SetControl(std::string_view path, float value) { return SetControl(path, Vec2(value, 0)); }
+
+bool InputSystem::SetControl(std::string_view path, Vec2 value) {
+    InputControl* control = FindControl(path);
+    if (!control) {
+        Log::Warning("Input: unknown control path \"{}\"; write ignored", path);
+        return false;
+    }
+    QueueValue(*control, value);
+    return true;
+}
+
+void InputSystem::QueueValue(InputControl& control, Vec2 value) {
+    Queue({&control.Device(), &control, value, 0, input::Touchscreen::TouchEvent::Begin});
+}
+
+void InputSystem::Queue(const QueuedWrite& write) {
+    // A write is what connects a device: on-screen controls "plug in" a gamepad, the first touch
+    // a touchscreen.
+    write.device->_present = true;
+    _queue.push_back(write);
+}
+
+void InputSystem::Register(InputAction& action) { _enabled.push_back(&action); }
+
+void InputSystem::Unregister(InputAction& action) {
+    std::erase(_enabled, &action);
+    std::erase(_initialChecks, &action);
+    std::replace(_collected.begin(), _collected.end(), &action, static_cast<InputAction*>(nullptr));
+}
+
+void InputSystem::RequestInitialCheck(InputAction& action) { _initialChecks.push_back(&action); }
+
+void InputSystem::CollectListeners(InputControl& control) {
+    InputControl& root = control.Root();
+    auto collect = [this](InputControl& c) {
+        for (InputAction* action : c._listeners) {
+            if (action->_stamp == _stamp) continue;
+            action->_stamp = _stamp;
+            _collected.push_back(action);
+        }
+    };
+    collect(root);
+    for (InputControl* child : root._children) collect(*child);
+}
+
+void InputSystem::EvaluateCollected() {
+    // Indexing, not iterators: a callback may null out entries (disabling an action) but cannot
+    // add any, since new writes go to the queue of the next update.
+    for (std::size_t i = 0; i < _collected.size(); ++i)
+        if (InputAction* action = _collected[i]) action->Evaluate();
+    _collected.clear();
+}
+
+void InputSystem::Apply(const QueuedWrite& write) {
+    ++_stamp;
+    write.device->_updatedIn = _updateCount;
+    if (write.control) {
+        write.control->Apply(write.value);
+        CollectListeners(*write.control);
+    } else {
+        const int slot = _touchscreen.Apply(write.touchEvent, write.touchId, write.value, _time);
+        if (slot < 0) return;
+        CollectListeners(_touchscreen.TouchPosition(slot));
+        CollectListeners(_touchscreen.TouchPress(slot));
+    }
+    EvaluateCollected();
+}
+
+void InputSystem::ResetDeltas(InputDevice& device) {
+    for (auto& control : device._controls) {
+        if (!control->_accumulates || control->_value == Vec2(0, 0)) continue;
+        ++_stamp;
+        control->_value = Vec2(0, 0);
+        CollectListeners(*control);
+        EvaluateCollected();
+    }
+}
+
+void InputSystem::Update(double realTimeSinceStartup) {
+    ++_updateCount;
+    _time = realTimeSinceStartup;
+    _touchscreen.BeginUpdate();
+    ResetDeltas(_mouse);
+
+    ++_stamp;
+    for (InputAction* action : _initialChecks) {
+        action->_stamp = _stamp;
+        _collected.push_back(action);
+    }
+    _initialChecks.clear();
+    EvaluateCollected();
+
+    std::swap(_queue, _applying);
+    for (const QueuedWrite& write : _applying) Apply(write);
+    _applying.clear();
+
+    ++_stamp;
+    for (InputAction* action : _enabled) _collected.push_back(action);
+    for (std::size_t i = 0; i < _collected.size(); ++i)
+        if (InputAction* action = _collected[i]) action->CheckTimeout();
+    _collected.clear();
+}
+
+}  // namespace platform::input

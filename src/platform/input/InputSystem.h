@@ -1,0 +1,98 @@
+#pragma once
+// The input actions facility: owns the devices, takes queued device writes between frames and,
+// in Update, applies them one by one and runs the callbacks of the actions bound to what changed.
+//
+// Frame order: the frame loop calls Update(realTimeSinceStartup) once per frame before the
+// per-frame hooks, so every started/performed/canceled callback of a frame has run before any
+// component's frame step reads actions.
+//
+// Update allocates nothing once the queues have grown to their working size: bindings hold
+// control pointers resolved when they were added, never paths.
+
+#include "platform/input/InputDevice.h"
+#include "platform/input/Touchscreen.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform::input {
+
+class InputAction;
+
+class InputSystem {
+public:
+    InputSystem();
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // Process-wide instance, set by whoever owns the frame loop; tests make their own systems.
+    static InputSystem* Current();
+    static void SetCurrent(InputSystem* system);
+
+    input::Keyboard& Keyboard() { return _keyboard; }
+    input::Mouse& Mouse() { return _mouse; }
+    // nullptr while no gamepad / touchscreen has been added (or written to).
+    input::Gamepad* Gamepad() { return _gamepad.Present() ? &_gamepad : nullptr; }
+    input::Touchscreen* Touchscreen() { return _touchscreen.Present() ? &_touchscreen : nullptr; }
+    input::Gamepad& AddGamepad();
+    input::Touchscreen& AddTouchscreen();
+
+    // Resolves "<Device>/control[/part]" (case-insensitive); nullptr for anything else. Binding
+    // uses this once; per-frame code keeps the pointer.
+    InputControl* FindControl(std::string_view path);
+    // Writes a control by path, as scripts and on-screen controls do; the device appears if it was
+    // absent. A bad path is logged and ignored (returns false).
+    bool SetControl(std::string_view path, float value);
+    bool SetControl(std::string_view path, Vec2 value);
+    void QueueValue(InputControl& control, Vec2 value);
+    void QueueValue(InputControl& control, float value) { QueueValue(control, Vec2(value, 0)); }
+
+    void Update(double realTimeSinceStartup);
+
+    // Real time of the latest update, and how many updates have run.
+    double Time() const { return _time; }
+    std::uint64_t UpdateCount() const { return _updateCount; }
+
+private:
+    friend class InputAction;
+    friend class InputDevice;
+    friend class input::Touchscreen;
+
+    struct QueuedWrite {
+        InputDevice* device = nullptr;
+        InputControl* control = nullptr;  // nullptr for a finger event
+        Vec2 value{0, 0};
+        int touchId = 0;
+        input::Touchscreen::TouchEvent touchEvent = input::Touchscreen::TouchEvent::Begin;
+    };
+
+    void Queue(const QueuedWrite& write);
+    void Register(InputAction& action);
+    void Unregister(InputAction& action);
+    void RequestInitialCheck(InputAction& action);
+    // Collects the listeners of a changed control tree (root and parts) for evaluation.
+    void CollectListeners(InputControl& control);
+    void EvaluateCollected();
+    void Apply(const QueuedWrite& write);
+    void ResetDeltas(InputDevice& device);
+
+    input::Keyboard _keyboard;
+    input::Mouse _mouse;
+    input::Gamepad _gamepad;
+    input::Touchscreen _touchscreen;
+
+    std::vector<QueuedWrite> _queue;
+    std::vector<QueuedWrite> _applying;
+    std::vector<InputAction*> _enabled;
+    std::vector<InputAction*> _initialChecks;
+    // Actions to evaluate for the write being applied; entries of actions disabled meanwhile are
+    // set to nullptr, because a callback may disable or destroy any action.
+    std::vector<InputAction*> _collected;
+    std::uint64_t _stamp = 0;
+    std::uint64_t _updateCount = 0;
+    double _time = 0;
+};
+
+}  // namespace platform::input

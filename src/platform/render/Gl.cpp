@@ -1,0 +1,202 @@
+#include "platform/render/Gl.h"
+
+#include "platform/core/Log.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace platform::gl {
+
+namespace {
+std::uint64_t g_generation = 0;
+bool g_alive = false;
+
+void DeleteName(ObjectKind kind, unsigned int name) {
+    switch (kind) {
+        case ObjectKind::Buffer: glDeleteBuffers(1, &name); break;
+        case ObjectKind::VertexArray: glDeleteVertexArrays(1, &name); break;
+        case ObjectKind::Program: glDeleteProgram(name); break;
+        case ObjectKind::Texture: glDeleteTextures(1, &name); break;
+        case ObjectKind::Framebuffer: glDeleteFramebuffers(1, &name); break;
+        case ObjectKind::Renderbuffer: glDeleteRenderbuffers(1, &name); break;
+    }
+}
+
+unsigned int CompileStage(std::string_view program, GLenum stage, std::string_view source) {
+    unsigned int shader = glCreateShader(stage);
+    const char* text = source.data();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint logLength = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+        std::string log(static_cast<std::size_t>(logLength > 0 ? logLength : 1), '\0');
+        glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+        Log::Error("Shader '{}' {} stage failed to compile: {}", program,
+                   stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log.c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+}  // namespace
+
+std::uint64_t ContextGeneration() { return g_generation; }
+void SetContextGeneration(std::uint64_t generation, bool alive) {
+    g_generation = generation;
+    g_alive = alive;
+}
+bool ContextAlive() { return g_alive; }
+
+Handle::Handle(ObjectKind kind, unsigned int name) : _kind(kind), _name(name), _generation(g_generation) {}
+
+Handle& Handle::operator=(Handle&& o) noexcept {
+    if (this != &o) {
+        Reset();
+        _kind = o._kind;
+        _name = o._name;
+        _generation = o._generation;
+        o._name = 0;
+    }
+    return *this;
+}
+
+void Handle::Reset() {
+    if (_name != 0 && g_alive && _generation == g_generation) DeleteName(_kind, _name);
+    _name = 0;
+}
+
+Handle MakeBuffer() {
+    unsigned int n = 0;
+    glGenBuffers(1, &n);
+    return Handle(ObjectKind::Buffer, n);
+}
+Handle MakeVertexArray() {
+    unsigned int n = 0;
+    glGenVertexArrays(1, &n);
+    return Handle(ObjectKind::VertexArray, n);
+}
+Handle MakeTexture() {
+    unsigned int n = 0;
+    glGenTextures(1, &n);
+    return Handle(ObjectKind::Texture, n);
+}
+Handle MakeFramebuffer() {
+    unsigned int n = 0;
+    glGenFramebuffers(1, &n);
+    return Handle(ObjectKind::Framebuffer, n);
+}
+Handle MakeRenderbuffer() {
+    unsigned int n = 0;
+    glGenRenderbuffers(1, &n);
+    return Handle(ObjectKind::Renderbuffer, n);
+}
+
+ShaderProgram::ShaderProgram(std::string_view name, std::string_view vertexSource,
+                             std::string_view fragmentSource) {
+    if (!ContextAlive()) {
+        Log::Error("Shader '{}' created without a GL context", name);
+        return;
+    }
+    unsigned int vs = CompileStage(name, GL_VERTEX_SHADER, vertexSource);
+    unsigned int fs = CompileStage(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (vs == 0 || fs == 0) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return;
+    }
+    unsigned int program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint logLength = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+        std::string log(static_cast<std::size_t>(logLength > 0 ? logLength : 1), '\0');
+        glGetProgramInfoLog(program, logLength, nullptr, log.data());
+        Log::Error("Shader '{}' failed to link: {}", name, log.c_str());
+        glDeleteProgram(program);
+        return;
+    }
+    _program = Handle(ObjectKind::Program, program);
+}
+
+void ShaderProgram::Use() const { glUseProgram(_program.Name()); }
+int ShaderProgram::Uniform(const char* name) const {
+    return Valid() ? glGetUniformLocation(_program.Name(), name) : -1;
+}
+void ShaderProgram::Set(const char* name, float v) const { glUniform1f(Uniform(name), v); }
+void ShaderProgram::Set(const char* name, int v) const { glUniform1i(Uniform(name), v); }
+void ShaderProgram::Set(const char* name, const Vec2& v) const { glUniform2f(Uniform(name), v.x, v.y); }
+void ShaderProgram::Set(const char* name, const Vec3& v) const { glUniform3f(Uniform(name), v.x, v.y, v.z); }
+void ShaderProgram::Set(const char* name, const Vec4& v) const {
+    glUniform4f(Uniform(name), v.x, v.y, v.z, v.w);
+}
+void ShaderProgram::Set(const char* name, const Color& v) const {
+    glUniform4f(Uniform(name), v.r, v.g, v.b, v.a);
+}
+void ShaderProgram::Set(const char* name, const Mat4& v) const {
+    glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(v));
+}
+
+Texture::Texture(const TextureDef& def) {
+    if (!ContextAlive() || def.width <= 0 || def.height <= 0) {
+        Log::Error("Texture of {}x{} not created (no GL context or empty size)", def.width, def.height);
+        return;
+    }
+    _texture = MakeTexture();
+    _width = def.width;
+    _height = def.height;
+    glBindTexture(GL_TEXTURE_2D, _texture.Name());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (def.format == TextureFormat::R8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, def.width, def.height, 0, GL_RED, GL_UNSIGNED_BYTE, def.pixels);
+        if (def.alphaFromRed) {
+            const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, def.width, def.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     def.pixels);
+    }
+    const GLint filter = def.linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Texture::Bind(int unit) const {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, _texture.Name());
+}
+
+Framebuffer::Framebuffer(int width, int height) {
+    _color = Texture(TextureDef{width, height, TextureFormat::Rgba8, true, false, nullptr});
+    if (!_color.Valid()) return;
+    _fbo = MakeFramebuffer();
+    _depth = MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, _depth.Name());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo.Name());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color.Name(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth.Name());
+    _complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!_complete) Log::Error("Framebuffer of {}x{} is incomplete", width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Framebuffer::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo.Name());
+    glViewport(0, 0, Width(), Height());
+}
+void Framebuffer::BindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+}  // namespace platform::gl

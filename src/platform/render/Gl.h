@@ -1,0 +1,120 @@
+#pragma once
+// Owning wrappers for OpenGL objects. The header stays free of GL headers so that code above the
+// render layer can hold these without seeing OpenGL; names are plain unsigned ints.
+//
+// Every handle remembers the context it was made in. A handle that outlives its context (a cached
+// mesh freed after the window closed) forgets its name instead of calling into a dead context.
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::gl {
+
+// Bumped by Window whenever a GL context is made current or destroyed.
+std::uint64_t ContextGeneration();
+void SetContextGeneration(std::uint64_t generation, bool alive);
+bool ContextAlive();
+
+enum class ObjectKind { Buffer, VertexArray, Program, Texture, Framebuffer, Renderbuffer };
+
+// Move-only owner of one GL object name.
+class Handle {
+public:
+    Handle() = default;
+    Handle(ObjectKind kind, unsigned int name);
+    ~Handle() { Reset(); }
+    Handle(Handle&& o) noexcept { *this = std::move(o); }
+    Handle& operator=(Handle&& o) noexcept;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    unsigned int Name() const { return _name; }
+    explicit operator bool() const { return _name != 0; }
+    void Reset();
+
+private:
+    ObjectKind _kind = ObjectKind::Buffer;
+    unsigned int _name = 0;
+    std::uint64_t _generation = 0;
+};
+
+Handle MakeBuffer();
+Handle MakeVertexArray();
+Handle MakeTexture();
+Handle MakeFramebuffer();
+Handle MakeRenderbuffer();
+
+// A linked vertex + fragment program. Compile or link errors are logged with the program's name
+// and the driver's message; the program is then empty and draws nothing.
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ShaderProgram(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+
+    bool Valid() const { return static_cast<bool>(_program); }
+    void Use() const;
+    int Uniform(const char* name) const;  // -1 when absent, as GL does
+    void Set(const char* name, float v) const;
+    void Set(const char* name, int v) const;
+    void Set(const char* name, const Vec2& v) const;
+    void Set(const char* name, const Vec3& v) const;
+    void Set(const char* name, const Vec4& v) const;
+    void Set(const char* name, const Color& v) const;
+    void Set(const char* name, const Mat4& v) const;
+    unsigned int Name() const { return _program.Name(); }
+
+private:
+    Handle _program;
+};
+
+enum class TextureFormat { Rgba8, R8 };
+
+struct TextureDef {
+    int width = 1;
+    int height = 1;
+    TextureFormat format = TextureFormat::Rgba8;
+    bool linear = true;  // filtering; false for pixel-exact lookups
+    bool alphaFromRed = false;  // R8 sampled as (1,1,1,r): font atlases work like white sprites
+    const void* pixels = nullptr;  // rows bottom-up; may be null
+};
+
+class Texture {
+public:
+    Texture() = default;
+    explicit Texture(const TextureDef& def);
+    bool Valid() const { return static_cast<bool>(_texture); }
+    void Bind(int unit) const;
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    unsigned int Name() const { return _texture.Name(); }
+
+private:
+    Handle _texture;
+    int _width = 0;
+    int _height = 0;
+};
+
+// Colour texture + depth renderbuffer, for render-to-texture.
+class Framebuffer {
+public:
+    Framebuffer() = default;
+    Framebuffer(int width, int height);
+    bool Valid() const { return _complete; }
+    void Bind() const;
+    static void BindDefault();
+    const Texture& ColorTexture() const { return _color; }
+    int Width() const { return _color.Width(); }
+    int Height() const { return _color.Height(); }
+
+private:
+    Handle _fbo;
+    Handle _depth;
+    Texture _color;
+    bool _complete = false;
+};
+
+}  // namespace platform::gl

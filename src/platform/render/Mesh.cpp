@@ -1,0 +1,229 @@
+#include "platform/render/Mesh.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace platform {
+
+namespace {
+std::atomic<std::uint64_t> g_nextMeshId{1};
+
+using IndexList = std::vector<std::uint32_t>;
+
+// Adds a triangle, reordering it if needed so its winding agrees with the intended normal.
+void AddTriangle(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    Vec3 n = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
+    Vec3 want = v[a].normal + v[b].normal + v[c].normal;
+    if (glm::dot(n, want) < 0) std::swap(b, c);
+    idx.insert(idx.end(), {a, b, c});
+}
+
+// A grid of (rows+1)×(cols+1) vertices already pushed from `base`, row-major.
+void AddGrid(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t base, int rows, int cols) {
+    const auto stride = static_cast<std::uint32_t>(cols + 1);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            std::uint32_t i0 = base + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
+            std::uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+            // Skip triangles collapsed at the poles.
+            auto degenerate = [&](std::uint32_t a, std::uint32_t b, std::uint32_t d) {
+                return glm::length(glm::cross(v[b].position - v[a].position, v[d].position - v[a].position)) < 1e-9f;
+            };
+            if (!degenerate(i0, i2, i1)) AddTriangle(v, idx, i0, i2, i1);
+            if (!degenerate(i1, i2, i3)) AddTriangle(v, idx, i1, i2, i3);
+        }
+    }
+}
+
+// A lathe around Y: profile points (radius, y, normal radial part, normal y part, v) swept in a circle.
+struct ProfilePoint {
+    float radius, y, nr, ny, v;
+};
+void Lathe(std::vector<Vertex>& verts, IndexList& idx, const std::vector<ProfilePoint>& profile, int segments) {
+    const auto base = static_cast<std::uint32_t>(verts.size());
+    for (const auto& p : profile) {
+        for (int s = 0; s <= segments; ++s) {
+            float u = static_cast<float>(s) / static_cast<float>(segments);
+            float a = u * 2.0f * Math::Pi;
+            float cs = std::cos(a), sn = std::sin(a);
+            Vertex vx;
+            vx.position = {p.radius * cs, p.y, p.radius * sn};
+            vx.normal = glm::normalize(Vec3(p.nr * cs, p.ny, p.nr * sn));
+            vx.uv = {u, p.v};
+            verts.push_back(vx);
+        }
+    }
+    AddGrid(verts, idx, base, static_cast<int>(profile.size()) - 1, segments);
+}
+
+void Disc(std::vector<Vertex>& verts, IndexList& idx, float radius, float y, float ny, int segments) {
+    const auto center = static_cast<std::uint32_t>(verts.size());
+    verts.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
+    for (int s = 0; s <= segments; ++s) {
+        float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * Math::Pi;
+        verts.push_back({{radius * std::cos(a), y, radius * std::sin(a)},
+                         {0, ny, 0},
+                         {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+    }
+    for (int s = 0; s < segments; ++s)
+        AddTriangle(verts, idx, center, center + 1 + static_cast<std::uint32_t>(s),
+                    center + 2 + static_cast<std::uint32_t>(s));
+}
+}  // namespace
+
+Bounds Bounds::Transformed(const Mat4& m) const {
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
+        Vec3 w = Vec3(m * Vec4(c, 1));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return {lo, hi};
+}
+
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
+    : _name(std::move(name)), _vertices(std::move(vertices)), _indices(std::move(indices)), _id(g_nextMeshId++) {
+    if (_indices.size() % 3 != 0 || std::any_of(_indices.begin(), _indices.end(),
+                                                [&](std::uint32_t i) { return i >= _vertices.size(); })) {
+        Log::Error("Mesh '{}' has broken indices; it is drawn empty", _name);
+        _indices.clear();
+    }
+    if (!_vertices.empty()) {
+        _bounds = {_vertices[0].position, _vertices[0].position};
+        for (const auto& v : _vertices) {
+            _bounds.min = glm::min(_bounds.min, v.position);
+            _bounds.max = glm::max(_bounds.max, v.position);
+        }
+    }
+}
+
+Mesh Mesh::Box(const Vec3& size) {
+    std::vector<Vertex> v;
+    IndexList idx;
+    const Vec3 h = size * 0.5f;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        // Two axes spanning the face.
+        Vec3 t = std::fabs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        Vec3 b = glm::cross(n, t);
+        const auto base = static_cast<std::uint32_t>(v.size());
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& c : corners) {
+            Vec3 p = (n + t * c[0] + b * c[1]) * h;
+            v.push_back({p, n, {c[0] * 0.5f + 0.5f, c[1] * 0.5f + 0.5f}});
+        }
+        AddTriangle(v, idx, base, base + 1, base + 2);
+        AddTriangle(v, idx, base, base + 2, base + 3);
+    }
+    return Mesh("box", std::move(v), std::move(idx));
+}
+
+Mesh Mesh::Sphere(float radius, int segments, int rings) {
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 2);
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        float t = static_cast<float>(r) / static_cast<float>(rings);
+        float phi = -Math::Pi * 0.5f + t * Math::Pi;
+        profile.push_back({radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi), t});
+    }
+    std::vector<Vertex> v;
+    IndexList idx;
+    Lathe(v, idx, profile, segments);
+    return Mesh("sphere", std::move(v), std::move(idx));
+}
+
+Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {
+    segments = std::max(segments, 3);
+    capRings = std::max(capRings, 1);
+    const float half = std::max(height * 0.5f - radius, 0.0f);  // half length of the straight part
+    const float total = 2 * half + 2 * radius;
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= capRings; ++r) {  // bottom cap, pole to equator
+        float phi = -Math::Pi * 0.5f + Math::Pi * 0.5f * static_cast<float>(r) / static_cast<float>(capRings);
+        float y = -half + radius * std::sin(phi);
+        profile.push_back({radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
+    }
+    for (int r = 0; r <= capRings; ++r) {  // top cap, equator to pole
+        float phi = Math::Pi * 0.5f * static_cast<float>(r) / static_cast<float>(capRings);
+        float y = half + radius * std::sin(phi);
+        profile.push_back({radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
+    }
+    std::vector<Vertex> v;
+    IndexList idx;
+    Lathe(v, idx, profile, segments);
+    return Mesh("capsule", std::move(v), std::move(idx));
+}
+
+Mesh Mesh::Cylinder(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    std::vector<Vertex> v;
+    IndexList idx;
+    Lathe(v, idx, {{radius, -h, 1, 0, 0}, {radius, h, 1, 0, 1}}, segments);
+    Disc(v, idx, radius, h, 1, segments);
+    Disc(v, idx, radius, -h, -1, segments);
+    return Mesh("cylinder", std::move(v), std::move(idx));
+}
+
+Mesh Mesh::Plane(float size, int cells) {
+    cells = std::max(cells, 1);
+    std::vector<Vertex> v;
+    IndexList idx;
+    for (int r = 0; r <= cells; ++r) {
+        for (int c = 0; c <= cells; ++c) {
+            float u = static_cast<float>(c) / static_cast<float>(cells);
+            float w = static_cast<float>(r) / static_cast<float>(cells);
+            v.push_back({{(u - 0.5f) * size, 0, (w - 0.5f) * size}, {0, 1, 0}, {u, w}});
+        }
+    }
+    AddGrid(v, idx, 0, cells, cells);
+    return Mesh("plane", std::move(v), std::move(idx));
+}
+
+Mesh Mesh::Quad(float size) {
+    const float h = size * 0.5f;
+    std::vector<Vertex> v = {{{-h, -h, 0}, {0, 0, -1}, {0, 0}},
+                             {{h, -h, 0}, {0, 0, -1}, {1, 0}},
+                             {{h, h, 0}, {0, 0, -1}, {1, 1}},
+                             {{-h, h, 0}, {0, 0, -1}, {0, 1}}};
+    IndexList idx;
+    AddTriangle(v, idx, 0, 1, 2);
+    AddTriangle(v, idx, 0, 2, 3);
+    return Mesh("quad", std::move(v), std::move(idx));
+}
+
+MeshLibrary& MeshLibrary::Shared() {
+    static MeshLibrary library;
+    return library;
+}
+
+const Mesh* MeshLibrary::Get(const std::string& name) {
+    if (auto it = _meshes.find(name); it != _meshes.end()) return it->second.get();
+    std::shared_ptr<const Mesh> made;
+    if (name == "box") made = std::make_shared<const Mesh>(Mesh::Box());
+    else if (name == "sphere") made = std::make_shared<const Mesh>(Mesh::Sphere());
+    else if (name == "capsule") made = std::make_shared<const Mesh>(Mesh::Capsule());
+    else if (name == "cylinder") made = std::make_shared<const Mesh>(Mesh::Cylinder());
+    else if (name == "plane") made = std::make_shared<const Mesh>(Mesh::Plane());
+    else if (name == "quad") made = std::make_shared<const Mesh>(Mesh::Quad());
+    if (!made) {
+        if (!_reportedMissing[name]) Log::Warning("Mesh '{}' is not in the mesh library", name);
+        _reportedMissing[name] = true;
+        return nullptr;
+    }
+    const Mesh* raw = made.get();
+    _meshes[name] = std::move(made);
+    return raw;
+}
+
+void MeshLibrary::Add(std::shared_ptr<const Mesh> mesh) {
+    if (!mesh) return;
+    _meshes[mesh->Name()] = std::move(mesh);
+}
+
+}  // namespace platform

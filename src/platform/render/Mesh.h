@@ -1,0 +1,71 @@
+#pragma once
+// Triangle meshes built procedurally, CPU side only; Renderer3D uploads them on first use.
+// Sizes follow the authored scenes: box 1×1×1, sphere diameter 1, capsule and cylinder height 2
+// with radius 0.5 (all centred on the origin), plane 10×10 on XZ facing +Y, quad 1×1 on XY facing −Z.
+// Winding: glm::cross(b − a, c − a) of every triangle points along its outward normal.
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Vertex {
+    Vec3 position{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+    Vec2 uv{0, 0};
+};
+
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 Center() const { return (min + max) * 0.5f; }
+    Vec3 Size() const { return max - min; }
+    Bounds Transformed(const Mat4& m) const;  // world box around the transformed corners
+};
+
+class Mesh {
+public:
+    Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+
+    static Mesh Box(const Vec3& size = {1, 1, 1});
+    static Mesh Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int capRings = 8);
+    static Mesh Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    static Mesh Plane(float size = 10.0f, int cells = 1);
+    static Mesh Quad(float size = 1.0f);
+
+    const std::string& Name() const { return _name; }
+    const std::vector<Vertex>& Vertices() const { return _vertices; }
+    const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    const Bounds& LocalBounds() const { return _bounds; }
+    // Unique per mesh object for the life of the process; GPU caches key on it.
+    std::uint64_t Id() const { return _id; }
+
+private:
+    std::string _name;
+    std::vector<Vertex> _vertices;
+    std::vector<std::uint32_t> _indices;
+    Bounds _bounds;
+    std::uint64_t _id = 0;
+};
+
+// Shared meshes by name: "box", "sphere", "capsule", "cylinder", "plane", "quad", plus any added.
+class MeshLibrary {
+public:
+    static MeshLibrary& Shared();
+
+    // Null for an unknown name, with one log line per name.
+    const Mesh* Get(const std::string& name);
+    void Add(std::shared_ptr<const Mesh> mesh);
+
+private:
+    std::map<std::string, std::shared_ptr<const Mesh>> _meshes;
+    std::map<std::string, bool> _reportedMissing;
+};
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// Batched 2D drawing for the UI: textured and coloured quads in screen pixels (origin bottom
+// left), alpha blended in submission order with no clipping. Built-in sprites (white, circle,
+// rounded rect, ring, arrow, soft circle) are generated into a small atlas, so controls look right
+// without image files. Images can be filled horizontally, vertically or radially, rotated about a
+// pivot, or nine-sliced.
+
+#include "platform/core/Math.h"
+#include "platform/render/Gl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Font;
+
+struct ScreenRect {
+    float x = 0, y = 0;  // bottom-left corner, pixels
+    float width = 0, height = 0;
+};
+
+enum class BuiltinSprite { White, Circle, RoundedRect, Ring, Arrow, SoftCircle };
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct Fill {
+    FillMethod method = FillMethod::None;
+    float amount = 1;  // 0..1
+    // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
+    int origin = 0;
+    bool clockwise = true;  // Radial360 only
+};
+
+struct ImageDraw {
+    ScreenRect rect;
+    const gl::Texture* texture = nullptr;  // null: the built-in sprite below
+    BuiltinSprite sprite = BuiltinSprite::White;
+    Vec4 uv{0, 0, 1, 1};  // u0, v0 (bottom), u1, v1 (top) of texture; ignored for built-in sprites
+    Color color{1, 1, 1, 1};
+    Fill fill;
+    float rotation = 0;  // degrees, counter-clockwise
+    Vec2 pivot{0.5f, 0.5f};  // of the rect, 0..1
+    float sliceBorder = 0;  // pixels on screen; > 0 nine-slices built-in sprites (fill is then ignored)
+};
+
+// Pixels of the built-in sprite atlas, made without GL so it can be checked on its own.
+struct SpriteAtlasImage {
+    static constexpr int Size = 256;
+    std::vector<std::uint8_t> rgba;  // Size × Size, row 0 at v = 0
+    Vec4 Region(BuiltinSprite sprite) const;  // u0, v0, u1, v1
+    float Border(BuiltinSprite sprite) const;  // corner size in atlas pixels, for nine-slicing
+    std::uint8_t Alpha(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * Size + x) * 4 + 3]; }
+    static SpriteAtlasImage Build();
+};
+
+// Triangles (three corners each) covering the filled part of the unit square; uv = position.
+std::vector<Vec2> FillTriangles(const Fill& fill);
+
+class Renderer2D {
+public:
+    Renderer2D();  // needs a current GL context; otherwise Valid() is false and drawing does nothing
+    ~Renderer2D();
+    Renderer2D(const Renderer2D&) = delete;
+    Renderer2D& operator=(const Renderer2D&) = delete;
+
+    bool Valid() const;
+    void Begin(Vec2 screenSize);
+    void End();  // flushes
+    Vec2 ScreenSize() const;
+
+    void Draw(const ImageDraw& image);
+    void DrawRect(const ScreenRect& rect, Color color);
+    void DrawSprite(const ScreenRect& rect, BuiltinSprite sprite, Color color, const Fill& fill = {});
+    // Draws one line run starting at the pen position on the baseline; '\n' moves down a line.
+    // Returns the widest line's advance.
+    float DrawText(const Font& font, std::string_view utf8, Vec2 baseline, float size, Color color);
+
+    std::size_t BatchesLastFrame() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace platform

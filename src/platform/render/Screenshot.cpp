@@ -1,0 +1,64 @@
+#include "platform/render/Screenshot.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/Gl.h"
+
+#include <epoxy/gl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstring>
+
+namespace platform {
+
+Color Image::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const std::size_t row = static_cast<std::size_t>(height - 1 - y);
+    const std::uint8_t* p = &rgba[(row * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Image ReadFramebuffer(int width, int height) {
+    Image image;
+    if (!gl::ContextAlive() || width <= 0 || height <= 0) {
+        Log::Error("Framebuffer read of {}x{} skipped: no GL context or empty size", width, height);
+        return image;
+    }
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL returns the bottom row first; files want the top row first.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> swap(stride);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = &image.rgba[static_cast<std::size_t>(y) * stride];
+        std::uint8_t* b = &image.rgba[static_cast<std::size_t>(height - 1 - y) * stride];
+        std::memcpy(swap.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, swap.data(), stride);
+    }
+    // The default framebuffer's alpha is meaningless on screen; make the file opaque.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool WritePng(const std::string& path, const Image& image) {
+    if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        Log::Error("Screenshot '{}' not written: empty image", path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        Log::Error("Screenshot '{}' could not be written", path);
+        return false;
+    }
+    return true;
+}
+
+bool SaveScreenshot(const std::string& path, int width, int height) {
+    return WritePng(path, ReadFramebuffer(width, height));
+}
+
+}  // namespace platform

@@ -1,0 +1,350 @@
+#include "platform/render/Window.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/Gl.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace platform {
+
+namespace {
+struct SdlWindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct SdlControllerDeleter {
+    void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlWindowDeleter>;
+using ControllerPtr = std::unique_ptr<SDL_GameController, SdlControllerDeleter>;
+
+// The context is a void*; a unique_ptr over the pointee type keeps RAII without casting.
+struct SdlContextDeleter {
+    void operator()(void* c) const { SDL_GL_DeleteContext(c); }
+};
+using ContextPtr = std::unique_ptr<void, SdlContextDeleter>;
+
+std::uint64_t g_nextGeneration = 0;
+
+// Owns one SDL video subsystem reference so that a failed attempt is undone in full.
+struct VideoSubsystem {
+    bool active = false;
+    ~VideoSubsystem() {
+        if (active) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+float AxisValue(Sint16 raw) {
+    float v = static_cast<float>(raw) / 32767.0f;
+    return v < -1 ? -1 : (v > 1 ? 1 : v);
+}
+}  // namespace
+
+std::string KeyName(std::int32_t key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>(key));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(key - SDLK_F1 + 1);
+    switch (key) {
+        case SDLK_SPACE: return "space";
+        case SDLK_RETURN: return "enter";
+        case SDLK_KP_ENTER: return "numpadEnter";
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_TAB: return "tab";
+        case SDLK_BACKSPACE: return "backspace";
+        case SDLK_DELETE: return "delete";
+        case SDLK_LCTRL: return "leftCtrl";
+        case SDLK_RCTRL: return "rightCtrl";
+        case SDLK_LSHIFT: return "leftShift";
+        case SDLK_RSHIFT: return "rightShift";
+        case SDLK_LALT: return "leftAlt";
+        case SDLK_RALT: return "rightAlt";
+        case SDLK_UP: return "upArrow";
+        case SDLK_DOWN: return "downArrow";
+        case SDLK_LEFT: return "leftArrow";
+        case SDLK_RIGHT: return "rightArrow";
+        case SDLK_HOME: return "home";
+        case SDLK_END: return "end";
+        case SDLK_PAGEUP: return "pageUp";
+        case SDLK_PAGEDOWN: return "pageDown";
+        case SDLK_MINUS: return "minus";
+        case SDLK_EQUALS: return "equals";
+        case SDLK_COMMA: return "comma";
+        case SDLK_PERIOD: return "period";
+        case SDLK_SLASH: return "slash";
+        case SDLK_BACKQUOTE: return "backquote";
+        case SDLK_AC_BACK: return "back";  // Android back button
+        default: return {};
+    }
+}
+
+std::string ControllerButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "a";
+        case SDL_CONTROLLER_BUTTON_B: return "b";
+        case SDL_CONTROLLER_BUTTON_X: return "x";
+        case SDL_CONTROLLER_BUTTON_Y: return "y";
+        case SDL_CONTROLLER_BUTTON_BACK: return "back";
+        case SDL_CONTROLLER_BUTTON_START: return "start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "leftStick";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "rightStick";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "leftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "dpadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "dpadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "dpadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "dpadRight";
+        default: return {};
+    }
+}
+
+std::string ControllerAxisName(int axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return "leftX";
+        case SDL_CONTROLLER_AXIS_LEFTY: return "leftY";
+        case SDL_CONTROLLER_AXIS_RIGHTX: return "rightX";
+        case SDL_CONTROLLER_AXIS_RIGHTY: return "rightY";
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "leftTrigger";
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "rightTrigger";
+        default: return {};
+    }
+}
+
+struct Window::Impl {
+    // Declaration order is destruction order in reverse: controllers and context go before the
+    // window, the window before the video subsystem.
+    VideoSubsystem video;
+    WindowPtr window;
+    ContextPtr context;
+    std::map<SDL_JoystickID, ControllerPtr> controllers;
+    std::string driver;
+
+    bool Open(const WindowDef& def, const char* forcedDriver) {
+        if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+            Log::Warning("Video driver '{}' unavailable: {}", forcedDriver ? forcedDriver : "default",
+                         SDL_GetError());
+            return false;
+        }
+        video.active = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window.reset(SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      def.width, def.height, flags));
+        if (!window) {
+            Log::Warning("Window could not be created on '{}': {}", SDL_GetCurrentVideoDriver(), SDL_GetError());
+            return false;
+        }
+        context.reset(SDL_GL_CreateContext(window.get()));
+        if (!context) {
+            Log::Warning("OpenGL 3.3 context could not be created on '{}': {}", SDL_GetCurrentVideoDriver(),
+                         SDL_GetError());
+            window.reset();
+            return false;
+        }
+        gl::SetContextGeneration(++g_nextGeneration, true);
+        if (SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) != 0 && def.vsync)
+            Log::Info("Vsync not available on '{}'", SDL_GetCurrentVideoDriver());
+        driver = SDL_GetCurrentVideoDriver();
+        Log::Info("Window {}x{} on '{}' with {}", def.width, def.height, driver,
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return true;
+    }
+
+    void Close() {
+        controllers.clear();
+        if (context) {
+            context.reset();
+            gl::SetContextGeneration(++g_nextGeneration, false);
+        }
+        window.reset();
+        if (video.active) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+            video.active = false;
+        }
+    }
+
+    Vec2 Scale() const {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window.get(), &ww, &wh);
+        SDL_GL_GetDrawableSize(window.get(), &dw, &dh);
+        if (ww <= 0 || wh <= 0) return {1, 1};
+        return {static_cast<float>(dw) / static_cast<float>(ww), static_cast<float>(dh) / static_cast<float>(wh)};
+    }
+
+    // SDL reports window points with y down; we hand out pixels with y up.
+    Vec2 ToPixels(int x, int y) const {
+        Vec2 s = Scale();
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window.get(), &dw, &dh);
+        return {static_cast<float>(x) * s.x, static_cast<float>(dh) - static_cast<float>(y) * s.y};
+    }
+};
+
+Window::Window(const WindowDef& def) : _impl(std::make_unique<Impl>()) {
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    const bool wantOffscreen = env && std::string_view(env) == "offscreen";
+    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!wantOffscreen && _impl->Open(def, nullptr)) return;
+    _impl->Close();
+    // Mesa's EGL would look for an X display first; without one the surfaceless platform is the
+    // one that renders (llvmpipe).
+    if (!haveDisplay) setenv("EGL_PLATFORM", "surfaceless", 0);
+    if (!wantOffscreen) Log::Info("Falling back to the offscreen video driver");
+    if (_impl->Open(def, "offscreen")) return;
+    _impl->Close();
+    Log::Error("No OpenGL 3.3 window available; nothing will be drawn");
+}
+
+Window::~Window() { _impl->Close(); }
+
+bool Window::Valid() const { return _impl->context != nullptr; }
+std::string_view Window::VideoDriver() const { return _impl->driver; }
+
+void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback) {
+    if (!_impl->video.active) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        WindowEvent out;
+        switch (e.type) {
+            case SDL_QUIT: out.type = WindowEventType::Quit; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                out.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+                out.key = KeyName(e.key.keysym.sym);
+                out.repeat = e.key.repeat != 0;
+                if (out.key.empty()) continue;
+                break;
+            case SDL_MOUSEMOTION: {
+                // Touches also arrive as synthetic mouse events; fingers are reported on their own.
+                if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
+                out.type = WindowEventType::MouseMove;
+                out.position = _impl->ToPixels(e.motion.x, e.motion.y);
+                Vec2 s = _impl->Scale();
+                out.delta = {static_cast<float>(e.motion.xrel) * s.x, -static_cast<float>(e.motion.yrel) * s.y};
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) continue;
+                out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseButtonDown
+                                                         : WindowEventType::MouseButtonUp;
+                out.position = _impl->ToPixels(e.button.x, e.button.y);
+                switch (e.button.button) {
+                    case SDL_BUTTON_LEFT: out.button = 0; break;
+                    case SDL_BUTTON_RIGHT: out.button = 1; break;
+                    case SDL_BUTTON_MIDDLE: out.button = 2; break;
+                    case SDL_BUTTON_X1: out.button = 3; break;
+                    default: out.button = 4; break;
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) continue;
+                out.type = WindowEventType::MouseWheel;
+                float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                out.delta = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                out.position = _impl->ToPixels(mx, my);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: {
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                    _impl->controllers[id] = ControllerPtr(c);
+                    Log::Info("Controller connected: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+                }
+                continue;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED: _impl->controllers.erase(e.cdevice.which); continue;
+            case SDL_CONTROLLERAXISMOTION:
+                out.type = WindowEventType::ControllerAxis;
+                out.key = ControllerAxisName(e.caxis.axis);
+                out.value = AxisValue(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                    out.value = -out.value;
+                out.controller = e.caxis.which;
+                if (out.key.empty()) continue;
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
+                                                              : WindowEventType::ControllerButtonUp;
+                out.key = ControllerButtonName(e.cbutton.button);
+                out.controller = e.cbutton.which;
+                if (out.key.empty()) continue;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                out.type = e.type == SDL_FINGERDOWN   ? WindowEventType::FingerDown
+                           : e.type == SDL_FINGERUP ? WindowEventType::FingerUp
+                                                    : WindowEventType::FingerMove;
+                out.fingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
+                out.normalised = {e.tfinger.x, 1.0f - e.tfinger.y};
+                Vec2 size = DrawableSize();
+                out.position = out.normalised * size;
+                out.delta = {e.tfinger.dx * size.x, -e.tfinger.dy * size.y};
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
+                out.type = WindowEventType::Resized;
+                {
+                    Vec2 size = DrawableSize();
+                    out.width = static_cast<int>(size.x);
+                    out.height = static_cast<int>(size.y);
+                }
+                break;
+            default: continue;
+        }
+        callback(out);
+    }
+}
+
+void Window::SwapBuffers() {
+    if (_impl->window && _impl->context) SDL_GL_SwapWindow(_impl->window.get());
+}
+
+void Window::ToggleFullscreen() {
+    if (!_impl->window) return;
+    const bool full = IsFullscreen();
+    if (SDL_SetWindowFullscreen(_impl->window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("Fullscreen switch failed: {}", SDL_GetError());
+}
+
+bool Window::IsFullscreen() const {
+    return _impl->window && (SDL_GetWindowFlags(_impl->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool Window::IsMinimised() const {
+    if (!_impl->window) return true;
+    Uint32 flags = SDL_GetWindowFlags(_impl->window.get());
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+Vec2 Window::DrawableSize() const {
+    if (!_impl->window) return {0, 0};
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_impl->window.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::SetTitle(const std::string& title) {
+    if (_impl->window) SDL_SetWindowTitle(_impl->window.get(), title.c_str());
+}
+
+void Window::MakeCurrent() {
+    if (_impl->window && _impl->context) SDL_GL_MakeCurrent(_impl->window.get(), _impl->context.get());
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// The game's one window with its OpenGL 3.3 core context. Without a display (no X server, or
+// SDL_VIDEODRIVER=offscreen) it falls back to SDL's offscreen driver, which renders through EGL,
+// so tests and headless runs draw the same pixels as a desktop run.
+
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct WindowDef {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Tunnelkin";
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+};
+
+enum class WindowEventType {
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    MouseButtonDown,
+    MouseButtonUp,
+    MouseWheel,
+    ControllerAxis,
+    ControllerButtonDown,
+    ControllerButtonUp,
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    Resized,
+    Quit,
+};
+
+// One input or window notice. Positions are pixels with the origin at the bottom left.
+struct WindowEvent {
+    WindowEventType type = WindowEventType::Quit;
+    std::string key;  // keys: "w", "space", "leftCtrl", "f11"...; controller: "a", "leftX", "dpadUp"...
+    bool repeat = false;  // key auto-repeat
+    int button = 0;  // mouse: 0 left, 1 right, 2 middle, 3/4 extra
+    Vec2 position{0, 0};  // mouse position in pixels
+    Vec2 delta{0, 0};  // mouse motion in pixels (y up) or wheel steps (y up = away from the user)
+    float value = 0;  // controller axis in -1..1 (y up positive for sticks), triggers 0..1
+    int controller = 0;  // joystick instance id
+    std::int64_t fingerId = 0;
+    Vec2 normalised{0, 0};  // finger position in 0..1, origin bottom left
+    int width = 0;  // Resized: new drawable size in pixels
+    int height = 0;
+};
+
+// Name for an SDL keycode in our vocabulary; empty for keys we do not name.
+std::string KeyName(std::int32_t sdlKeycode);
+// Name for an SDL_GameControllerButton / SDL_GameControllerAxis; empty when unknown.
+std::string ControllerButtonName(int sdlButton);
+std::string ControllerAxisName(int sdlAxis);
+
+class Window {
+public:
+    explicit Window(const WindowDef& def = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False when neither a display nor the offscreen driver gave us a GL 3.3 context.
+    bool Valid() const;
+    std::string_view VideoDriver() const;  // "x11", "wayland", "offscreen"...
+
+    void PollEvents(const std::function<void(const WindowEvent&)>& callback);
+    void SwapBuffers();
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+    bool IsMinimised() const;
+    Vec2 DrawableSize() const;  // pixels
+    void SetTitle(const std::string& title);
+    void MakeCurrent();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// The game's settings store: ints, floats and strings by key. Every write reaches the disk before the
+// call returns, because the game has no save step: progress is stored the moment it changes and
+// the process may be killed at any time.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+enum class SettingType { Int, Float, String };
+
+class Settings {
+public:
+    struct Entry {
+        std::string Key;
+        SettingType Type = SettingType::Int;
+        std::variant<int, float, std::string> Value;  // holds the alternative named by Type
+
+        std::string ValueText() const;  // for the state dump and the debug panel
+    };
+
+    // Opens or creates the store; a store already open is closed first. A file that is not a usable
+    // settings database is moved aside to "<name>.corrupt-<unix time>" and a fresh one started.
+    // Returns false when the store could only be kept in memory (the reason has been logged).
+    static bool Open(const std::filesystem::path& dbFile);
+    static void Close();
+    static bool IsOpen();
+    static std::filesystem::path File();         // the database in use; empty when memory only
+    static std::filesystem::path DefaultFile();  // "settings.db" in the persistent data folder
+
+    // A key holds one type: writing another type replaces it, and reading it as another type gives
+    // the default.
+    static void SetInt(std::string_view key, int value);
+    static int GetInt(std::string_view key, int def = 0);
+    static void SetFloat(std::string_view key, float value);
+    static float GetFloat(std::string_view key, float def = 0.f);
+    static void SetString(std::string_view key, std::string_view value);
+    static std::string GetString(std::string_view key, std::string_view def = "");
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    static std::vector<Entry> All();  // sorted by key
+};
+
+// Keeps a store open for its lifetime.
+class SettingsSession {
+public:
+    SettingsSession();  // Settings::DefaultFile()
+    explicit SettingsSession(const std::filesystem::path& dbFile);
+    ~SettingsSession();
+    SettingsSession(const SettingsSession&) = delete;
+    SettingsSession& operator=(const SettingsSession&) = delete;
+
+    bool Persistent() const { return _persistent; }
+
+private:
+    bool _persistent = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// What the UI model hands the renderer: a flat list of quads and glyphs in screen pixels, in draw
+// order (later items on top). Nothing here needs GPU resources.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UiRect.h"
+
+namespace platform {
+
+class SceneObject;
+
+// Same values and meaning as the renderer's fill, so the two convert with a static_cast.
+enum class ImageFillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct UiDrawItem {
+    enum class Kind { Rect, Sprite, Glyph };
+
+    Kind kind = Kind::Rect;
+    // Rect and Sprite: the quad. Glyph: the glyph's cell (advance by line height), for culling.
+    UiRect rect;
+    // Final colour: the element's colour times every canvas group alpha above it.
+    Color color;
+
+    // Sprite: icon `sprite` of the sheet named `sheet`. The view points into the element and stays
+    // valid until the element's sheet name changes or it is destroyed.
+    std::string_view sheet;
+    int sprite = -1;
+    ImageFillMethod fillMethod = ImageFillMethod::None;
+    float fillAmount = 1;
+    // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+
+    // Glyph: the codepoint drawn with its pen on `baseline` at `fontSize` pixels.
+    char32_t codepoint = 0;
+    Vec2 baseline{0, 0};
+    float fontSize = 0;
+
+    const SceneObject* source = nullptr;
+};
+
+using UiDrawList = std::vector<UiDrawItem>;
+
+}  // namespace platform

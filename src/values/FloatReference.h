@@ -1,0 +1,23 @@
+#pragma once
+// A configured number that is either a constant or a shared FloatVariable.
+
+#include <memory>
+
+#include "values/FloatVariable.h"
+
+struct FloatReference {
+    FloatReference() = default;
+    explicit FloatReference(float constant) : _useConstantValue(true), _constantValue(constant) {}
+    explicit FloatReference(std::shared_ptr<FloatVariable> variable) : _variableValue(std::move(variable)) {}
+
+    // The constant wins whenever _useConstantValue is set, even with a variable configured.
+    // A variable reference without a variable reads as 0 and logs once.
+    float Value() const;
+
+    bool _useConstantValue = false;
+    float _constantValue = 0;
+    std::shared_ptr<FloatVariable> _variableValue;
+
+private:
+    mutable bool _reportedMissing = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Calls Init() on the listed objects when its scene is created, in list order. The game orders
+// start-up through lists like this one rather than through hook order, which it does not rely on.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+
+class InitableCaller : public platform::Component {
+public:
+    InitableCaller() = default;
+    explicit InitableCaller(std::vector<platform::SceneObject*> initables) : _initables(std::move(initables)) {}
+
+    void Created() override;
+    void Describe(platform::Description& d) const override;
+
+    // Scene configuration: each element must carry a component implementing IInitable.
+    std::vector<platform::SceneObject*> _initables;
+};

@@ -1,0 +1,124 @@
+#include "platform/core/Log.h"
+#include "platform/input/InputActionMap.h"
+#include "platform/input/InputSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::input {
+namespace {
+
+TEST(InputSystemTest, ResolvesControlPathsIgnoringCase) {
+    InputSystem system;
+    struct Case {
+        const char* path;
+        const char* resolved;  // nullptr: does not resolve
+    };
+    const Case cases[] = {
+        {"<Keyboard>/space", "<Keyboard>/space"},
+        {"<keyboard>/LEFTCTRL", "<Keyboard>/leftCtrl"},
+        {"<Keyboard>/upArrow", "<Keyboard>/upArrow"},
+        {"<Keyboard>/f1", "<Keyboard>/f1"},
+        {"<Keyboard>/7", "<Keyboard>/7"},
+        {"<Gamepad>/leftStick", "<Gamepad>/leftStick"},
+        {"<Gamepad>/leftStick/up", "<Gamepad>/leftStick/up"},
+        {"<Gamepad>/dpad/left", "<Gamepad>/dpad/left"},
+        {"<Mouse>/scroll/down", "<Mouse>/scroll/down"},
+        {"<Touchscreen>/touch1/press", "<Touchscreen>/touch1/press"},
+        {"<Keyboard>/nokey", nullptr},
+        {"<Joystick>/trigger", nullptr},
+        {"Keyboard/space", nullptr},
+        {"<Keyboard>space", nullptr},
+        {"<Keyboard>/", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        InputControl* control = system.FindControl(c.path);
+        if (!c.resolved) {
+            EXPECT_EQ(control, nullptr) << c.path;
+        } else {
+            ASSERT_NE(control, nullptr) << c.path;
+            EXPECT_EQ(control->Path(), c.resolved);
+        }
+    }
+}
+
+TEST(InputSystemTest, WritesBecomeVisibleAtTheNextUpdate) {
+    InputSystem system;
+    system.Keyboard().SetKey("w", true);
+    EXPECT_FALSE(system.Keyboard().IsKeyPressed("w"));
+    EXPECT_FALSE(system.Keyboard().WasUpdatedThisFrame());
+    system.Update(1);
+    EXPECT_TRUE(system.Keyboard().IsKeyPressed("w"));
+    EXPECT_TRUE(system.Keyboard().WasUpdatedThisFrame());
+    EXPECT_FALSE(system.Mouse().WasUpdatedThisFrame());
+    system.Update(2);
+    EXPECT_TRUE(system.Keyboard().IsKeyPressed("w"));
+    EXPECT_FALSE(system.Keyboard().WasUpdatedThisFrame());
+}
+
+TEST(InputSystemTest, MouseDeltaAndScrollAddUpWithinAFrameAndResetAfter) {
+    InputSystem system;
+    Mouse& mouse = system.Mouse();
+    mouse.SetPosition({10, 20});
+    mouse.AddDelta({1, 2});
+    mouse.AddDelta({3, -1});
+    mouse.AddScroll({0, 120});
+    system.Update(1);
+    EXPECT_EQ(mouse.Delta().ReadVec2(), Vec2(4, 1));
+    EXPECT_FLOAT_EQ(system.FindControl("<Mouse>/scroll/up")->ReadFloat(), 120);
+    EXPECT_FLOAT_EQ(system.FindControl("<Mouse>/scroll/down")->ReadFloat(), 0);
+    system.Update(2);
+    EXPECT_EQ(mouse.Delta().ReadVec2(), Vec2(0, 0));
+    EXPECT_EQ(mouse.Scroll().ReadVec2(), Vec2(0, 0));
+    EXPECT_EQ(mouse.Position().ReadVec2(), Vec2(10, 20)) << "position is state, not per frame";
+}
+
+TEST(InputSystemTest, WritingAPartOfAVectorSetsThatComponent) {
+    InputSystem system;
+    system.SetControl("<Gamepad>/dpad/up", 1.0f);
+    system.Update(1);
+    EXPECT_EQ(system.Gamepad()->Dpad().ReadVec2(), Vec2(0, 1));
+    system.SetControl("<Gamepad>/dpad/left", 1.0f);
+    system.Update(2);
+    EXPECT_EQ(system.Gamepad()->Dpad().ReadVec2(), Vec2(-1, 1));
+}
+
+TEST(InputSystemTest, BadWritesAreLoggedAndIgnored) {
+    InputSystem system;
+    LogCapture log;
+    EXPECT_FALSE(system.SetControl("<Gamepad>/buttonDown", 1.0f));
+    system.Keyboard().SetKey("hyper", true);
+    system.Update(1);
+    EXPECT_TRUE(log.Contains("Input: unknown control path \"<Gamepad>/buttonDown\"; write ignored"));
+    EXPECT_TRUE(log.Contains("Input: device Keyboard has no control \"hyper\"; write ignored"));
+    EXPECT_EQ(system.Gamepad(), nullptr);
+}
+
+TEST(InputSystemTest, CurrentIsWhatTheOwnerSetAndClearsWithIt) {
+    EXPECT_EQ(InputSystem::Current(), nullptr);
+    {
+        InputSystem system;
+        InputSystem::SetCurrent(&system);
+        EXPECT_EQ(InputSystem::Current(), &system);
+    }
+    EXPECT_EQ(InputSystem::Current(), nullptr);
+}
+
+TEST(InputSystemTest, CallbacksThatWriteControlsAreSeenNextUpdate) {
+    InputSystem system;
+    InputActionMap map(system, "Test");
+    InputAction& jump = *map.AddAction("Jump", InputActionType::Button, ControlType::Button, false);
+    InputAction& echo = *map.AddAction("Echo", InputActionType::Button, ControlType::Button, false);
+    ASSERT_TRUE(jump.AddBinding("<Keyboard>/space"));
+    ASSERT_TRUE(echo.AddBinding("<Keyboard>/e"));
+    map.Enable();
+    jump.performed.Add([&](const CallbackContext&) { system.Keyboard().SetKey("e", true); });
+    system.Keyboard().SetKey("space", true);
+    system.Update(1);
+    EXPECT_FALSE(echo.IsPressed());
+    system.Update(2);
+    EXPECT_TRUE(echo.IsPressed());
+}
+
+}  // namespace
+}  // namespace platform::input

@@ -1,0 +1,1 @@
+namespace tk_test {}
