@@ -9,6 +9,13 @@ std::unique_ptr<::GameControls>& Shared() {
     static std::unique_ptr<::GameControls> shared;
     return shared;
 }
+const platform::input::InputSystem* g_builtFor = nullptr;
+
+// The map lives for the process, but its actions are bound to one input system: when that system
+// goes away (end of the run, or a test's runtime), the map goes with it.
+void DropWhenInputGoes(platform::input::InputSystem& system) {
+    if (&system == g_builtFor) Controls::DisposeGameControls();
+}
 }  // namespace
 
 ::GameControls& Controls::GameControls() {
@@ -23,7 +30,13 @@ bool Controls::HasGameControls() { return static_cast<bool>(Shared()); }
     if (!Shared()) {
         auto* input = platform::input::InputSystem::Current();
         assert(input && "An input system must exist before control components are created");
+        static bool subscribed = false;
+        if (!subscribed) {
+            platform::input::InputSystem::BeforeDestroy().Add(&DropWhenInputGoes);
+            subscribed = true;
+        }
         Shared() = std::make_unique<::GameControls>(*input);
+        g_builtFor = input;
     }
     return *Shared();
 }
@@ -32,6 +45,7 @@ void Controls::DisposeGameControls() {
     if (!Shared()) return;
     Shared()->Dispose();
     Shared().reset();
+    g_builtFor = nullptr;
 }
 
 void Controls::Created() { EnsureGameControls(); }

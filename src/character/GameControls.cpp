@@ -75,12 +75,15 @@ GameControls::GameControls(platform::input::InputSystem& system)
     m_Player_Mouse = Lookup("Mouse");
 }
 
-std::string_view GameControls::Definition() { return definition; }
+std::string_view GameControls::Definition() {
+    return definition;
+}
 
 GameControls::InputAction* GameControls::Lookup(std::string_view name) {
     InputAction* action = m_Player->FindAction(name);
     if (action) return action;
-    assert(false && "GameControls definition is missing an action its accessors name; restore it in the JSON");
+    assert(false &&
+           "GameControls definition is missing an action its accessors name; restore it in the JSON");
     // Fail safe in release builds: an unbound stand-in keeps every accessor valid.
     return m_Player->AddAction(std::string(name), platform::input::InputActionType::Button,
                                platform::input::ControlType::Button, false);

@@ -2,4 +2,6 @@
 
 #include "platform/core/Engine.h"
 
-void Boot::FirstFrame() { platform::Engine::Current().LoadScene("GameScene"); }
+void Boot::FirstFrame() {
+    platform::Engine::Current().LoadScene("GameScene");
+}

@@ -5,4 +5,6 @@ void FloatAccumulatedVar::ValueApply() {
     _value = 0;
 }
 
-void FloatAccumulatedVar::Describe(platform::Description& d) const { d.Set("Value", _value); }
+void FloatAccumulatedVar::Describe(platform::Description& d) const {
+    d.Set("Value", _value);
+}

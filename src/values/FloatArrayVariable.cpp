@@ -1,5 +1,8 @@
 #include "values/FloatArrayVariable.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 void FloatArrayVariable::Describe(platform::Description& d) const {
-    d.Set("Values", std::vector<double>(Values.begin(), Values.end()));
+    d.Set("Values", fmt::format("[{}]", fmt::join(Values, ", ")));
 }

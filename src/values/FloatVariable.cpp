@@ -5,4 +5,6 @@ void FloatVariable::SetValue(float value) {
     OnValueChanged.Raise(value);
 }
 
-void FloatVariable::Describe(platform::Description& d) const { d.Set("Value", _value); }
+void FloatVariable::Describe(platform::Description& d) const {
+    d.Set("Value", _value);
+}

@@ -12,8 +12,9 @@ void InitableCaller::Created() {
         }
         auto* initable = target->GetComponent<IInitable>();
         if (!initable) {
-            platform::Log::Error("InitableCaller on '{}': element {} ('{}') has no IInitable component; skipped",
-                                 Object().Path(), i, target->Path());
+            platform::Log::Error(
+                "InitableCaller on '{}': element {} ('{}') has no IInitable component; skipped",
+                Object().Path(), i, target->Path());
             continue;
         }
         initable->Init();

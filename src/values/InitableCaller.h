@@ -10,7 +10,8 @@
 class InitableCaller : public platform::Component {
 public:
     InitableCaller() = default;
-    explicit InitableCaller(std::vector<platform::SceneObject*> initables) : _initables(std::move(initables)) {}
+    explicit InitableCaller(std::vector<platform::SceneObject*> initables)
+        : _initables(std::move(initables)) {}
 
     void Created() override;
     void Describe(platform::Description& d) const override;

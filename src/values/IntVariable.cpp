@@ -5,4 +5,6 @@ void IntVariable::SetValue(std::int32_t value) {
     OnValueChanged.Raise(value);
 }
 
-void IntVariable::Describe(platform::Description& d) const { d.Set("Value", static_cast<int>(_value)); }
+void IntVariable::Describe(platform::Description& d) const {
+    d.Set("Value", static_cast<int>(_value));
+}

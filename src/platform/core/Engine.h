@@ -163,10 +163,11 @@ private:
 // Static view of the current engine's clock, for game code.
 namespace Time {
 inline TimeState& State() { return Engine::Current().Time(); }
-// Inside FixedStep hooks this is the fixed step, as physics code expects.
+// Inside FixedStep hooks this is the fixed step, as physics code expects. Fixed steps are taken
+// from scaled time, so each one covers a whole fixed step of game time whatever the time scale.
 inline float DeltaTime() {
     auto& t = State();
-    return t.inFixedStep ? t.fixedDeltaTime * t.timeScale : t.deltaTime;
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
 inline float UnscaledDeltaTime() { return State().unscaledDeltaTime; }
 inline float SmoothDeltaTime() { return State().smoothDeltaTime; }

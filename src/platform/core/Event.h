@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,11 @@ public:
         Push(MakeMethodKey(object, method), [object, method](Args... args) { (object->*method)(args...); });
     }
 
-    void Add(void (*fn)(Args...)) {
+    // A template so that a capture-less lambda picks the std::function overload instead of
+    // being ambiguous between the two conversions.
+    template <class F>
+    requires std::is_same_v<F, void (*)(Args...)>
+    void Add(F fn) {
         HandlerKey key;
         std::memcpy(key.method, &fn, sizeof(fn));
         Push(key, fn);

@@ -35,8 +35,8 @@ bool ParseNumber(std::string_view text, float& out) {
 
 }  // namespace
 
-InputAction::InputAction(InputSystem& system, std::string name, InputActionType type, ControlType expectedControlType,
-                         bool initialStateCheck, InputActionMap* map)
+InputAction::InputAction(InputSystem& system, std::string name, InputActionType type,
+                         ControlType expectedControlType, bool initialStateCheck, InputActionMap* map)
     : _system(system),
       _name(std::move(name)),
       _type(type),
@@ -51,7 +51,9 @@ InputAction::~InputAction() {
     _system.Unregister(*this);
 }
 
-std::string InputAction::FullName() const { return _map ? _map->Name() + "/" + _name : _name; }
+std::string InputAction::FullName() const {
+    return _map ? _map->Name() + "/" + _name : _name;
+}
 
 void InputAction::RecordBinding(InputBinding info) {
     info.action = _name;
@@ -68,9 +70,10 @@ void InputAction::Listen(InputControl& control) {
 bool InputAction::AddBinding(std::string_view path, std::string_view interactions) {
     InputControl* control = LooksLikePath(path) ? _system.FindControl(path) : nullptr;
     if (!control) {
-        Log::Error("Input action \"{}\": {} \"{}\"; binding skipped", FullName(),
-                   LooksLikePath(path) ? "no control at path" : "malformed control path (want <Device>/control)",
-                   path);
+        Log::Error(
+            "Input action \"{}\": {} \"{}\"; binding skipped", FullName(),
+            LooksLikePath(path) ? "no control at path" : "malformed control path (want <Device>/control)",
+            path);
         return false;
     }
     Binding binding;
@@ -94,16 +97,21 @@ bool InputAction::AddBinding(std::string_view path, std::string_view interaction
                 }
                 const std::string_view key = Trim(param.substr(0, eq));
                 float value = 0;
-                if (!ParseNumber(param.substr(eq + 1), value)) ok = false;
-                else if (EqualsIgnoreCase(key, "duration")) binding.tapDuration = value;
-                else if (EqualsIgnoreCase(key, "pressPoint")) binding.pressPoint = value;
-                else ok = false;
+                if (!ParseNumber(param.substr(eq + 1), value))
+                    ok = false;
+                else if (EqualsIgnoreCase(key, "duration"))
+                    binding.tapDuration = value;
+                else if (EqualsIgnoreCase(key, "pressPoint"))
+                    binding.pressPoint = value;
+                else
+                    ok = false;
             }
         }
         if (!ok) {
-            Log::Error("Input action \"{}\": unknown interaction \"{}\" on \"{}\" (known: Tap, "
-                       "Tap(duration=s,pressPoint=p)); binding skipped",
-                       FullName(), interaction, path);
+            Log::Error(
+                "Input action \"{}\": unknown interaction \"{}\" on \"{}\" (known: Tap, "
+                "Tap(duration=s,pressPoint=p)); binding skipped",
+                FullName(), interaction, path);
             return false;
         }
         binding.interaction = Interaction::Tap;
@@ -116,8 +124,10 @@ bool InputAction::AddBinding(std::string_view path, std::string_view interaction
 
 bool InputAction::AddCompositeBinding(std::string_view composite, std::string_view name) {
     Binding binding;
-    if (EqualsIgnoreCase(composite, "2DVector")) binding.kind = BindingKind::Vector2Composite;
-    else if (EqualsIgnoreCase(composite, "1DAxis")) binding.kind = BindingKind::AxisComposite;
+    if (EqualsIgnoreCase(composite, "2DVector"))
+        binding.kind = BindingKind::Vector2Composite;
+    else if (EqualsIgnoreCase(composite, "1DAxis"))
+        binding.kind = BindingKind::AxisComposite;
     else {
         Log::Error("Input action \"{}\": unknown composite \"{}\" (known: 2DVector, 1DAxis); binding skipped",
                    FullName(), composite);
@@ -129,10 +139,11 @@ bool InputAction::AddCompositeBinding(std::string_view composite, std::string_vi
 }
 
 bool InputAction::AddCompositePart(std::string_view part, std::string_view path) {
-    Binding* composite = _bindings.empty() || _bindings.back().kind == BindingKind::Plain ? nullptr : &_bindings.back();
+    Binding* composite =
+        _bindings.empty() || _bindings.back().kind == BindingKind::Plain ? nullptr : &_bindings.back();
     if (!composite) {
-        Log::Error("Input action \"{}\": part \"{}\" ({}) has no composite before it; part skipped", FullName(), part,
-                   path);
+        Log::Error("Input action \"{}\": part \"{}\" ({}) has no composite before it; part skipped",
+                   FullName(), part, path);
         return false;
     }
     const bool vector = composite->kind == BindingKind::Vector2Composite;
@@ -142,23 +153,28 @@ bool InputAction::AddCompositePart(std::string_view part, std::string_view path)
         bool vector;
     };
     static constexpr PartName names[] = {
-        {"up", PartKind::Up, true},           {"down", PartKind::Down, true},
-        {"left", PartKind::Left, true},       {"right", PartKind::Right, true},
-        {"positive", PartKind::Positive, false}, {"negative", PartKind::Negative, false},
+        {"up", PartKind::Up, true},
+        {"down", PartKind::Down, true},
+        {"left", PartKind::Left, true},
+        {"right", PartKind::Right, true},
+        {"positive", PartKind::Positive, false},
+        {"negative", PartKind::Negative, false},
     };
     const PartName* found = nullptr;
     for (const PartName& n : names)
         if (n.vector == vector && EqualsIgnoreCase(n.name, part)) found = &n;
     if (!found) {
-        Log::Error("Input action \"{}\": \"{}\" is not a part of {} (parts: {}); part skipped", FullName(), part,
-                   vector ? "2DVector" : "1DAxis", vector ? "up, down, left, right" : "positive, negative");
+        Log::Error("Input action \"{}\": \"{}\" is not a part of {} (parts: {}); part skipped", FullName(),
+                   part, vector ? "2DVector" : "1DAxis",
+                   vector ? "up, down, left, right" : "positive, negative");
         return false;
     }
     InputControl* control = LooksLikePath(path) ? _system.FindControl(path) : nullptr;
     if (!control) {
-        Log::Error("Input action \"{}\": {} \"{}\" for part \"{}\"; part skipped", FullName(),
-                   LooksLikePath(path) ? "no control at path" : "malformed control path (want <Device>/control)",
-                   path, part);
+        Log::Error(
+            "Input action \"{}\": {} \"{}\" for part \"{}\"; part skipped", FullName(),
+            LooksLikePath(path) ? "no control at path" : "malformed control path (want <Device>/control)",
+            path, part);
         return false;
     }
     composite->parts.push_back({found->kind, control});
@@ -235,10 +251,17 @@ bool InputAction::Fire(InputActionPhase phase) {
         _driver >= 0 && _bindings[_driver].kind == BindingKind::Plain ? _bindings[_driver].control : nullptr;
     const CallbackContext context{this, phase, _system.Time(), control};
     switch (phase) {
-        case InputActionPhase::Started: started.Raise(context); break;
-        case InputActionPhase::Performed: performed.Raise(context); break;
-        case InputActionPhase::Canceled: canceled.Raise(context); break;
-        default: break;
+        case InputActionPhase::Started:
+            started.Raise(context);
+            break;
+        case InputActionPhase::Performed:
+            performed.Raise(context);
+            break;
+        case InputActionPhase::Canceled:
+            canceled.Raise(context);
+            break;
+        default:
+            break;
     }
     // A handler that disabled (or re-enabled) the action has taken over its phase.
     return _phase == phase;
@@ -251,7 +274,8 @@ void InputAction::Evaluate() {
     for (int i = 0; i < static_cast<int>(_bindings.size()); ++i) {
         const Reading r = Read(_bindings[i]);
         // The most actuated binding drives; on a tie the current driver keeps the action.
-        if (best < 0 || r.magnitude > reading.magnitude || (r.magnitude == reading.magnitude && i == _driver)) {
+        if (best < 0 || r.magnitude > reading.magnitude ||
+            (r.magnitude == reading.magnitude && i == _driver)) {
             best = i;
             reading = r;
         }
@@ -335,7 +359,8 @@ void InputAction::Evaluate() {
             take();
             if (magnitude < releasePoint && Fire(P::Canceled)) _phase = P::Waiting;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -351,9 +376,13 @@ bool InputAction::WasPerformedThisFrame() const {
     return _performedIn != 0 && _performedIn == _system.UpdateCount();
 }
 
-bool InputAction::WasPressedThisFrame() const { return _pressedIn != 0 && _pressedIn == _system.UpdateCount(); }
+bool InputAction::WasPressedThisFrame() const {
+    return _pressedIn != 0 && _pressedIn == _system.UpdateCount();
+}
 
-bool InputAction::WasReleasedThisFrame() const { return _releasedIn != 0 && _releasedIn == _system.UpdateCount(); }
+bool InputAction::WasReleasedThisFrame() const {
+    return _releasedIn != 0 && _releasedIn == _system.UpdateCount();
+}
 
 template <>
 float InputAction::ReadValue<float>() const {

@@ -8,6 +8,8 @@
 //  - The "Tap" interaction starts on press, performs on a release within its duration (0.2 s)
 //    and cancels when held longer.
 //  - With several bindings the most actuated one drives the action.
+// Handlers may enable and disable any action, but must not destroy an action (or its map or
+// asset) while that action's callback is running; defer disposal to the end of the frame.
 
 #include "platform/core/Event.h"
 #include "platform/input/InputControl.h"
@@ -30,7 +32,7 @@ enum class InputActionPhase { Disabled, Waiting, Started, Performed, Canceled };
 struct CallbackContext {
     InputAction* actionPtr = nullptr;
     InputActionPhase phase = InputActionPhase::Waiting;
-    double time = 0;                       // real time of the update that raised the callback
+    double time = 0;                        // real time of the update that raised the callback
     const InputControl* control = nullptr;  // control that drove the change, nullptr for composites
 
     InputAction& action() const { return *actionPtr; }
@@ -128,7 +130,7 @@ private:
     void Evaluate();
     // Tap hold limit, checked once per update after the queued writes.
     void CheckTimeout();
-    // Raises one callback; false when a handler disabled the action meanwhile.
+    // Raises one callback; false when a handler disabled (or re-enabled) the action meanwhile.
     bool Fire(InputActionPhase phase);
     void Listen(InputControl& control);
     void RecordBinding(InputBinding info);

@@ -31,27 +31,35 @@ void LoadActions(InputActionMap& map, const Json& actions, const std::string& wh
         }
         const std::string typeName = StringField(def, "type");
         InputActionType type;
-        if (EqualsIgnoreCase(typeName, "Value")) type = InputActionType::Value;
-        else if (EqualsIgnoreCase(typeName, "Button")) type = InputActionType::Button;
+        if (EqualsIgnoreCase(typeName, "Value"))
+            type = InputActionType::Value;
+        else if (EqualsIgnoreCase(typeName, "Button"))
+            type = InputActionType::Button;
         else {
-            Log::Error("{}: action \"{}\" has unknown type \"{}\" (Value or Button); skipped", where, name, typeName);
+            Log::Error("{}: action \"{}\" has unknown type \"{}\" (Value or Button); skipped", where, name,
+                       typeName);
             continue;
         }
         ControlType expected = type == InputActionType::Button ? ControlType::Button : ControlType::Axis;
         if (def.contains("expectedControlType")) {
             const std::string control = StringField(def, "expectedControlType");
-            if (EqualsIgnoreCase(control, "Vector2")) expected = ControlType::Vector2;
-            else if (EqualsIgnoreCase(control, "Axis")) expected = ControlType::Axis;
-            else if (EqualsIgnoreCase(control, "Button")) expected = ControlType::Button;
+            if (EqualsIgnoreCase(control, "Vector2"))
+                expected = ControlType::Vector2;
+            else if (EqualsIgnoreCase(control, "Axis"))
+                expected = ControlType::Axis;
+            else if (EqualsIgnoreCase(control, "Button"))
+                expected = ControlType::Button;
             else {
-                Log::Error("{}: action \"{}\" has unknown expectedControlType \"{}\" (Vector2, Axis or Button); "
-                           "skipped",
-                           where, name, control);
+                Log::Error(
+                    "{}: action \"{}\" has unknown expectedControlType \"{}\" (Vector2, Axis or Button); "
+                    "skipped",
+                    where, name, control);
                 continue;
             }
         }
         bool initialStateCheck = type == InputActionType::Value;
-        if (auto it = def.find("initialStateCheck"); it != def.end() && it->is_boolean()) initialStateCheck = *it;
+        if (auto it = def.find("initialStateCheck"); it != def.end() && it->is_boolean())
+            initialStateCheck = *it;
         map.AddAction(name, type, expected, initialStateCheck);
     }
 }
@@ -72,13 +80,14 @@ void LoadBindings(InputActionMap& map, const Json& bindings, const std::string& 
         if (HasString(def, "part")) {
             if (compositeRejected) continue;
             if (!composite) {
-                Log::Error("{}: binding #{} is part \"{}\" with no composite before it; skipped", where, i + 1,
-                           StringField(def, "part"));
+                Log::Error("{}: binding #{} is part \"{}\" with no composite before it; skipped", where,
+                           i + 1, StringField(def, "part"));
                 continue;
             }
             if (!actionName.empty() && !EqualsIgnoreCase(actionName, composite->Name())) {
-                Log::Error("{}: binding #{} is a part for action \"{}\" inside a composite of \"{}\"; skipped", where,
-                           i + 1, actionName, composite->Name());
+                Log::Error(
+                    "{}: binding #{} is a part for action \"{}\" inside a composite of \"{}\"; skipped",
+                    where, i + 1, actionName, composite->Name());
                 continue;
             }
             composite->AddCompositePart(StringField(def, "part"), path);
@@ -93,8 +102,10 @@ void LoadBindings(InputActionMap& map, const Json& bindings, const std::string& 
             continue;
         }
         if (HasString(def, "composite")) {
-            if (action->AddCompositeBinding(StringField(def, "composite"), StringField(def, "name"))) composite = action;
-            else compositeRejected = true;
+            if (action->AddCompositeBinding(StringField(def, "composite"), StringField(def, "name")))
+                composite = action;
+            else
+                compositeRejected = true;
             continue;
         }
         action->AddBinding(path, StringField(def, "interactions"));
@@ -103,7 +114,8 @@ void LoadBindings(InputActionMap& map, const Json& bindings, const std::string& 
 
 }  // namespace
 
-InputActionAsset::InputActionAsset(InputSystem& system, std::string name) : _system(system), _name(std::move(name)) {}
+InputActionAsset::InputActionAsset(InputSystem& system, std::string name)
+    : _system(system), _name(std::move(name)) {}
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(InputSystem& system, std::string_view json) {
     Json root;
@@ -178,7 +190,8 @@ void InputActionAsset::Disable() {
     for (auto& map : _maps) map->Disable();
 }
 
-InputActionAsset::ActionIterator::ActionIterator(const InputActionAsset* asset, std::size_t map, std::size_t action)
+InputActionAsset::ActionIterator::ActionIterator(const InputActionAsset* asset, std::size_t map,
+                                                 std::size_t action)
     : _asset(asset), _map(map), _action(action) {
     SkipEmptyMaps();
 }
@@ -190,7 +203,9 @@ void InputActionAsset::ActionIterator::SkipEmptyMaps() {
     }
 }
 
-InputAction& InputActionAsset::ActionIterator::operator*() const { return *_asset->_maps[_map]->Actions()[_action]; }
+InputAction& InputActionAsset::ActionIterator::operator*() const {
+    return *_asset->_maps[_map]->Actions()[_action];
+}
 
 InputActionAsset::ActionIterator& InputActionAsset::ActionIterator::operator++() {
     ++_action;

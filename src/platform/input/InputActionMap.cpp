@@ -9,14 +9,14 @@ namespace platform::input {
 InputActionMap::InputActionMap(InputSystem& system, std::string name, InputActionAsset* asset)
     : _system(system), _name(std::move(name)), _asset(asset) {}
 
-InputAction* InputActionMap::AddAction(std::string name, InputActionType type, ControlType expectedControlType,
-                                       bool initialStateCheck) {
+InputAction* InputActionMap::AddAction(std::string name, InputActionType type,
+                                       ControlType expectedControlType, bool initialStateCheck) {
     if (TryFindAction(name)) {
         Log::Error("Input action map \"{}\": second action named \"{}\"; skipped", _name, name);
         return nullptr;
     }
-    _actions.push_back(
-        std::make_unique<InputAction>(_system, std::move(name), type, expectedControlType, initialStateCheck, this));
+    _actions.push_back(std::make_unique<InputAction>(_system, std::move(name), type, expectedControlType,
+                                                     initialStateCheck, this));
     InputAction* action = _actions.back().get();
     if (_enabled) action->Enable();
     return action;
@@ -36,12 +36,13 @@ InputAction* InputActionMap::FindAction(std::string_view name) const {
 
 void InputActionMap::Enable() {
     _enabled = true;
-    for (auto& action : _actions) action->Enable();
+    // By index: a canceled handler run by Disable may add actions to the map.
+    for (std::size_t i = 0; i < _actions.size(); ++i) _actions[i]->Enable();
 }
 
 void InputActionMap::Disable() {
     _enabled = false;
-    for (auto& action : _actions) action->Disable();
+    for (std::size_t i = 0; i < _actions.size(); ++i) _actions[i]->Disable();
 }
 
 }  // namespace platform::input

@@ -12,19 +12,28 @@ InputControl::InputControl(InputDevice& device, std::string name, ControlType ty
     if (_parent) _parent->_children.push_back(this);
 }
 
-std::string InputControl::Path() const { return "<" + _device.Name() + ">/" + _name; }
+std::string InputControl::Path() const {
+    return "<" + _device.Name() + ">/" + _name;
+}
 
 Vec2 InputControl::ReadVec2() const {
     if (!_parent) return _type == ControlType::Vector2 ? _value : Vec2(_value.x, 0);
     const Vec2 p = _parent->_value;
     switch (_derive) {
-        case ControlDerive::X: return {p.x, 0};
-        case ControlDerive::Y: return {p.y, 0};
-        case ControlDerive::Up: return {std::fmax(p.y, 0.0f), 0};
-        case ControlDerive::Down: return {std::fmax(-p.y, 0.0f), 0};
-        case ControlDerive::Left: return {std::fmax(-p.x, 0.0f), 0};
-        case ControlDerive::Right: return {std::fmax(p.x, 0.0f), 0};
-        case ControlDerive::None: break;
+        case ControlDerive::X:
+            return {p.x, 0};
+        case ControlDerive::Y:
+            return {p.y, 0};
+        case ControlDerive::Up:
+            return {std::fmax(p.y, 0.0f), 0};
+        case ControlDerive::Down:
+            return {std::fmax(-p.y, 0.0f), 0};
+        case ControlDerive::Left:
+            return {std::fmax(-p.x, 0.0f), 0};
+        case ControlDerive::Right:
+            return {std::fmax(p.x, 0.0f), 0};
+        case ControlDerive::None:
+            break;
     }
     return _value;
 }
@@ -49,13 +58,26 @@ void InputControl::Apply(Vec2 value) {
     Vec2 p = _parent->_accumulates ? Vec2(0, 0) : _parent->_value;
     const float v = value.x;
     switch (_derive) {
-        case ControlDerive::X: p.x = v; break;
-        case ControlDerive::Y: p.y = v; break;
-        case ControlDerive::Up: p.y = v; break;
-        case ControlDerive::Down: p.y = -v; break;
-        case ControlDerive::Left: p.x = -v; break;
-        case ControlDerive::Right: p.x = v; break;
-        case ControlDerive::None: break;
+        case ControlDerive::X:
+            p.x = v;
+            break;
+        case ControlDerive::Y:
+            p.y = v;
+            break;
+        case ControlDerive::Up:
+            p.y = v;
+            break;
+        case ControlDerive::Down:
+            p.y = -v;
+            break;
+        case ControlDerive::Left:
+            p.x = -v;
+            break;
+        case ControlDerive::Right:
+            p.x = v;
+            break;
+        case ControlDerive::None:
+            break;
     }
     _parent->Apply(p);
 }

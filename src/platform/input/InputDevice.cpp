@@ -12,7 +12,9 @@ InputDevice::InputDevice(InputSystem& system, std::string name) : _system(system
 
 InputDevice::~InputDevice() = default;
 
-bool InputDevice::WasUpdatedThisFrame() const { return _updatedIn != 0 && _updatedIn == _system.UpdateCount(); }
+bool InputDevice::WasUpdatedThisFrame() const {
+    return _updatedIn != 0 && _updatedIn == _system.UpdateCount();
+}
 
 InputControl* InputDevice::FindControl(std::string_view name) const {
     for (auto& control : _controls)
@@ -20,7 +22,9 @@ InputControl* InputDevice::FindControl(std::string_view name) const {
     return nullptr;
 }
 
-void InputDevice::Set(std::string_view control, float value) { Set(control, Vec2(value, 0)); }
+void InputDevice::Set(std::string_view control, float value) {
+    Set(control, Vec2(value, 0));
+}
 
 void InputDevice::Set(std::string_view control, Vec2 value) {
     InputControl* found = FindControl(control);
@@ -31,7 +35,9 @@ void InputDevice::Set(std::string_view control, Vec2 value) {
     Set(*found, value);
 }
 
-void InputDevice::Set(InputControl& control, Vec2 value) { _system.QueueValue(control, value); }
+void InputDevice::Set(InputControl& control, Vec2 value) {
+    _system.QueueValue(control, value);
+}
 
 InputControl& InputDevice::AddControl(std::string name, ControlType type, bool withParts) {
     _controls.push_back(std::make_unique<InputControl>(*this, name, type));
@@ -43,13 +49,16 @@ InputControl& InputDevice::AddControl(std::string name, ControlType type, bool w
             ControlDerive derive;
         };
         static constexpr PartDef parts[] = {
-            {"x", ControlType::Axis, ControlDerive::X},        {"y", ControlType::Axis, ControlDerive::Y},
-            {"up", ControlType::Button, ControlDerive::Up},    {"down", ControlType::Button, ControlDerive::Down},
-            {"left", ControlType::Button, ControlDerive::Left}, {"right", ControlType::Button, ControlDerive::Right},
+            {"x", ControlType::Axis, ControlDerive::X},
+            {"y", ControlType::Axis, ControlDerive::Y},
+            {"up", ControlType::Button, ControlDerive::Up},
+            {"down", ControlType::Button, ControlDerive::Down},
+            {"left", ControlType::Button, ControlDerive::Left},
+            {"right", ControlType::Button, ControlDerive::Right},
         };
         for (const PartDef& part : parts)
-            _controls.push_back(
-                std::make_unique<InputControl>(*this, name + "/" + part.name, part.type, &control, part.derive));
+            _controls.push_back(std::make_unique<InputControl>(*this, name + "/" + part.name, part.type,
+                                                               &control, part.derive));
     }
     return control;
 }
@@ -65,11 +74,11 @@ Keyboard::Keyboard(InputSystem& system) : InputDevice(system, "Keyboard") {
     for (char c = '0'; c <= '9'; ++c) AddControl(std::string(1, c), ControlType::Button);
     for (int f = 1; f <= 12; ++f) AddControl("f" + std::to_string(f), ControlType::Button);
     static constexpr const char* keys[] = {
-        "space",     "enter",     "tab",        "escape",       "backspace",   "delete",    "insert",
-        "home",      "end",       "pageUp",     "pageDown",     "leftShift",   "rightShift", "leftCtrl",
-        "rightCtrl", "leftAlt",   "rightAlt",   "leftMeta",     "rightMeta",   "upArrow",   "downArrow",
-        "leftArrow", "rightArrow", "minus",     "equals",       "comma",       "period",    "slash",
-        "backslash", "semicolon", "quote",      "backquote",    "leftBracket", "rightBracket",
+        "space",     "enter",      "tab",      "escape",    "backspace",   "delete",       "insert",
+        "home",      "end",        "pageUp",   "pageDown",  "leftShift",   "rightShift",   "leftCtrl",
+        "rightCtrl", "leftAlt",    "rightAlt", "leftMeta",  "rightMeta",   "upArrow",      "downArrow",
+        "leftArrow", "rightArrow", "minus",    "equals",    "comma",       "period",       "slash",
+        "backslash", "semicolon",  "quote",    "backquote", "leftBracket", "rightBracket",
     };
     for (const char* key : keys) AddControl(key, ControlType::Button);
     // Keyboard and mouse stand for the desktop window, which is always there.
@@ -94,7 +103,9 @@ Mouse::Mouse(InputSystem& system) : InputDevice(system, "Mouse") {
 }
 
 void Mouse::SetButton(MouseButton button, bool pressed) {
-    InputControl& control = button == MouseButton::Left ? *_left : button == MouseButton::Right ? *_right : *_middle;
+    InputControl& control = button == MouseButton::Left    ? *_left
+                            : button == MouseButton::Right ? *_right
+                                                           : *_middle;
     InputDevice::Set(control, pressed ? 1.0f : 0.0f);
 }
 
@@ -103,8 +114,8 @@ Gamepad::Gamepad(InputSystem& system) : InputDevice(system, "Gamepad") {
     _rightStick = &AddControl("rightStick", ControlType::Vector2, true);
     _dpad = &AddControl("dpad", ControlType::Vector2, true);
     static constexpr const char* buttons[] = {
-        "buttonSouth",  "buttonEast",    "buttonWest",     "buttonNorth",     "start", "select",
-        "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress",
+        "buttonSouth", "buttonEast",   "buttonWest",    "buttonNorth",    "start",
+        "select",      "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress",
     };
     for (const char* button : buttons) AddControl(button, ControlType::Button);
     AddControl("leftTrigger", ControlType::Axis);

@@ -22,12 +22,22 @@ InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _
 }
 
 InputSystem::~InputSystem() {
+    BeforeDestroy().Raise(*this);
     if (current == this) current = nullptr;
 }
 
-InputSystem* InputSystem::Current() { return current; }
+Event<InputSystem&>& InputSystem::BeforeDestroy() {
+    static Event<InputSystem&> event;
+    return event;
+}
 
-void InputSystem::SetCurrent(InputSystem* system) { current = system; }
+InputSystem* InputSystem::Current() {
+    return current;
+}
+
+void InputSystem::SetCurrent(InputSystem* system) {
+    current = system;
+}
 
 input::Gamepad& InputSystem::AddGamepad() {
     _gamepad._present = true;
@@ -51,7 +61,9 @@ InputControl* InputSystem::FindControl(std::string_view path) {
     return nullptr;
 }
 
-bool InputSystem::SetControl(std::string_view path, float value) { return SetControl(path, Vec2(value, 0)); }
+bool InputSystem::SetControl(std::string_view path, float value) {
+    return SetControl(path, Vec2(value, 0));
+}
 
 bool InputSystem::SetControl(std::string_view path, Vec2 value) {
     InputControl* control = FindControl(path);
@@ -74,7 +86,9 @@ void InputSystem::Queue(const QueuedWrite& write) {
     _queue.push_back(write);
 }
 
-void InputSystem::Register(InputAction& action) { _enabled.push_back(&action); }
+void InputSystem::Register(InputAction& action) {
+    _enabled.push_back(&action);
+}
 
 void InputSystem::Unregister(InputAction& action) {
     std::erase(_enabled, &action);
@@ -82,7 +96,9 @@ void InputSystem::Unregister(InputAction& action) {
     std::replace(_collected.begin(), _collected.end(), &action, static_cast<InputAction*>(nullptr));
 }
 
-void InputSystem::RequestInitialCheck(InputAction& action) { _initialChecks.push_back(&action); }
+void InputSystem::RequestInitialCheck(InputAction& action) {
+    _initialChecks.push_back(&action);
+}
 
 void InputSystem::CollectListeners(InputControl& control) {
     InputControl& root = control.Root();

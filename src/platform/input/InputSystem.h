@@ -11,6 +11,7 @@
 
 #include "platform/input/InputDevice.h"
 #include "platform/input/Touchscreen.h"
+#include "platform/core/Event.h"
 
 #include <cstdint>
 #include <string_view>
@@ -20,6 +21,7 @@ namespace platform::input {
 
 class InputAction;
 
+// Must outlive every action bound to it.
 class InputSystem {
 public:
     InputSystem();
@@ -30,6 +32,9 @@ public:
     // Process-wide instance, set by whoever owns the frame loop; tests make their own systems.
     static InputSystem* Current();
     static void SetCurrent(InputSystem* system);
+    // Raised at the start of a system's destruction, so owners of long-lived action maps bound to
+    // it (the game's shared map) can drop them while the system still exists.
+    static Event<InputSystem&>& BeforeDestroy();
 
     input::Keyboard& Keyboard() { return _keyboard; }
     input::Mouse& Mouse() { return _mouse; }

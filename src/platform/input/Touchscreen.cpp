@@ -28,7 +28,9 @@ void Touchscreen::EndTouch(int touchId, Vec2 position) {
     _system.Queue({this, nullptr, position, touchId, TouchEvent::End});
 }
 
-void Touchscreen::CancelTouch(int touchId) { _system.Queue({this, nullptr, Vec2(0, 0), touchId, TouchEvent::Cancel}); }
+void Touchscreen::CancelTouch(int touchId) {
+    _system.Queue({this, nullptr, Vec2(0, 0), touchId, TouchEvent::Cancel});
+}
 
 Touch* Touchscreen::Find(int touchId) {
     for (Touch& touch : _touches)
@@ -37,7 +39,9 @@ Touch* Touchscreen::Find(int touchId) {
 }
 
 void Touchscreen::BeginUpdate() {
-    std::erase_if(_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(_touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& touch : _touches) touch.phase = TouchPhase::Stationary;
 }
 
@@ -74,7 +78,8 @@ int Touchscreen::Apply(TouchEvent event, int touchId, Vec2 position, double time
     }
     switch (event) {
         case TouchEvent::Move:
-            if (touch->position != position && touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+            if (touch->position != position && touch->phase != TouchPhase::Began)
+                touch->phase = TouchPhase::Moved;
             touch->position = position;
             break;
         case TouchEvent::End:
@@ -86,7 +91,8 @@ int Touchscreen::Apply(TouchEvent event, int touchId, Vec2 position, double time
             touch->phase = TouchPhase::Canceled;
             touch->pressed = false;
             break;
-        case TouchEvent::Begin: break;
+        case TouchEvent::Begin:
+            break;
     }
     _slots[touch->slot].position->Apply(touch->position);
     _slots[touch->slot].press->Apply(Vec2(touch->pressed ? 1.0f : 0.0f, 0));

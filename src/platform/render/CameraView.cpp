@@ -9,8 +9,8 @@ namespace {
 const Mat4 FlipZ = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
 }  // namespace
 
-CameraView CameraView::FromWorld(const Mat4& cameraWorld, Vec2 viewportSize, float fieldOfView, float nearClip,
-                                 float farClip) {
+CameraView CameraView::FromWorld(const Mat4& cameraWorld, Vec2 viewportSize, float fieldOfView,
+                                 float nearClip, float farClip) {
     // Drop scale so a scaled camera parent does not skew the picture.
     Vec3 x = glm::normalize(Vec3(cameraWorld[0])), y = glm::normalize(Vec3(cameraWorld[1]));
     Vec3 z = glm::normalize(Vec3(cameraWorld[2]));
@@ -44,8 +44,12 @@ Mat4 CameraView::Projection() const {
     return glm::perspective(fieldOfView * Math::Deg2Rad, Aspect(), nearClip, farClip);
 }
 
-Vec3 CameraView::Position() const { return Vec3(glm::inverse(view)[3]); }
-Vec3 CameraView::Forward() const { return glm::normalize(Vec3(glm::inverse(view) * Vec4(0, 0, -1, 0))); }
+Vec3 CameraView::Position() const {
+    return Vec3(glm::inverse(view)[3]);
+}
+Vec3 CameraView::Forward() const {
+    return glm::normalize(Vec3(glm::inverse(view) * Vec4(0, 0, -1, 0)));
+}
 
 Vec3 WorldToViewportPoint(const CameraView& view, const Vec3& world) {
     Vec4 eye = view.view * Vec4(world, 1);

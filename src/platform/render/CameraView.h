@@ -13,13 +13,14 @@ struct CameraView {
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 500;
-    float aspect = 0;  // 0: width / height of viewportSize
+    float aspect = 0;              // 0: width / height of viewportSize
     Vec2 viewportSize{1280, 720};  // pixels
 
     // From the camera node's world matrix (position, rotation; scale is ignored).
     static CameraView FromWorld(const Mat4& cameraWorld, Vec2 viewportSize, float fieldOfView = 60,
                                 float nearClip = 0.1f, float farClip = 500);
-    static CameraView LookAt(const Vec3& eye, const Vec3& target, Vec2 viewportSize, const Vec3& up = Math::Up);
+    static CameraView LookAt(const Vec3& eye, const Vec3& target, Vec2 viewportSize,
+                             const Vec3& up = Math::Up);
 
     float Aspect() const;
     Mat4 Projection() const;

@@ -16,7 +16,7 @@ struct Range {
 };
 // Latin, Latin-1 + Extended-A, Cyrillic, general punctuation, currency and letterlike signs,
 // arrows/shapes the UI uses, and the replacement character for everything else.
-constexpr Range BakedRanges[] = {{0x20, 0x7E},     {0xA0, 0x17F},    {0x400, 0x4FF}, {0x2010, 0x2027},
+constexpr Range BakedRanges[] = {{0x20, 0x7E},     {0xA0, 0x17F},    {0x400, 0x4FF},   {0x2010, 0x2027},
                                  {0x2030, 0x203A}, {0x20AC, 0x20AC}, {0x2116, 0x2116}, {0x2190, 0x2193},
                                  {0x25A0, 0x25CF}, {0xFFFD, 0xFFFD}};
 
@@ -50,7 +50,8 @@ Font::Font(const std::string& path, float bakeSize) : _path(path), _bakeSize(bak
         return;
     }
     stbtt_fontinfo info;
-    if (!LooksLikeTrueType(data) || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    if (!LooksLikeTrueType(data) ||
+        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         Log::Error("Font '{}' is not a TrueType font; text is drawn as boxes", path);
         return;
     }
@@ -79,11 +80,13 @@ Font::Font(const std::string& path, float bakeSize) : _path(path), _bakeSize(bak
         _atlas.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, _atlas.data(), side, side, 0, 1, nullptr)) break;
-        packedAll = stbtt_PackFontRanges(&pc, data.data(), 0, ranges.data(), static_cast<int>(ranges.size())) != 0;
+        packedAll =
+            stbtt_PackFontRanges(&pc, data.data(), 0, ranges.data(), static_cast<int>(ranges.size())) != 0;
         stbtt_PackEnd(&pc);
     }
     if (!packedAll) {
-        Log::Error("Font '{}' does not fit a 4096 px atlas at {} px; text is drawn as boxes", path, _bakeSize);
+        Log::Error("Font '{}' does not fit a 4096 px atlas at {} px; text is drawn as boxes", path,
+                   _bakeSize);
         _atlas.clear();
         _atlasWidth = _atlasHeight = 0;
         return;
@@ -99,8 +102,8 @@ Font::Font(const std::string& path, float bakeSize) : _path(path), _bakeSize(bak
             g.advance = pc.xadvance;
             g.offset = {pc.xoff, -pc.yoff2};
             g.size = {pc.xoff2 - pc.xoff, pc.yoff2 - pc.yoff};
-            g.uv = {static_cast<float>(pc.x0) / w, static_cast<float>(pc.y1) / h, static_cast<float>(pc.x1) / w,
-                    static_cast<float>(pc.y0) / h};
+            g.uv = {static_cast<float>(pc.x0) / w, static_cast<float>(pc.y1) / h,
+                    static_cast<float>(pc.x1) / w, static_cast<float>(pc.y0) / h};
             _glyphs.emplace(cp, g);
         }
     }
@@ -125,8 +128,12 @@ float Font::LineHeight(float size) const {
     return (_ascent + _descent + _lineGap) * size / _bakeSize;
 }
 
-float Font::Ascent(float size) const { return _loaded ? _ascent * size / _bakeSize : size * 0.8f; }
-float Font::Descent(float size) const { return _loaded ? _descent * size / _bakeSize : size * 0.2f; }
+float Font::Ascent(float size) const {
+    return _loaded ? _ascent * size / _bakeSize : size * 0.8f;
+}
+float Font::Descent(float size) const {
+    return _loaded ? _descent * size / _bakeSize : size * 0.2f;
+}
 
 float Font::MeasureWidth(std::string_view utf8, float size) const {
     float widest = 0, line = 0;
@@ -144,8 +151,8 @@ float Font::MeasureWidth(std::string_view utf8, float size) const {
 const gl::Texture* Font::AtlasTexture() const {
     if (!_loaded || !gl::ContextAlive()) return nullptr;
     if (!_texture.Valid() || _textureGeneration != gl::ContextGeneration()) {
-        _texture = gl::Texture(gl::TextureDef{_atlasWidth, _atlasHeight, gl::TextureFormat::R8, true, true,
-                                              _atlas.data()});
+        _texture = gl::Texture(
+            gl::TextureDef{_atlasWidth, _atlasHeight, gl::TextureFormat::R8, true, true, _atlas.data()});
         _textureGeneration = gl::ContextGeneration();
     }
     return &_texture;

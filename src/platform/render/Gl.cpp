@@ -13,12 +13,24 @@ bool g_alive = false;
 
 void DeleteName(ObjectKind kind, unsigned int name) {
     switch (kind) {
-        case ObjectKind::Buffer: glDeleteBuffers(1, &name); break;
-        case ObjectKind::VertexArray: glDeleteVertexArrays(1, &name); break;
-        case ObjectKind::Program: glDeleteProgram(name); break;
-        case ObjectKind::Texture: glDeleteTextures(1, &name); break;
-        case ObjectKind::Framebuffer: glDeleteFramebuffers(1, &name); break;
-        case ObjectKind::Renderbuffer: glDeleteRenderbuffers(1, &name); break;
+        case ObjectKind::Buffer:
+            glDeleteBuffers(1, &name);
+            break;
+        case ObjectKind::VertexArray:
+            glDeleteVertexArrays(1, &name);
+            break;
+        case ObjectKind::Program:
+            glDeleteProgram(name);
+            break;
+        case ObjectKind::Texture:
+            glDeleteTextures(1, &name);
+            break;
+        case ObjectKind::Framebuffer:
+            glDeleteFramebuffers(1, &name);
+            break;
+        case ObjectKind::Renderbuffer:
+            glDeleteRenderbuffers(1, &name);
+            break;
     }
 }
 
@@ -44,12 +56,16 @@ unsigned int CompileStage(std::string_view program, GLenum stage, std::string_vi
 }
 }  // namespace
 
-std::uint64_t ContextGeneration() { return g_generation; }
+std::uint64_t ContextGeneration() {
+    return g_generation;
+}
 void SetContextGeneration(std::uint64_t generation, bool alive) {
     g_generation = generation;
     g_alive = alive;
 }
-bool ContextAlive() { return g_alive; }
+bool ContextAlive() {
+    return g_alive;
+}
 
 Handle::Handle(ObjectKind kind, unsigned int name) : _kind(kind), _name(name), _generation(g_generation) {}
 
@@ -128,14 +144,24 @@ ShaderProgram::ShaderProgram(std::string_view name, std::string_view vertexSourc
     _program = Handle(ObjectKind::Program, program);
 }
 
-void ShaderProgram::Use() const { glUseProgram(_program.Name()); }
+void ShaderProgram::Use() const {
+    glUseProgram(_program.Name());
+}
 int ShaderProgram::Uniform(const char* name) const {
     return Valid() ? glGetUniformLocation(_program.Name(), name) : -1;
 }
-void ShaderProgram::Set(const char* name, float v) const { glUniform1f(Uniform(name), v); }
-void ShaderProgram::Set(const char* name, int v) const { glUniform1i(Uniform(name), v); }
-void ShaderProgram::Set(const char* name, const Vec2& v) const { glUniform2f(Uniform(name), v.x, v.y); }
-void ShaderProgram::Set(const char* name, const Vec3& v) const { glUniform3f(Uniform(name), v.x, v.y, v.z); }
+void ShaderProgram::Set(const char* name, float v) const {
+    glUniform1f(Uniform(name), v);
+}
+void ShaderProgram::Set(const char* name, int v) const {
+    glUniform1i(Uniform(name), v);
+}
+void ShaderProgram::Set(const char* name, const Vec2& v) const {
+    glUniform2f(Uniform(name), v.x, v.y);
+}
+void ShaderProgram::Set(const char* name, const Vec3& v) const {
+    glUniform3f(Uniform(name), v.x, v.y, v.z);
+}
 void ShaderProgram::Set(const char* name, const Vec4& v) const {
     glUniform4f(Uniform(name), v.x, v.y, v.z, v.w);
 }
@@ -197,6 +223,8 @@ void Framebuffer::Bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo.Name());
     glViewport(0, 0, Width(), Height());
 }
-void Framebuffer::BindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void Framebuffer::BindDefault() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 }  // namespace platform::gl

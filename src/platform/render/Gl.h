@@ -77,8 +77,8 @@ struct TextureDef {
     int width = 1;
     int height = 1;
     TextureFormat format = TextureFormat::Rgba8;
-    bool linear = true;  // filtering; false for pixel-exact lookups
-    bool alphaFromRed = false;  // R8 sampled as (1,1,1,r): font atlases work like white sprites
+    bool linear = true;            // filtering; false for pixel-exact lookups
+    bool alphaFromRed = false;     // R8 sampled as (1,1,1,r): font atlases work like white sprites
     const void* pixels = nullptr;  // rows bottom-up; may be null
 };
 

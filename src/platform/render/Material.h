@@ -11,10 +11,10 @@ namespace platform {
 struct Material {
     Color baseColor{1, 1, 1, 1};
     Color multColor{1, 1, 1, 1};  // "_MultColor"
-    Color addColor{0, 0, 0, 0};  // "_AddColor"
-    Color emission{0, 0, 0, 1};  // added after lighting; rgb only
-    float smoothness = 0.3f;  // 0..1, tightness of the highlight
-    float specular = 0.2f;  // 0..1, strength of the highlight
+    Color addColor{0, 0, 0, 0};   // "_AddColor"
+    Color emission{0, 0, 0, 1};   // added after lighting; rgb only
+    float smoothness = 0.3f;      // 0..1, tightness of the highlight
+    float specular = 0.2f;        // 0..1, strength of the highlight
     bool unlit = false;
 
     Color FinalColor() const {

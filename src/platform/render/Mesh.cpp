@@ -14,7 +14,8 @@ std::atomic<std::uint64_t> g_nextMeshId{1};
 using IndexList = std::vector<std::uint32_t>;
 
 // Adds a triangle, reordering it if needed so its winding agrees with the intended normal.
-void AddTriangle(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+void AddTriangle(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t a, std::uint32_t b,
+                 std::uint32_t c) {
     Vec3 n = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
     Vec3 want = v[a].normal + v[b].normal + v[c].normal;
     if (glm::dot(n, want) < 0) std::swap(b, c);
@@ -30,7 +31,8 @@ void AddGrid(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t base, i
             std::uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
             // Skip triangles collapsed at the poles.
             auto degenerate = [&](std::uint32_t a, std::uint32_t b, std::uint32_t d) {
-                return glm::length(glm::cross(v[b].position - v[a].position, v[d].position - v[a].position)) < 1e-9f;
+                return glm::length(glm::cross(v[b].position - v[a].position, v[d].position - v[a].position)) <
+                       1e-9f;
             };
             if (!degenerate(i0, i2, i1)) AddTriangle(v, idx, i0, i2, i1);
             if (!degenerate(i1, i2, i3)) AddTriangle(v, idx, i1, i2, i3);
@@ -42,7 +44,8 @@ void AddGrid(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t base, i
 struct ProfilePoint {
     float radius, y, nr, ny, v;
 };
-void Lathe(std::vector<Vertex>& verts, IndexList& idx, const std::vector<ProfilePoint>& profile, int segments) {
+void Lathe(std::vector<Vertex>& verts, IndexList& idx, const std::vector<ProfilePoint>& profile,
+           int segments) {
     const auto base = static_cast<std::uint32_t>(verts.size());
     for (const auto& p : profile) {
         for (int s = 0; s <= segments; ++s) {
@@ -86,7 +89,10 @@ Bounds Bounds::Transformed(const Mat4& m) const {
 }
 
 Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
-    : _name(std::move(name)), _vertices(std::move(vertices)), _indices(std::move(indices)), _id(g_nextMeshId++) {
+    : _name(std::move(name)),
+      _vertices(std::move(vertices)),
+      _indices(std::move(indices)),
+      _id(g_nextMeshId++) {
     if (_indices.size() % 3 != 0 || std::any_of(_indices.begin(), _indices.end(),
                                                 [&](std::uint32_t i) { return i >= _vertices.size(); })) {
         Log::Error("Mesh '{}' has broken indices; it is drawn empty", _name);
@@ -146,12 +152,14 @@ Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {
     for (int r = 0; r <= capRings; ++r) {  // bottom cap, pole to equator
         float phi = -Math::Pi * 0.5f + Math::Pi * 0.5f * static_cast<float>(r) / static_cast<float>(capRings);
         float y = -half + radius * std::sin(phi);
-        profile.push_back({radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
+        profile.push_back(
+            {radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
     }
     for (int r = 0; r <= capRings; ++r) {  // top cap, equator to pole
         float phi = Math::Pi * 0.5f * static_cast<float>(r) / static_cast<float>(capRings);
         float y = half + radius * std::sin(phi);
-        profile.push_back({radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
+        profile.push_back(
+            {radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
     }
     std::vector<Vertex> v;
     IndexList idx;
@@ -205,12 +213,18 @@ MeshLibrary& MeshLibrary::Shared() {
 const Mesh* MeshLibrary::Get(const std::string& name) {
     if (auto it = _meshes.find(name); it != _meshes.end()) return it->second.get();
     std::shared_ptr<const Mesh> made;
-    if (name == "box") made = std::make_shared<const Mesh>(Mesh::Box());
-    else if (name == "sphere") made = std::make_shared<const Mesh>(Mesh::Sphere());
-    else if (name == "capsule") made = std::make_shared<const Mesh>(Mesh::Capsule());
-    else if (name == "cylinder") made = std::make_shared<const Mesh>(Mesh::Cylinder());
-    else if (name == "plane") made = std::make_shared<const Mesh>(Mesh::Plane());
-    else if (name == "quad") made = std::make_shared<const Mesh>(Mesh::Quad());
+    if (name == "box")
+        made = std::make_shared<const Mesh>(Mesh::Box());
+    else if (name == "sphere")
+        made = std::make_shared<const Mesh>(Mesh::Sphere());
+    else if (name == "capsule")
+        made = std::make_shared<const Mesh>(Mesh::Capsule());
+    else if (name == "cylinder")
+        made = std::make_shared<const Mesh>(Mesh::Cylinder());
+    else if (name == "plane")
+        made = std::make_shared<const Mesh>(Mesh::Plane());
+    else if (name == "quad")
+        made = std::make_shared<const Mesh>(Mesh::Quad());
     if (!made) {
         if (!_reportedMissing[name]) Log::Warning("Mesh '{}' is not in the mesh library", name);
         _reportedMissing[name] = true;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <set>
+#include <string>
 
 namespace platform {
 
@@ -19,12 +21,18 @@ struct CellPos {
 };
 CellPos CellOf(BuiltinSprite s) {
     switch (s) {
-        case BuiltinSprite::White: return {0, 0};
-        case BuiltinSprite::Circle: return {1, 0};
-        case BuiltinSprite::RoundedRect: return {2, 0};
-        case BuiltinSprite::Ring: return {3, 0};
-        case BuiltinSprite::Arrow: return {0, 1};
-        case BuiltinSprite::SoftCircle: return {1, 1};
+        case BuiltinSprite::White:
+            return {0, 0};
+        case BuiltinSprite::Circle:
+            return {1, 0};
+        case BuiltinSprite::RoundedRect:
+            return {2, 0};
+        case BuiltinSprite::Ring:
+            return {3, 0};
+        case BuiltinSprite::Arrow:
+            return {0, 1};
+        case BuiltinSprite::SoftCircle:
+            return {1, 1};
     }
     return {0, 0};
 }
@@ -35,15 +43,19 @@ float Inside(BuiltinSprite s, float x, float y) {
     const float dx = x - cx, dy = y - cy;
     const float r = std::sqrt(dx * dx + dy * dy);
     switch (s) {
-        case BuiltinSprite::White: return 1;
-        case BuiltinSprite::Circle: return r <= 31 ? 1.0f : 0.0f;
-        case BuiltinSprite::Ring: return (r <= 31 && r >= 23) ? 1.0f : 0.0f;
+        case BuiltinSprite::White:
+            return 1;
+        case BuiltinSprite::Circle:
+            return r <= 31 ? 1.0f : 0.0f;
+        case BuiltinSprite::Ring:
+            return (r <= 31 && r >= 23) ? 1.0f : 0.0f;
         case BuiltinSprite::RoundedRect: {
             const float radius = 20, half = 31;
             float qx = std::max(std::fabs(dx) - (half - radius), 0.0f);
             float qy = std::max(std::fabs(dy) - (half - radius), 0.0f);
-            return (std::fabs(dx) <= half && std::fabs(dy) <= half && qx * qx + qy * qy <= radius * radius) ? 1.0f
-                                                                                                          : 0.0f;
+            return (std::fabs(dx) <= half && std::fabs(dy) <= half && qx * qx + qy * qy <= radius * radius)
+                       ? 1.0f
+                       : 0.0f;
         }
         case BuiltinSprite::Arrow: {
             // Pointing up: a head over a stem.
@@ -96,6 +108,22 @@ Vec2 SquareEdge(float a) {
 }
 }  // namespace
 
+bool BuiltinSpriteByName(std::string_view name, BuiltinSprite& out) {
+    static const std::pair<std::string_view, BuiltinSprite> names[] = {
+        {"white", BuiltinSprite::White},
+        {"circle", BuiltinSprite::Circle},
+        {"roundedRect", BuiltinSprite::RoundedRect},
+        {"ring", BuiltinSprite::Ring},
+        {"arrow", BuiltinSprite::Arrow},
+        {"softCircle", BuiltinSprite::SoftCircle}};
+    for (const auto& [n, s] : names)
+        if (n == name) {
+            out = s;
+            return true;
+        }
+    return false;
+}
+
 Vec4 SpriteAtlasImage::Region(BuiltinSprite sprite) const {
     const CellPos c = CellOf(sprite);
     const float s = static_cast<float>(Size);
@@ -107,14 +135,17 @@ Vec4 SpriteAtlasImage::Region(BuiltinSprite sprite) const {
             static_cast<float>(c.x * Cell + Cell) / s, static_cast<float>(c.y * Cell + Cell) / s};
 }
 
-float SpriteAtlasImage::Border(BuiltinSprite sprite) const { return sprite == BuiltinSprite::RoundedRect ? 22.0f : 0.0f; }
+float SpriteAtlasImage::Border(BuiltinSprite sprite) const {
+    return sprite == BuiltinSprite::RoundedRect ? 22.0f : 0.0f;
+}
 
 SpriteAtlasImage SpriteAtlasImage::Build() {
     SpriteAtlasImage image;
     image.rgba.assign(static_cast<std::size_t>(Size) * Size * 4, 0);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
-    const BuiltinSprite all[] = {BuiltinSprite::White,  BuiltinSprite::Circle, BuiltinSprite::RoundedRect,
-                                 BuiltinSprite::Ring,   BuiltinSprite::Arrow,  BuiltinSprite::SoftCircle};
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+    const BuiltinSprite all[] = {BuiltinSprite::White, BuiltinSprite::Circle, BuiltinSprite::RoundedRect,
+                                 BuiltinSprite::Ring,  BuiltinSprite::Arrow,  BuiltinSprite::SoftCircle};
     for (BuiltinSprite s : all) {
         const CellPos c = CellOf(s);
         for (int y = 0; y < Cell; ++y) {
@@ -125,8 +156,10 @@ SpriteAtlasImage SpriteAtlasImage::Build() {
                     for (int sx = 0; sx < 4; ++sx)
                         sum += Inside(s, static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
                                       static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f);
-                const auto px = static_cast<std::size_t>(c.x * Cell + x), py = static_cast<std::size_t>(c.y * Cell + y);
-                image.rgba[(py * Size + px) * 4 + 3] = static_cast<std::uint8_t>(std::lround(sum / 16.0f * 255.0f));
+                const auto px = static_cast<std::size_t>(c.x * Cell + x),
+                           py = static_cast<std::size_t>(c.y * Cell + y);
+                image.rgba[(py * Size + px) * 4 + 3] =
+                    static_cast<std::uint8_t>(std::lround(sum / 16.0f * 255.0f));
             }
         }
     }
@@ -139,7 +172,8 @@ std::vector<Vec2> FillTriangles(const Fill& fill) {
         return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
     };
     switch (fill.method) {
-        case FillMethod::None: return rect(0, 0, 1, 1);
+        case FillMethod::None:
+            return rect(0, 0, 1, 1);
         case FillMethod::Horizontal:
             if (a <= 0) return {};
             return fill.origin == 1 ? rect(1 - a, 0, 1, 1) : rect(0, 0, a, 1);
@@ -159,7 +193,8 @@ std::vector<Vec2> FillTriangles(const Fill& fill) {
                 float rel = (corner - start) / sweep;  // 0..1 along the sweep
                 if (rel > 1e-5f && rel < 1 - 1e-5f) angles.push_back(corner);
             }
-            std::sort(angles.begin() + 1, angles.end(), [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
+            std::sort(angles.begin() + 1, angles.end(),
+                      [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
             angles.push_back(start + sweep);
             std::vector<Vec2> out;
             for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
@@ -183,6 +218,8 @@ struct Renderer2D::Impl {
     Vec2 screen{1, 1};
     bool inFrame = false;
     std::size_t batches = 0;
+    SpriteResolver resolver;
+    std::set<std::string, std::less<>> reportedSheets;
 
     void Flush() {
         if (vertices.empty() || !program.Valid()) {
@@ -196,8 +233,8 @@ struct Renderer2D::Impl {
         glBindTexture(GL_TEXTURE_2D, currentTexture);
         glBindVertexArray(vao.Name());
         glBindBuffer(GL_ARRAY_BUFFER, vbo.Name());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex2D)), vertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex2D)),
+                     vertices.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
         vertices.clear();
@@ -232,8 +269,9 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
         return;
     }
     _impl->program = gl::ShaderProgram("sprite", SpriteVertex, SpriteFragment);
-    _impl->atlasTexture = gl::Texture(gl::TextureDef{SpriteAtlasImage::Size, SpriteAtlasImage::Size,
-                                                     gl::TextureFormat::Rgba8, true, false, _impl->atlas.rgba.data()});
+    _impl->atlasTexture =
+        gl::Texture(gl::TextureDef{SpriteAtlasImage::Size, SpriteAtlasImage::Size, gl::TextureFormat::Rgba8,
+                                   true, false, _impl->atlas.rgba.data()});
     _impl->vao = gl::MakeVertexArray();
     _impl->vbo = gl::MakeBuffer();
     glBindVertexArray(_impl->vao.Name());
@@ -242,7 +280,8 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                           reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                           reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
@@ -251,9 +290,15 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
 
 Renderer2D::~Renderer2D() = default;
 
-bool Renderer2D::Valid() const { return _impl->program.Valid(); }
-Vec2 Renderer2D::ScreenSize() const { return _impl->screen; }
-std::size_t Renderer2D::BatchesLastFrame() const { return _impl->batches; }
+bool Renderer2D::Valid() const {
+    return _impl->program.Valid();
+}
+Vec2 Renderer2D::ScreenSize() const {
+    return _impl->screen;
+}
+std::size_t Renderer2D::BatchesLastFrame() const {
+    return _impl->batches;
+}
 
 void Renderer2D::Begin(Vec2 screenSize) {
     _impl->screen = glm::max(screenSize, Vec2(1, 1));
@@ -289,7 +334,8 @@ void Renderer2D::Draw(const ImageDraw& d) {
         // Nine-slice: corners keep their size on screen, edges and centre stretch.
         const float bx = std::min(d.sliceBorder, std::fabs(d.rect.width) * 0.5f) / d.rect.width;
         const float by = std::min(d.sliceBorder, std::fabs(d.rect.height) * 0.5f) / d.rect.height;
-        const float bu = _impl->atlas.Border(d.sprite) / static_cast<float>(SpriteAtlasImage::Size) / (uv.z - uv.x);
+        const float bu =
+            _impl->atlas.Border(d.sprite) / static_cast<float>(SpriteAtlasImage::Size) / (uv.z - uv.x);
         const float xs[4] = {0, bx, 1 - bx, 1}, us[4] = {0, bu, 1 - bu, 1};
         const float ys[4] = {0, by, 1 - by, 1}, vs[4] = {0, bu, 1 - bu, 1};
         for (int j = 0; j < 3; ++j) {
@@ -329,8 +375,6 @@ void Renderer2D::DrawSprite(const ScreenRect& rect, BuiltinSprite sprite, Color 
 }
 
 float Renderer2D::DrawText(const Font& font, std::string_view utf8, Vec2 baseline, float size, Color color) {
-    const float scale = size / font.BakeSize();
-    const gl::Texture* atlas = font.AtlasTexture();
     Vec2 pen = baseline;
     float widest = 0;
     for (char32_t cp : Font::DecodeUtf8(utf8)) {
@@ -339,28 +383,79 @@ float Renderer2D::DrawText(const Font& font, std::string_view utf8, Vec2 baselin
             pen = {baseline.x, pen.y - font.LineHeight(size)};
             continue;
         }
-        const float advance = font.Advance(cp, size);
-        const Glyph* g = font.Find(cp);
-        if (!g) g = font.Find(0xFFFD);
-        if (atlas && g) {
-            if (g->size.x > 0 && g->size.y > 0) {
-                ImageDraw d;
-                d.rect = {pen.x + g->offset.x * scale, pen.y + g->offset.y * scale, g->size.x * scale,
-                          g->size.y * scale};
-                d.texture = atlas;
-                d.uv = g->uv;
-                d.color = color;
-                Draw(d);
-            }
-        } else if (cp != U' ') {
-            // No usable font: a box per character keeps the layout readable.
-            Color box = color;
-            box.a *= 0.6f;
-            DrawRect({pen.x + advance * 0.15f, pen.y, advance * 0.7f, font.Ascent(size) * 0.85f}, box);
-        }
-        pen.x += advance;
+        DrawGlyph(font, cp, pen, size, color);
+        pen.x += font.Advance(cp, size);
     }
     return std::max(widest, pen.x - baseline.x);
+}
+
+void Renderer2D::DrawGlyph(const Font& font, char32_t cp, Vec2 pen, float size, Color color) {
+    if (cp == U' ' || cp == U'\n') return;
+    const float scale = size / font.BakeSize();
+    const gl::Texture* atlas = font.AtlasTexture();
+    const Glyph* g = font.Find(cp);
+    if (!g) g = font.Find(0xFFFD);
+    if (atlas && g) {
+        if (g->size.x <= 0 || g->size.y <= 0) return;
+        ImageDraw d;
+        d.rect = {pen.x + g->offset.x * scale, pen.y + g->offset.y * scale, g->size.x * scale,
+                  g->size.y * scale};
+        d.texture = atlas;
+        d.uv = g->uv;
+        d.color = color;
+        Draw(d);
+        return;
+    }
+    // No usable font: a box per character keeps the layout readable.
+    const float advance = font.Advance(cp, size);
+    Color box = color;
+    box.a *= 0.6f;
+    DrawRect({pen.x + advance * 0.15f, pen.y, advance * 0.7f, font.Ascent(size) * 0.85f}, box);
+}
+
+void Renderer2D::SetSpriteResolver(SpriteResolver resolver) {
+    _impl->resolver = std::move(resolver);
+}
+
+void Renderer2D::DrawList(const UiDrawList& list, const Font& font) {
+    for (const UiDrawItem& item : list) {
+        switch (item.kind) {
+            case UiDrawItem::Kind::Glyph:
+                DrawGlyph(font, item.codepoint, item.baseline, item.fontSize, item.color);
+                break;
+            case UiDrawItem::Kind::Rect:
+            case UiDrawItem::Kind::Sprite: {
+                ImageDraw d;
+                d.rect = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+                d.color = item.color;
+                d.fill = {static_cast<FillMethod>(item.fillMethod), item.fillAmount, item.fillOrigin,
+                          item.fillClockwise};
+                if (item.kind == UiDrawItem::Kind::Sprite) {
+                    SpriteRef ref;
+                    BuiltinSprite builtin;
+                    if (BuiltinSpriteByName(item.sheet, builtin)) {
+                        ref.sprite = builtin;
+                        // Rounded panels keep round corners at any size.
+                        if (builtin == BuiltinSprite::RoundedRect)
+                            ref.sliceBorder =
+                                std::min(std::fabs(item.rect.width), std::fabs(item.rect.height)) * 0.3f;
+                    } else if (!(_impl->resolver && _impl->resolver(item.sheet, item.sprite, ref))) {
+                        if (_impl->reportedSheets.insert(std::string(item.sheet)).second)
+                            Log::Warning(
+                                "Sprite sheet '{}' is not loaded; its sprites are drawn as plain rects",
+                                item.sheet);
+                        ref = SpriteRef{};
+                    }
+                    d.texture = ref.texture;
+                    d.sprite = ref.sprite;
+                    d.uv = ref.uv;
+                    d.sliceBorder = ref.sliceBorder;
+                }
+                Draw(d);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace platform

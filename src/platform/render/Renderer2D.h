@@ -7,8 +7,10 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Gl.h"
+#include "platform/ui/UiDrawItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,7 @@ struct ScreenRect {
 
 enum class BuiltinSprite { White, Circle, RoundedRect, Ring, Arrow, SoftCircle };
 
+// Same values as the UI model's ImageFillMethod.
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 struct Fill {
@@ -41,16 +44,30 @@ struct ImageDraw {
     Vec4 uv{0, 0, 1, 1};  // u0, v0 (bottom), u1, v1 (top) of texture; ignored for built-in sprites
     Color color{1, 1, 1, 1};
     Fill fill;
-    float rotation = 0;  // degrees, counter-clockwise
+    float rotation = 0;      // degrees, counter-clockwise
     Vec2 pivot{0.5f, 0.5f};  // of the rect, 0..1
-    float sliceBorder = 0;  // pixels on screen; > 0 nine-slices built-in sprites (fill is then ignored)
+    float sliceBorder = 0;   // pixels on screen; > 0 nine-slices built-in sprites (fill is then ignored)
 };
+
+// Where a sprite of a named sheet lives: a texture region, or a built-in sprite.
+struct SpriteRef {
+    const gl::Texture* texture = nullptr;  // null: `sprite`
+    BuiltinSprite sprite = BuiltinSprite::White;
+    Vec4 uv{0, 0, 1, 1};
+    float sliceBorder = 0;
+};
+// Finds icon `index` of sheet `sheet`; false when unknown.
+using SpriteResolver = std::function<bool(std::string_view sheet, int index, SpriteRef& out)>;
+
+// Sheets named after built-in sprites need no resolver: "white", "circle", "roundedRect", "ring",
+// "arrow", "softCircle" (the index is ignored).
+bool BuiltinSpriteByName(std::string_view name, BuiltinSprite& out);
 
 // Pixels of the built-in sprite atlas, made without GL so it can be checked on its own.
 struct SpriteAtlasImage {
     static constexpr int Size = 256;
-    std::vector<std::uint8_t> rgba;  // Size × Size, row 0 at v = 0
-    Vec4 Region(BuiltinSprite sprite) const;  // u0, v0, u1, v1
+    std::vector<std::uint8_t> rgba;            // Size × Size, row 0 at v = 0
+    Vec4 Region(BuiltinSprite sprite) const;   // u0, v0, u1, v1
     float Border(BuiltinSprite sprite) const;  // corner size in atlas pixels, for nine-slicing
     std::uint8_t Alpha(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * Size + x) * 4 + 3]; }
     static SpriteAtlasImage Build();
@@ -77,6 +94,12 @@ public:
     // Draws one line run starting at the pen position on the baseline; '\n' moves down a line.
     // Returns the widest line's advance.
     float DrawText(const Font& font, std::string_view utf8, Vec2 baseline, float size, Color color);
+    void DrawGlyph(const Font& font, char32_t codepoint, Vec2 baseline, float size, Color color);
+
+    // Draws the UI model's flat list in order. Sprites come from built-in sheets or the resolver;
+    // an unknown sheet is drawn as a plain rect of its colour, with one log line per sheet name.
+    void DrawList(const UiDrawList& list, const Font& font);
+    void SetSpriteResolver(SpriteResolver resolver);
 
     std::size_t BatchesLastFrame() const;
 

@@ -92,7 +92,7 @@ uniform float uOpacity;
 out vec4 fragColor;
 void main() {
     float r = length(vUv);
-    float a = (1.0 - smoothstep(0.35, 1.0, r)) * uOpacity;
+    float a = (1.0 - smoothstep(0.5, 1.0, r)) * uOpacity;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
 )";
@@ -122,6 +122,7 @@ struct Renderer3D::Impl {
     std::vector<DrawItem> items;
     CameraView view;
     Color clear;
+    ClearMode clearMode = ClearMode::SolidColor;
     bool inFrame = false;
     std::size_t drawCalls = 0;
     Mesh blobQuad = Mesh::Plane(1.0f, 1);
@@ -139,8 +140,8 @@ struct Renderer3D::Impl {
                      mesh.Vertices().data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Name());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)), mesh.Indices().data(),
-                     GL_STATIC_DRAW);
+                     static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
+                     mesh.Indices().data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, position)));
@@ -162,7 +163,8 @@ struct Renderer3D::Impl {
         glUniformMatrix3fv(lit.Uniform("uNormalMatrix"), 1, GL_FALSE, &normalMatrix[0][0]);
         Color c = item.material.FinalColor();
         lit.Set("uColor", c);
-        lit.Set("uEmission", Vec3(item.material.emission.r, item.material.emission.g, item.material.emission.b));
+        lit.Set("uEmission",
+                Vec3(item.material.emission.r, item.material.emission.g, item.material.emission.b));
         lit.Set("uSmoothness", Math::Clamp01(item.material.smoothness));
         lit.Set("uSpecular", Math::Clamp01(item.material.specular));
         lit.Set("uUnlit", item.material.unlit ? 1 : 0);
@@ -236,13 +238,22 @@ Renderer3D::Renderer3D() : _impl(std::make_unique<Impl>()) {
 
 Renderer3D::~Renderer3D() = default;
 
-bool Renderer3D::Valid() const { return _impl->lit.Valid(); }
-void Renderer3D::SetEnvironment(const RenderEnvironment& environment) { _impl->environment = environment; }
-const RenderEnvironment& Renderer3D::Environment() const { return _impl->environment; }
-std::size_t Renderer3D::DrawCallsLastFrame() const { return _impl->drawCalls; }
+bool Renderer3D::Valid() const {
+    return _impl->lit.Valid();
+}
+void Renderer3D::SetEnvironment(const RenderEnvironment& environment) {
+    _impl->environment = environment;
+}
+const RenderEnvironment& Renderer3D::Environment() const {
+    return _impl->environment;
+}
+std::size_t Renderer3D::DrawCallsLastFrame() const {
+    return _impl->drawCalls;
+}
 
-void Renderer3D::BeginFrame(const CameraView& view, Color clear) {
+void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode) {
     _impl->view = view;
+    _impl->clearMode = mode;
     _impl->clear = clear;
     _impl->items.clear();
     _impl->inFrame = true;
@@ -255,7 +266,8 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     }
     if (mesh.Indices().empty()) return;
     const Vec3 eye = Vec3(_impl->view.view * model[3]);
-    _impl->items.push_back({&mesh, model, material, castsBlob, mesh.LocalBounds().Transformed(model), -eye.z});
+    _impl->items.push_back(
+        {&mesh, model, material, castsBlob, mesh.LocalBounds().Transformed(model), -eye.z});
 }
 
 void Renderer3D::EndFrame() {
@@ -268,7 +280,8 @@ void Renderer3D::EndFrame() {
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(s.clear.r, s.clear.g, s.clear.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(s.clearMode == ClearMode::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                 : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -278,9 +291,11 @@ void Renderer3D::EndFrame() {
     const RenderEnvironment& env = s.environment;
     s.lit.Use();
     s.lit.Set("uViewProjection", s.view.ViewProjection());
-    Vec3 dir = glm::length(env.light.direction) > 1e-6f ? glm::normalize(env.light.direction) : Vec3(0, -1, 0);
+    Vec3 dir =
+        glm::length(env.light.direction) > 1e-6f ? glm::normalize(env.light.direction) : Vec3(0, -1, 0);
     s.lit.Set("uLightDirection", dir);
-    s.lit.Set("uLightColor", Vec3(env.light.color.r, env.light.color.g, env.light.color.b) * env.light.intensity);
+    s.lit.Set("uLightColor",
+              Vec3(env.light.color.r, env.light.color.g, env.light.color.b) * env.light.intensity);
     s.lit.Set("uSky", Vec3(env.ambientSky.r, env.ambientSky.g, env.ambientSky.b));
     s.lit.Set("uGround", Vec3(env.ambientGround.r, env.ambientGround.g, env.ambientGround.b));
     s.lit.Set("uCameraPosition", s.view.Position());
@@ -291,8 +306,10 @@ void Renderer3D::EndFrame() {
 
     std::vector<const DrawItem*> transparent;
     for (const DrawItem& item : s.items) {
-        if (item.material.FinalColor().a < 0.999f) transparent.push_back(&item);
-        else s.DrawLit(item);
+        if (item.material.FinalColor().a < 0.999f)
+            transparent.push_back(&item);
+        else
+            s.DrawLit(item);
     }
     s.DrawBlobs();
     if (!transparent.empty()) {

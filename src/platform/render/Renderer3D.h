@@ -22,14 +22,17 @@ struct DirectionalLight {
 
 struct RenderEnvironment {
     DirectionalLight light;
-    Color ambientSky{0.55f, 0.62f, 0.75f, 1};  // lights faces pointing up
+    Color ambientSky{0.55f, 0.62f, 0.75f, 1};     // lights faces pointing up
     Color ambientGround{0.32f, 0.28f, 0.25f, 1};  // lights faces pointing down
     bool fog = true;
     float fogStart = 0;  // world units; 0: 40% of the far clip
-    float fogEnd = 0;  // 0: the far clip
+    float fogEnd = 0;    // 0: the far clip
     bool blobShadows = true;
     float blobOpacity = 0.45f;
 };
+
+// SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).
+enum class ClearMode { SolidColor, DepthOnly };
 
 class Renderer3D {
 public:
@@ -43,7 +46,8 @@ public:
     void SetEnvironment(const RenderEnvironment& environment);
     const RenderEnvironment& Environment() const;
 
-    void BeginFrame(const CameraView& view, Color clear);
+    // Draws into whatever framebuffer is bound at EndFrame, over view.viewportSize pixels.
+    void BeginFrame(const CameraView& view, Color clear, ClearMode mode = ClearMode::SolidColor);
     void Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob = false);
     void EndFrame();
 

@@ -12,15 +12,15 @@
 
 namespace platform {
 
-Color Image::Pixel(int x, int y) const {
+Color PixelImage::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const std::size_t row = static_cast<std::size_t>(height - 1 - y);
     const std::uint8_t* p = &rgba[(row * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-Image ReadFramebuffer(int width, int height) {
-    Image image;
+PixelImage ReadFramebuffer(int width, int height) {
+    PixelImage image;
     if (!gl::ContextAlive() || width <= 0 || height <= 0) {
         Log::Error("Framebuffer read of {}x{} skipped: no GL context or empty size", width, height);
         return image;
@@ -45,7 +45,7 @@ Image ReadFramebuffer(int width, int height) {
     return image;
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const PixelImage& image) {
     if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         Log::Error("Screenshot '{}' not written: empty image", path);
         return false;

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // rows top-down, as image files store them
@@ -20,9 +20,9 @@ struct Image {
 };
 
 // Reads the currently bound read framebuffer (the back buffer before SwapBuffers).
-Image ReadFramebuffer(int width, int height);
+PixelImage ReadFramebuffer(int width, int height);
 // False, with a log line, when the image is empty or the file cannot be written.
-bool WritePng(const std::string& path, const Image& image);
+bool WritePng(const std::string& path, const PixelImage& image);
 bool SaveScreenshot(const std::string& path, int width, int height);
 
 }  // namespace platform

@@ -48,67 +48,118 @@ std::string KeyName(std::int32_t key) {
     if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>(key));
     if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(key - SDLK_F1 + 1);
     switch (key) {
-        case SDLK_SPACE: return "space";
-        case SDLK_RETURN: return "enter";
-        case SDLK_KP_ENTER: return "numpadEnter";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_TAB: return "tab";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_DELETE: return "delete";
-        case SDLK_LCTRL: return "leftCtrl";
-        case SDLK_RCTRL: return "rightCtrl";
-        case SDLK_LSHIFT: return "leftShift";
-        case SDLK_RSHIFT: return "rightShift";
-        case SDLK_LALT: return "leftAlt";
-        case SDLK_RALT: return "rightAlt";
-        case SDLK_UP: return "upArrow";
-        case SDLK_DOWN: return "downArrow";
-        case SDLK_LEFT: return "leftArrow";
-        case SDLK_RIGHT: return "rightArrow";
-        case SDLK_HOME: return "home";
-        case SDLK_END: return "end";
-        case SDLK_PAGEUP: return "pageUp";
-        case SDLK_PAGEDOWN: return "pageDown";
-        case SDLK_MINUS: return "minus";
-        case SDLK_EQUALS: return "equals";
-        case SDLK_COMMA: return "comma";
-        case SDLK_PERIOD: return "period";
-        case SDLK_SLASH: return "slash";
-        case SDLK_BACKQUOTE: return "backquote";
-        case SDLK_AC_BACK: return "back";  // Android back button
-        default: return {};
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_RETURN:
+            return "enter";
+        case SDLK_KP_ENTER:
+            return "numpadEnter";
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_BACKSPACE:
+            return "backspace";
+        case SDLK_DELETE:
+            return "delete";
+        case SDLK_LCTRL:
+            return "leftCtrl";
+        case SDLK_RCTRL:
+            return "rightCtrl";
+        case SDLK_LSHIFT:
+            return "leftShift";
+        case SDLK_RSHIFT:
+            return "rightShift";
+        case SDLK_LALT:
+            return "leftAlt";
+        case SDLK_RALT:
+            return "rightAlt";
+        case SDLK_UP:
+            return "upArrow";
+        case SDLK_DOWN:
+            return "downArrow";
+        case SDLK_LEFT:
+            return "leftArrow";
+        case SDLK_RIGHT:
+            return "rightArrow";
+        case SDLK_HOME:
+            return "home";
+        case SDLK_END:
+            return "end";
+        case SDLK_PAGEUP:
+            return "pageUp";
+        case SDLK_PAGEDOWN:
+            return "pageDown";
+        case SDLK_MINUS:
+            return "minus";
+        case SDLK_EQUALS:
+            return "equals";
+        case SDLK_COMMA:
+            return "comma";
+        case SDLK_PERIOD:
+            return "period";
+        case SDLK_SLASH:
+            return "slash";
+        case SDLK_BACKQUOTE:
+            return "backquote";
+        case SDLK_AC_BACK:
+            return "back";  // Android back button
+        default:
+            return {};
     }
 }
 
 std::string ControllerButtonName(int button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "a";
-        case SDL_CONTROLLER_BUTTON_B: return "b";
-        case SDL_CONTROLLER_BUTTON_X: return "x";
-        case SDL_CONTROLLER_BUTTON_Y: return "y";
-        case SDL_CONTROLLER_BUTTON_BACK: return "back";
-        case SDL_CONTROLLER_BUTTON_START: return "start";
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "leftStick";
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "rightStick";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "leftShoulder";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rightShoulder";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "dpadUp";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "dpadDown";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "dpadLeft";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "dpadRight";
-        default: return {};
+        case SDL_CONTROLLER_BUTTON_A:
+            return "a";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "b";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "x";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "y";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "back";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "leftStick";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "rightStick";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "leftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "rightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "dpadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "dpadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "dpadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "dpadRight";
+        default:
+            return {};
     }
 }
 
 std::string ControllerAxisName(int axis) {
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return "leftX";
-        case SDL_CONTROLLER_AXIS_LEFTY: return "leftY";
-        case SDL_CONTROLLER_AXIS_RIGHTX: return "rightX";
-        case SDL_CONTROLLER_AXIS_RIGHTY: return "rightY";
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "leftTrigger";
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "rightTrigger";
-        default: return {};
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return "leftX";
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return "leftY";
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return "rightX";
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return "rightY";
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return "leftTrigger";
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return "rightTrigger";
+        default:
+            return {};
     }
 }
 
@@ -141,7 +192,8 @@ struct Window::Impl {
         window.reset(SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       def.width, def.height, flags));
         if (!window) {
-            Log::Warning("Window could not be created on '{}': {}", SDL_GetCurrentVideoDriver(), SDL_GetError());
+            Log::Warning("Window could not be created on '{}': {}", SDL_GetCurrentVideoDriver(),
+                         SDL_GetError());
             return false;
         }
         context.reset(SDL_GL_CreateContext(window.get()));
@@ -178,7 +230,8 @@ struct Window::Impl {
         SDL_GetWindowSize(window.get(), &ww, &wh);
         SDL_GL_GetDrawableSize(window.get(), &dw, &dh);
         if (ww <= 0 || wh <= 0) return {1, 1};
-        return {static_cast<float>(dw) / static_cast<float>(ww), static_cast<float>(dh) / static_cast<float>(wh)};
+        return {static_cast<float>(dw) / static_cast<float>(ww),
+                static_cast<float>(dh) / static_cast<float>(wh)};
     }
 
     // SDL reports window points with y down; we hand out pixels with y up.
@@ -193,22 +246,27 @@ struct Window::Impl {
 Window::Window(const WindowDef& def) : _impl(std::make_unique<Impl>()) {
     const char* env = std::getenv("SDL_VIDEODRIVER");
     const bool wantOffscreen = env && std::string_view(env) == "offscreen";
-    const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!wantOffscreen && _impl->Open(def, nullptr)) return;
     _impl->Close();
-    // Mesa's EGL would look for an X display first; without one the surfaceless platform is the
-    // one that renders (llvmpipe).
-    if (!haveDisplay) setenv("EGL_PLATFORM", "surfaceless", 0);
+    // Mesa's EGL would try the X display first, which is what just failed (or is absent); the
+    // surfaceless platform renders without one. A platform the user chose is kept.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
     if (!wantOffscreen) Log::Info("Falling back to the offscreen video driver");
     if (_impl->Open(def, "offscreen")) return;
     _impl->Close();
     Log::Error("No OpenGL 3.3 window available; nothing will be drawn");
 }
 
-Window::~Window() { _impl->Close(); }
+Window::~Window() {
+    _impl->Close();
+}
 
-bool Window::Valid() const { return _impl->context != nullptr; }
-std::string_view Window::VideoDriver() const { return _impl->driver; }
+bool Window::Valid() const {
+    return _impl->context != nullptr;
+}
+std::string_view Window::VideoDriver() const {
+    return _impl->driver;
+}
 
 void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback) {
     if (!_impl->video.active) return;
@@ -216,7 +274,9 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
     while (SDL_PollEvent(&e)) {
         WindowEvent out;
         switch (e.type) {
-            case SDL_QUIT: out.type = WindowEventType::Quit; break;
+            case SDL_QUIT:
+                out.type = WindowEventType::Quit;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 out.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
@@ -230,7 +290,8 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
                 out.type = WindowEventType::MouseMove;
                 out.position = _impl->ToPixels(e.motion.x, e.motion.y);
                 Vec2 s = _impl->Scale();
-                out.delta = {static_cast<float>(e.motion.xrel) * s.x, -static_cast<float>(e.motion.yrel) * s.y};
+                out.delta = {static_cast<float>(e.motion.xrel) * s.x,
+                             -static_cast<float>(e.motion.yrel) * s.y};
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -240,11 +301,21 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
                                                          : WindowEventType::MouseButtonUp;
                 out.position = _impl->ToPixels(e.button.x, e.button.y);
                 switch (e.button.button) {
-                    case SDL_BUTTON_LEFT: out.button = 0; break;
-                    case SDL_BUTTON_RIGHT: out.button = 1; break;
-                    case SDL_BUTTON_MIDDLE: out.button = 2; break;
-                    case SDL_BUTTON_X1: out.button = 3; break;
-                    default: out.button = 4; break;
+                    case SDL_BUTTON_LEFT:
+                        out.button = 0;
+                        break;
+                    case SDL_BUTTON_RIGHT:
+                        out.button = 1;
+                        break;
+                    case SDL_BUTTON_MIDDLE:
+                        out.button = 2;
+                        break;
+                    case SDL_BUTTON_X1:
+                        out.button = 3;
+                        break;
+                    default:
+                        out.button = 4;
+                        break;
                 }
                 break;
             case SDL_MOUSEWHEEL: {
@@ -261,11 +332,14 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
                     _impl->controllers[id] = ControllerPtr(c);
-                    Log::Info("Controller connected: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+                    Log::Info("Controller connected: {}",
+                              SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
                 }
                 continue;
             }
-            case SDL_CONTROLLERDEVICEREMOVED: _impl->controllers.erase(e.cdevice.which); continue;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                _impl->controllers.erase(e.cdevice.which);
+                continue;
             case SDL_CONTROLLERAXISMOTION:
                 out.type = WindowEventType::ControllerAxis;
                 out.key = ControllerAxisName(e.caxis.axis);
@@ -286,7 +360,7 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                out.type = e.type == SDL_FINGERDOWN   ? WindowEventType::FingerDown
+                out.type = e.type == SDL_FINGERDOWN ? WindowEventType::FingerDown
                            : e.type == SDL_FINGERUP ? WindowEventType::FingerUp
                                                     : WindowEventType::FingerMove;
                 out.fingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
@@ -305,7 +379,8 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
                     out.height = static_cast<int>(size.y);
                 }
                 break;
-            default: continue;
+            default:
+                continue;
         }
         callback(out);
     }

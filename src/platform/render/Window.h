@@ -42,16 +42,16 @@ enum class WindowEventType {
 // One input or window notice. Positions are pixels with the origin at the bottom left.
 struct WindowEvent {
     WindowEventType type = WindowEventType::Quit;
-    std::string key;  // keys: "w", "space", "leftCtrl", "f11"...; controller: "a", "leftX", "dpadUp"...
+    std::string key;      // keys: "w", "space", "leftCtrl", "f11"...; controller: "a", "leftX", "dpadUp"...
     bool repeat = false;  // key auto-repeat
-    int button = 0;  // mouse: 0 left, 1 right, 2 middle, 3/4 extra
+    int button = 0;       // mouse: 0 left, 1 right, 2 middle, 3/4 extra
     Vec2 position{0, 0};  // mouse position in pixels
-    Vec2 delta{0, 0};  // mouse motion in pixels (y up) or wheel steps (y up = away from the user)
-    float value = 0;  // controller axis in -1..1 (y up positive for sticks), triggers 0..1
-    int controller = 0;  // joystick instance id
+    Vec2 delta{0, 0};     // mouse motion in pixels (y up) or wheel steps (y up = away from the user)
+    float value = 0;      // controller axis in -1..1 (y up positive for sticks), triggers 0..1
+    int controller = 0;   // joystick instance id
     std::int64_t fingerId = 0;
     Vec2 normalised{0, 0};  // finger position in 0..1, origin bottom left
-    int width = 0;  // Resized: new drawable size in pixels
+    int width = 0;          // Resized: new drawable size in pixels
     int height = 0;
 };
 

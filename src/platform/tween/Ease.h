@@ -30,6 +30,8 @@ const char* Name(Ease ease);
 }  // namespace Eases
 
 // The short form game code uses: Evaluate(Ease::OutQuad, t).
-inline float Evaluate(Ease ease, float t) { return Eases::Evaluate(ease, t); }
+inline float Evaluate(Ease ease, float t) {
+    return Eases::Evaluate(ease, t);
+}
 
 }  // namespace platform

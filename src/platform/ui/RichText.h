@@ -78,7 +78,7 @@ struct TextLayout {
 };
 
 // Reuses out's storage, so relaying a label of similar text allocates nothing.
-void LayoutRichText(const std::vector<RichTextRun>& runs, const IFontMetrics& metrics, const TextLayoutDef& def,
-                    TextLayout& out);
+void LayoutRichText(const std::vector<RichTextRun>& runs, const IFontMetrics& metrics,
+                    const TextLayoutDef& def, TextLayout& out);
 
 }  // namespace platform

@@ -28,7 +28,8 @@ struct UiTransform {
 
     Vec2 Apply(Vec2 local) const { return offset + scale * local; }
     Vec2 Inverse(Vec2 screen) const {
-        return {scale.x != 0 ? (screen.x - offset.x) / scale.x : 0, scale.y != 0 ? (screen.y - offset.y) / scale.y : 0};
+        return {scale.x != 0 ? (screen.x - offset.x) / scale.x : 0,
+                scale.y != 0 ? (screen.y - offset.y) / scale.y : 0};
     }
     // Mirrored scales still give a rect with positive size.
     UiRect Apply(const UiRect& local) const {

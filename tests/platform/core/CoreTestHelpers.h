@@ -57,7 +57,8 @@ inline HookLog Only(const HookLog& log, std::initializer_list<const char*> hooks
     HookLog out;
     for (auto& line : log)
         for (const char* h : hooks)
-            if (line.size() > std::string(h).size() && line.ends_with(std::string(".") + h)) out.push_back(line);
+            if (line.size() > std::string(h).size() && line.ends_with(std::string(".") + h))
+                out.push_back(line);
     return out;
 }
 
@@ -73,7 +74,8 @@ protected:
 
     // Registers a scene under a name unique to this test and loads it at once.
     std::string LoadScene(const std::string& suffix, platform::SceneRegistry::Builder builder) {
-        std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." + suffix;
+        std::string name =
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." + suffix;
         platform::SceneRegistry::Register(name, std::move(builder));
         EXPECT_TRUE(engine.LoadSceneNow(name));
         return name;
@@ -81,8 +83,8 @@ protected:
 
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    HookLog log;  // before engine: the engine's teardown still writes hooks into it
     platform::Engine engine;
-    HookLog log;
 };
 
 }  // namespace core_test

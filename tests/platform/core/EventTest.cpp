@@ -18,8 +18,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -34,7 +38,9 @@ struct Listener {
 };
 
 Log* g_freeLog = nullptr;
-void FreeHandler(int v) { g_freeLog->push_back("free" + std::to_string(v)); }
+void FreeHandler(int v) {
+    g_freeLog->push_back("free" + std::to_string(v));
+}
 
 TEST(EventTest, HandlersRunInOrderAddedAndDuplicatesRunTwice) {
     Event<int> ev;

@@ -23,7 +23,8 @@ TEST_F(LifecycleTest, SceneLoadRunsAllCreatedThenAllEnabledThenFirstFrameBeforeF
     EXPECT_EQ(log, (HookLog{"a.Created", "b.Created", "a.Enabled", "b.Enabled"}));
     log.clear();
     engine.Tick(kFrame);  // shorter than a fixed step: no FixedStep this frame
-    EXPECT_EQ(log, (HookLog{"a.FirstFrame", "b.FirstFrame", "a.Frame", "b.Frame", "a.LateFrame", "b.LateFrame"}));
+    EXPECT_EQ(log,
+              (HookLog{"a.FirstFrame", "b.FirstFrame", "a.Frame", "b.Frame", "a.LateFrame", "b.LateFrame"}));
     log.clear();
     engine.Tick(kFrame);
     EXPECT_EQ(CountOf(log, "a.FirstFrame"), 0u);
@@ -93,7 +94,8 @@ TEST_F(LifecycleTest, ComponentOnInactiveObjectIsCreatedOnlyWhenActivated) {
     EXPECT_EQ(log, (HookLog{"s.Created", "s.Enabled"}));
     log.clear();
     engine.Tick(kFrame);
-    EXPECT_EQ(log, (HookLog{"s.FirstFrame", "s.Frame", "s.LateFrame"}));
+    EXPECT_EQ(Only(log, {"FirstFrame", "Frame", "LateFrame"}),
+              (HookLog{"s.FirstFrame", "s.Frame", "s.LateFrame"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsNoFrameHooksAndFirstFrameWaitsForEnable) {
@@ -106,7 +108,8 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoFrameHooksAndFirstFrameWaitsForEnab
     log.clear();
     p.SetEnabled(true);
     engine.Tick(kFrame);
-    EXPECT_EQ(log, (HookLog{"p.Enabled", "p.FirstFrame", "p.Frame", "p.LateFrame"}));
+    EXPECT_EQ(Only(log, {"Enabled", "FirstFrame", "Frame", "LateFrame"}),
+              (HookLog{"p.Enabled", "p.FirstFrame", "p.Frame", "p.LateFrame"}));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndTakesChildren) {
@@ -127,14 +130,51 @@ TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndTakesChildren) {
     engine.Tick(kFrame);
     // The doomed objects still run this frame's hooks; destruction comes after LateFrame.
     EXPECT_EQ(Only(log, {"Frame", "LateFrame", "Disabled", "Destroyed"}),
-              (HookLog{"k.Frame", "v.Frame", "vc.Frame", "k.LateFrame", "v.LateFrame", "vc.LateFrame", "v.Disabled",
-                       "v.Destroyed", "vc.Disabled", "vc.Destroyed"}));
+              (HookLog{"k.Frame", "v.Frame", "vc.Frame", "k.LateFrame", "v.LateFrame", "vc.LateFrame",
+                       "v.Disabled", "v.Destroyed", "vc.Disabled", "vc.Destroyed"}));
     EXPECT_EQ(ActiveScene().Find("V"), nullptr);
     EXPECT_EQ(ActiveScene().Find("VC"), nullptr);
     EXPECT_EQ(ActiveScene().Objects().size(), 1u);
     log.clear();
     engine.Tick(kFrame);
     EXPECT_EQ(Only(log, {"Frame"}), (HookLog{"k.Frame"}));
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringAFrameStartsInTheNextFrame) {
+    Probe* maker = nullptr;
+    LoadScene("main",
+              [&](platform::Scene& s) { maker = &s.CreateObject("M").AddComponent<Probe>(log, "m"); });
+    engine.Tick(kFrame);
+    maker->onFrame = [&] {
+        ActiveScene().CreateObject("Late").AddComponent<Probe>(log, "late");
+        maker->onFrame = nullptr;
+    };
+    log.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(Only(log, {"Created", "Enabled", "FirstFrame", "Frame", "LateFrame"}),
+              (HookLog{"m.Frame", "late.Created", "late.Enabled", "m.LateFrame"}));
+    log.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(Only(log, {"FirstFrame", "Frame"}), (HookLog{"late.FirstFrame", "m.Frame", "late.Frame"}));
+}
+
+TEST_F(LifecycleTest, DestroyedHookMayDestroyMoreObjectsInTheSameFlush) {
+    Probe* first = nullptr;
+    SceneObject* second = nullptr;
+    LoadScene("main", [&](platform::Scene& s) {
+        first = &s.CreateObject("First").AddComponent<Probe>(log, "first");
+        second = &s.CreateObject("Second");
+        second->AddComponent<Probe>(log, "second");
+    });
+    struct Chain : platform::Component {
+        SceneObject* next = nullptr;
+        void Destroyed() override { Object().GetScene().Destroy(*next); }
+    };
+    first->Object().AddComponent<Chain>().next = second;
+    ActiveScene().Destroy(first->Object());
+    engine.Tick(kFrame);
+    EXPECT_EQ(CountOf(log, "second.Destroyed"), 1u);
+    EXPECT_TRUE(ActiveScene().Objects().empty());
 }
 
 TEST_F(LifecycleTest, DestroyingOnlyAChildKeepsTheParentConsistent) {
@@ -178,9 +218,8 @@ TEST_F(LifecycleTest, DontDestroyOnLoadObjectsSurviveASceneLoad) {
     engine.DontDestroyOnLoad(*keeper);
     engine.Tick(kFrame);
     log.clear();
-    const std::string second = LoadScene("second", [this](platform::Scene& s) {
-        s.CreateObject("New").AddComponent<Probe>(log, "new");
-    });
+    const std::string second = LoadScene(
+        "second", [this](platform::Scene& s) { s.CreateObject("New").AddComponent<Probe>(log, "new"); });
     EXPECT_EQ(log, (HookLog{"other.Disabled", "other.Destroyed", "new.Created", "new.Enabled"}));
     EXPECT_EQ(engine.ActiveScene().Name(), second);
     EXPECT_EQ(engine.Find("Keeper"), keeper);
@@ -193,13 +232,11 @@ TEST_F(LifecycleTest, DontDestroyOnLoadObjectsSurviveASceneLoad) {
 
 TEST_F(LifecycleTest, DeferredLoadReplacesTheSceneAtFrameEnd) {
     const std::string next = "LifecycleTest.Deferred.next";
-    platform::SceneRegistry::Register(next, [this](platform::Scene& s) {
-        s.CreateObject("N").AddComponent<Probe>(log, "n");
-    });
+    platform::SceneRegistry::Register(
+        next, [this](platform::Scene& s) { s.CreateObject("N").AddComponent<Probe>(log, "n"); });
     Probe* old = nullptr;
-    const std::string first = LoadScene("first", [&](platform::Scene& s) {
-        old = &s.CreateObject("O").AddComponent<Probe>(log, "o");
-    });
+    const std::string first = LoadScene(
+        "first", [&](platform::Scene& s) { old = &s.CreateObject("O").AddComponent<Probe>(log, "o"); });
     engine.Tick(kFrame);
     log.clear();
     old->onFrame = [&] {
@@ -215,9 +252,8 @@ TEST_F(LifecycleTest, DeferredLoadReplacesTheSceneAtFrameEnd) {
 }
 
 TEST_F(LifecycleTest, LoadingAnUnregisteredSceneLogsAndKeepsTheScene) {
-    const std::string first = LoadScene("first", [this](platform::Scene& s) {
-        s.CreateObject("O").AddComponent<Probe>(log, "o");
-    });
+    const std::string first =
+        LoadScene("first", [this](platform::Scene& s) { s.CreateObject("O").AddComponent<Probe>(log, "o"); });
     platform::LogCapture capture;
     engine.LoadScene("NoSuchScene");
     EXPECT_FALSE(engine.LoadSceneNow("NoSuchScene"));

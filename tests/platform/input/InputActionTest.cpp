@@ -1,8 +1,10 @@
 #include "platform/input/InputActionAsset.h"
 #include "platform/input/InputSystem.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,21 @@ TEST_F(InputActionTest, HandlerMayDisableOrDestroyOtherActionsBoundToTheSameCont
     EXPECT_TRUE(first.IsPressed());
 }
 
+TEST_F(InputActionTest, HandlerMayDestroyAnotherAssetWhoseActionsWaitForTheSameWrite) {
+    auto own = InputActionAsset::FromJson(system, R"({"name":"Own","maps":[{"name":"P",
+        "actions":[{"name":"Jump","type":"Button"}],"bindings":[{"action":"Jump","path":"<Keyboard>/space"}]}]})");
+    auto other = InputActionAsset::FromJson(system, R"({"name":"Other","maps":[{"name":"P",
+        "actions":[{"name":"Fly","type":"Button"}],"bindings":[{"action":"Fly","path":"<Keyboard>/space"}]}]})");
+    own->Enable();
+    other->Enable();
+    own->FindAction("Jump")->started.Add([&](const CallbackContext&) { other.reset(); });
+    system.Keyboard().SetKey("space", true);
+    system.Keyboard().SetKey("space", false);
+    Frame();
+    EXPECT_EQ(other, nullptr);
+    EXPECT_TRUE(own->FindAction("Jump")->WasPerformedThisFrame());
+}
+
 // Tap: performed on a release within 0.2 s, canceled once held past it.
 struct TapCase {
     const char* name;
@@ -327,8 +344,8 @@ TEST_F(InputActionTest, AxisCompositeUsesThePartMagnitudes) {
     system.Mouse().AddScroll({0, -120});
     Frame();
     EXPECT_FLOAT_EQ(scroll.ReadValue<float>(), -240);
-    EXPECT_EQ(rec.Take(), (Calls{"started 120", "performed 120", "canceled 0", "started -120", "performed -120",
-                                 "performed -240"}));
+    EXPECT_EQ(rec.Take(), (Calls{"started 120", "performed 120", "canceled 0", "started -120",
+                                 "performed -120", "performed -240"}));
 }
 
 TEST_F(InputActionTest, MostActuatedBindingDrivesTheAction) {

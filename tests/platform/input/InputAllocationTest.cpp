@@ -19,8 +19,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace platform::input {
 namespace {
@@ -57,11 +61,13 @@ TEST(InputAllocationTest, SteadyFramesWithInputAndPollingDoNotAllocate) {
         if (i % 4 == 0) screen.BeginTouch(i, {10, 10});
         if (i % 4 == 2) screen.EndTouch(i - 2, {12, 10});
         system.Update(i / 60.0);
-        return move.ReadValue<Vec2>().x + jump.ReadValue<float>() + (jump.WasPerformedThisFrame() ? 1.0f : 0.0f);
+        return move.ReadValue<Vec2>().x + jump.ReadValue<float>() +
+               (jump.WasPerformedThisFrame() ? 1.0f : 0.0f);
     };
     float sink = 0;
     for (int i = 1; i <= 20; ++i) sink += frame(i);  // let queues reach their working size
     const long before = allocations.load();
+    ASSERT_GT(before, 0) << "the counting operator new is not in use";
     for (int i = 21; i <= 200; ++i) sink += frame(i);
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_GT(performed, 50);

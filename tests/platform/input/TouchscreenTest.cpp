@@ -1,3 +1,4 @@
+#include "platform/core/Log.h"
 #include "platform/input/InputActionMap.h"
 #include "platform/input/InputSystem.h"
 

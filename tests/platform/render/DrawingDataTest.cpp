@@ -31,16 +31,23 @@ TEST(Fill, CoveredAreaMatchesTheAmount) {
     };
     // Radial fills grow linearly in area only at eighths, where the sweep meets a corner or an edge middle.
     const Case cases[] = {
-        {FillMethod::None, 0.3f, 0, true, 1},          {FillMethod::Horizontal, 0.25f, 0, true, 0.25f},
-        {FillMethod::Horizontal, 0.25f, 1, true, 0.25f}, {FillMethod::Vertical, 0.6f, 0, true, 0.6f},
-        {FillMethod::Horizontal, 0, 0, true, 0},       {FillMethod::Horizontal, 1.7f, 0, true, 1},
-        {FillMethod::Radial360, 0.125f, 0, true, 0.125f}, {FillMethod::Radial360, 0.5f, 2, false, 0.5f},
-        {FillMethod::Radial360, 0.625f, 1, true, 0.625f}, {FillMethod::Radial360, 1, 3, true, 1},
-        {FillMethod::Radial360, 0, 0, true, 0},        {FillMethod::Radial360, -2, 0, true, 0},
+        {FillMethod::None, 0.3f, 0, true, 1},
+        {FillMethod::Horizontal, 0.25f, 0, true, 0.25f},
+        {FillMethod::Horizontal, 0.25f, 1, true, 0.25f},
+        {FillMethod::Vertical, 0.6f, 0, true, 0.6f},
+        {FillMethod::Horizontal, 0, 0, true, 0},
+        {FillMethod::Horizontal, 1.7f, 0, true, 1},
+        {FillMethod::Radial360, 0.125f, 0, true, 0.125f},
+        {FillMethod::Radial360, 0.5f, 2, false, 0.5f},
+        {FillMethod::Radial360, 0.625f, 1, true, 0.625f},
+        {FillMethod::Radial360, 1, 3, true, 1},
+        {FillMethod::Radial360, 0, 0, true, 0},
+        {FillMethod::Radial360, -2, 0, true, 0},
     };
     for (const Case& c : cases) {
         auto tris = FillTriangles({c.method, c.amount, c.origin, c.clockwise});
-        EXPECT_NEAR(Area(tris), c.area, 1e-4) << static_cast<int>(c.method) << " " << c.amount << " " << c.origin;
+        EXPECT_NEAR(Area(tris), c.area, 1e-4)
+            << static_cast<int>(c.method) << " " << c.amount << " " << c.origin;
         for (const Vec2& p : tris) {
             ASSERT_GE(p.x, -1e-5f);
             ASSERT_LE(p.x, 1 + 1e-5f);
@@ -65,8 +72,10 @@ TEST(Fill, RadialFillFromTheTopGoesTheChosenWay) {
         for (const Vec2& p : tris) centroid += p;
         centroid /= static_cast<float>(tris.size());
         EXPECT_GT(centroid.y, 0.5f);
-        if (clockwise) EXPECT_GT(centroid.x, 0.5f);
-        else EXPECT_LT(centroid.x, 0.5f);
+        if (clockwise)
+            EXPECT_GT(centroid.x, 0.5f);
+        else
+            EXPECT_LT(centroid.x, 0.5f);
     }
 }
 
@@ -84,16 +93,18 @@ TEST(SpriteAtlas, ShapesHaveTheirCoverage) {
         bool opaque;
     };
     const Case cases[] = {
-        {BuiltinSprite::White, 0.5f, 0.5f, true},         {BuiltinSprite::Circle, 0.5f, 0.5f, true},
-        {BuiltinSprite::Circle, 0.02f, 0.02f, false},     {BuiltinSprite::Ring, 0.5f, 0.5f, false},
-        {BuiltinSprite::Ring, 0.5f, 0.93f, true},         {BuiltinSprite::RoundedRect, 0.5f, 0.97f, true},
+        {BuiltinSprite::White, 0.5f, 0.5f, true},          {BuiltinSprite::Circle, 0.5f, 0.5f, true},
+        {BuiltinSprite::Circle, 0.02f, 0.02f, false},      {BuiltinSprite::Ring, 0.5f, 0.5f, false},
+        {BuiltinSprite::Ring, 0.5f, 0.93f, true},          {BuiltinSprite::RoundedRect, 0.5f, 0.97f, true},
         {BuiltinSprite::RoundedRect, 0.03f, 0.03f, false}, {BuiltinSprite::Arrow, 0.5f, 0.9f, true},
-        {BuiltinSprite::Arrow, 0.1f, 0.2f, false},        {BuiltinSprite::SoftCircle, 0.5f, 0.5f, true},
+        {BuiltinSprite::Arrow, 0.1f, 0.2f, false},         {BuiltinSprite::SoftCircle, 0.5f, 0.5f, true},
     };
     for (const Case& c : cases) {
         std::uint8_t a = alphaAt(c.sprite, c.u, c.v);
-        if (c.opaque) EXPECT_GT(a, 200) << static_cast<int>(c.sprite) << " at " << c.u << "," << c.v;
-        else EXPECT_LT(a, 30) << static_cast<int>(c.sprite) << " at " << c.u << "," << c.v;
+        if (c.opaque)
+            EXPECT_GT(a, 200) << static_cast<int>(c.sprite) << " at " << c.u << "," << c.v;
+        else
+            EXPECT_LT(a, 30) << static_cast<int>(c.sprite) << " at " << c.u << "," << c.v;
     }
     // Every sprite leaves its cell's edge empty so filtering never bleeds between sprites.
     for (BuiltinSprite s : {BuiltinSprite::Circle, BuiltinSprite::Ring, BuiltinSprite::RoundedRect}) {
@@ -166,7 +177,7 @@ TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {
         {"€✓", U"€✓"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
         {"a\xFFz", U"a\uFFFDz"},
-        {"a\xD0", U"a\uFFFD"},  // truncated sequence at the end
+        {"a\xD0", U"a\uFFFD"},            // truncated sequence at the end
         {"\xE2\x82z", U"\uFFFD\uFFFDz"},  // bad continuation
     };
     for (const Case& c : cases) EXPECT_EQ(Font::DecodeUtf8(c.in), c.out) << c.in;
@@ -187,9 +198,9 @@ TEST(Material, FinalColourIsBaseTimesMultPlusAdd) {
 
 TEST(Window, KeyNamesUseOurVocabulary) {
     const std::pair<SDL_Keycode, const char*> cases[] = {
-        {SDLK_w, "w"},          {SDLK_SPACE, "space"},        {SDLK_LCTRL, "leftCtrl"}, {SDLK_LSHIFT, "leftShift"},
-        {SDLK_ESCAPE, "escape"}, {SDLK_F1, "f1"},             {SDLK_F11, "f11"},        {SDLK_7, "7"},
-        {SDLK_UP, "upArrow"},   {SDLK_CAPSLOCK, ""},
+        {SDLK_w, "w"},           {SDLK_SPACE, "space"}, {SDLK_LCTRL, "leftCtrl"}, {SDLK_LSHIFT, "leftShift"},
+        {SDLK_ESCAPE, "escape"}, {SDLK_F1, "f1"},       {SDLK_F11, "f11"},        {SDLK_7, "7"},
+        {SDLK_UP, "upArrow"},    {SDLK_CAPSLOCK, ""},
     };
     for (auto [key, name] : cases) EXPECT_EQ(KeyName(key), name);
     EXPECT_EQ(ControllerAxisName(SDL_CONTROLLER_AXIS_LEFTY), "leftY");

@@ -1,8 +1,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
 
@@ -97,7 +97,8 @@ TEST(MeshLibrary, CachesByNameAndReportsUnknownNamesOnce) {
 }
 
 TEST(MeshLibrary, AddedMeshesAreFoundByName) {
-    MeshLibrary::Shared().Add(std::make_shared<const Mesh>(Mesh("rock", Mesh::Sphere().Vertices(), Mesh::Sphere().Indices())));
+    MeshLibrary::Shared().Add(
+        std::make_shared<const Mesh>(Mesh("rock", Mesh::Sphere().Vertices(), Mesh::Sphere().Indices())));
     const Mesh* rock = MeshLibrary::Shared().Get("rock");
     ASSERT_NE(rock, nullptr);
     EXPECT_EQ(rock->Name(), "rock");

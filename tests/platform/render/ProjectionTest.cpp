@@ -1,14 +1,16 @@
 #include "platform/render/CameraView.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace platform;
 
 namespace {
 const Vec2 Screen{800, 600};
 
-CameraView AtOriginLookingForward() { return CameraView::FromWorld(Mat4(1.0f), Screen); }
+CameraView AtOriginLookingForward() {
+    return CameraView::FromWorld(Mat4(1.0f), Screen);
+}
 }  // namespace
 
 TEST(Projection, PointAheadLandsInTheMiddleAtItsDistance) {

@@ -1,15 +1,20 @@
 // Draws real frames through the offscreen driver (EGL on mesa's software rasteriser) and reads
 // the pixels back. Machines without any GL skip these.
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Light.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Renderer3D.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +41,8 @@ std::string TempPath(const std::string& name) {
 }
 
 bool Near(Color a, Color b, float tolerance) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
+    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance &&
+           std::fabs(a.b - b.b) < tolerance;
 }
 }  // namespace
 
@@ -77,7 +83,7 @@ TEST(RenderSmoke, DrawsALitBoxTextAndSpritesAndSavesAScreenshot) {
     ui.DrawSprite({12, 186, 48, 48}, BuiltinSprite::Circle, {1, 1, 1, 0.8f});
     ui.End();
 
-    Image shot = ReadFramebuffer(W, H);
+    PixelImage shot = ReadFramebuffer(W, H);
     ASSERT_FALSE(shot.Empty());
     EXPECT_TRUE(WritePng(TempPath("render_smoke.png"), shot));
 
@@ -117,7 +123,7 @@ TEST(RenderSmoke, TransparentObjectsBlendOverOpaqueOnes) {
     world.Submit(*MeshLibrary::Shared().Get("quad"), glm::translate(Mat4(1.0f), Vec3(0, 0, -1)), glass);
     world.Submit(*MeshLibrary::Shared().Get("box"), glm::scale(Mat4(1.0f), Vec3(3, 3, 0.1f)), white);
     world.EndFrame();
-    Image shot = ReadFramebuffer(W, H);
+    PixelImage shot = ReadFramebuffer(W, H);
     Color c = shot.Pixel(W / 2, H / 2);
     EXPECT_NEAR(c.r, 0.5f, 0.03f);
     EXPECT_NEAR(c.b, 1.0f, 0.03f);
@@ -139,7 +145,8 @@ TEST(RenderSmoke, GlObjectsOutlivingTheirContextAreForgottenSafely) {
         auto window = OpenOffscreen();
         if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
         const std::uint8_t pixel[4] = {255, 255, 255, 255};
-        texture = std::make_unique<gl::Texture>(gl::TextureDef{1, 1, gl::TextureFormat::Rgba8, true, false, pixel});
+        texture =
+            std::make_unique<gl::Texture>(gl::TextureDef{1, 1, gl::TextureFormat::Rgba8, true, false, pixel});
         EXPECT_TRUE(texture->Valid());
     }
     EXPECT_FALSE(gl::ContextAlive());
@@ -156,4 +163,128 @@ TEST(RenderSmoke, DrawingWithoutAContextIsANoOpWithALogLine) {
     world.EndFrame();
     EXPECT_TRUE(log.Contains("without a GL context"));
     EXPECT_TRUE(ReadFramebuffer(4, 4).Empty());
+}
+
+TEST(RenderSmoke, SceneRendererDrawsTheSceneThroughTheMainCamera) {
+    auto window = OpenOffscreen();
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    Engine engine;
+    SceneRenderer renderer(engine);
+    SceneObject& camObject = engine.ActiveScene().CreateObject("Main Camera");
+    camObject.SetTag("MainCamera");
+    camObject.Node().SetPosition({0, 1, -6});
+    Camera& cam = camObject.AddComponent<Camera>();
+    cam.SetBackgroundColor(Sky);
+    SceneObject& sun = engine.ActiveScene().CreateObject("Sun");
+    sun.Node().SetEulerAngles({50, -30, 0});
+    sun.AddComponent<Light>();
+    SceneObject& ball = engine.ActiveScene().CreateObject("Ball");
+    ball.Node().SetPosition({0, 1, 0});
+    Material green;
+    green.baseColor = {0.2f, 0.8f, 0.3f, 1};
+    ball.AddComponent<MeshRenderer>("sphere", green, true);
+    bool overlayRan = false;
+    renderer.AddOverlay([&](Renderer2D& ui) {
+        overlayRan = true;
+        ui.DrawRect({0, 0, 20, 20}, {1, 0, 1, 1});
+    });
+    renderer.RenderFrame(window->DrawableSize());
+    PixelImage shot = ReadFramebuffer(W, H);
+    Color centre = shot.Pixel(W / 2, H / 2);
+    EXPECT_GT(centre.g, centre.r + 0.1f) << "the green ball is in the middle";
+    EXPECT_TRUE(Near(shot.Pixel(W / 2, H - 2), Sky, 0.02f));
+    EXPECT_TRUE(overlayRan);
+    EXPECT_TRUE(Near(shot.Pixel(5, 5), {1, 0, 1, 1}, 0.02f)) << "overlay draws over the world";
+}
+
+TEST(RenderSmoke, DrawsTheUiModelsDrawList) {
+    auto window = OpenOffscreen();
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    Renderer2D ui;
+    Font font;
+    UiDrawList list(5);
+    list[0].kind = UiDrawItem::Kind::Rect;
+    list[0].rect = {0, 0, 100, 100};
+    list[0].color = {0, 0, 1, 1};
+    list[1].kind = UiDrawItem::Kind::Sprite;
+    list[1].sheet = "circle";
+    list[1].rect = {100, 0, 100, 100};
+    list[1].color = {1, 0, 0, 1};
+    list[2] = list[1];
+    list[2].sheet = "icons";  // never loaded
+    list[2].rect = {200, 0, 100, 100};
+    list[3] = list[2];
+    list[3].rect = {200, 100, 100, 100};
+    list[3].fillMethod = ImageFillMethod::Horizontal;
+    list[3].fillAmount = 0.5f;
+    list[4].kind = UiDrawItem::Kind::Glyph;
+    list[4].codepoint = U'Ж';
+    list[4].baseline = {10, 120};
+    list[4].fontSize = 80;
+    list[4].color = {0, 1, 0, 1};
+    LogCapture log;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.Begin(window->DrawableSize());
+    ui.DrawList(list, font);
+    ui.End();
+    PixelImage shot = ReadFramebuffer(W, H);
+    EXPECT_TRUE(Near(shot.Pixel(50, 50), {0, 0, 1, 1}, 0.02f));
+    EXPECT_TRUE(Near(shot.Pixel(150, 50), {1, 0, 0, 1}, 0.02f));
+    EXPECT_TRUE(Near(shot.Pixel(102, 2), {0, 0, 0, 1}, 0.02f)) << "circle corner stays empty";
+    EXPECT_TRUE(Near(shot.Pixel(202, 2), {1, 0, 0, 1}, 0.02f)) << "unknown sheet: plain rect";
+    EXPECT_TRUE(Near(shot.Pixel(230, 150), {1, 0, 0, 1}, 0.02f));
+    EXPECT_TRUE(Near(shot.Pixel(280, 150), {0, 0, 0, 1}, 0.02f)) << "right half not filled";
+    EXPECT_EQ(log.Count("Sprite sheet 'icons' is not loaded; its sprites are drawn as plain rects"), 1u);
+    int green = 0;
+    for (int y = 110; y < 200; ++y)
+        for (int x = 10; x < 90; ++x) green += shot.Pixel(x, y).g > 0.8f ? 1 : 0;
+    EXPECT_GT(green, 200) << "the glyph is drawn";
+}
+
+TEST(RenderSmoke, PreviewCameraRendersItsLayerIntoATextureShownByTheUi) {
+    auto window = OpenOffscreen();
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    Engine engine;
+    SceneRenderer renderer(engine);
+    constexpr int PetLayer = 8;
+    SceneObject& mainObject = engine.ActiveScene().CreateObject("Main Camera");
+    mainObject.SetTag("MainCamera");
+    mainObject.Node().SetPosition({0, 0, -6});
+    Camera& main = mainObject.AddComponent<Camera>();
+    main.SetBackgroundColor(Sky);
+    main.SetCullingMask(~(1u << PetLayer));
+
+    SceneObject& previewObject = engine.ActiveScene().CreateObject("Pet Camera");
+    previewObject.Node().SetPosition({100, 0, -3});
+    Camera& preview = previewObject.AddComponent<Camera>();
+    preview.SetCullingMask(1u << PetLayer);
+    preview.SetBackgroundColor({0, 0, 0, 1});
+    auto picture = std::make_shared<RenderTexture>(64, 64);
+    preview.SetTargetTexture(picture);
+
+    SceneObject& pet = engine.ActiveScene().CreateObject("Pet");
+    pet.SetLayer(PetLayer);
+    pet.Node().SetPosition({100, 0, 0});
+    Material red;
+    red.unlit = true;
+    red.baseColor = {1, 0, 0, 1};
+    pet.AddComponent<MeshRenderer>("box", red);
+    // The same kind of box in front of the main camera, but on the pet layer: the main camera skips it.
+    SceneObject& hidden = engine.ActiveScene().CreateObject("Hidden Pet");
+    hidden.SetLayer(PetLayer);
+    hidden.AddComponent<MeshRenderer>("box", red);
+
+    renderer.AddOverlay([&](Renderer2D& ui) {
+        ImageDraw d;
+        d.rect = {0, 0, 64, 64};
+        d.texture = picture->ColorTexture();
+        ASSERT_NE(d.texture, nullptr);
+        ui.Draw(d);
+    });
+    renderer.RenderFrame(window->DrawableSize());
+    PixelImage shot = ReadFramebuffer(W, H);
+    EXPECT_TRUE(Near(shot.Pixel(W / 2, H / 2), Sky, 0.02f)) << "main camera does not see the pet layer";
+    EXPECT_TRUE(Near(shot.Pixel(32, 32), {1, 0, 0, 1}, 0.05f)) << "the preview shows the pet";
+    EXPECT_TRUE(Near(shot.Pixel(2, 62), {0, 0, 0, 1}, 0.05f)) << "preview background";
 }

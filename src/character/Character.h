@@ -1,0 +1,310 @@
+#pragma once
+// The player's avatar: a body that floats on a ground spring, steers along its facing toward the
+// stick direction (relative to the camera), jumps, climbs, rides a hoverboard, flies with a
+// balloon and strikes what is in front of it. One per scene (Character::Instance).
+//
+// Frame: read the stick (unless locked), build the wish direction, run the state machine.
+// Physics step: the current state's FixedRun, which calls the movement procedures below.
+// Everything the physics step calls (ground ray, steering, turning) and the strike query run
+// without allocating.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character/Controls.h"
+#include "character/StateMachine.h"
+#include "character/Weapon.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
+#include "platform/tween/AnimationCurve.h"
+#include "platform/input/InputAction.h"
+
+namespace platform {
+class Collider;
+class Rigidbody;
+class SceneNode;
+class SceneObject;
+}  // namespace platform
+
+class CharacterItems;
+class ClimbTrigger;
+class FloatVariable;
+class IHittable;
+
+class Character : public Controls {
+public:
+    using InputContext = platform::input::CallbackContext;
+    using State = IState<Character>;
+
+    // ---- movement states (each names itself as recordings store it) ----
+    class IdleState final : public State {
+    public:
+        explicit IdleState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnRun() override;
+        void OnFixedRun() override;
+        void OnExit() override;
+        std::string StateName() const override { return "Character+IdleState"; }
+
+        Character& Initializer;
+        platform::Event<> OnSetupAction;
+        platform::Event<> OnUpdateAction;
+        platform::Event<> OnStopAction;
+    };
+
+    class RunState final : public State {
+    public:
+        explicit RunState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnRun() override;
+        void OnFixedRun() override;
+        void OnExit() override;
+        std::string StateName() const override { return "Character+RunState"; }
+
+        Character& Initializer;
+        platform::Event<> OnSetupAction;
+        platform::Event<> OnUpdateAction;
+        platform::Event<> OnStopAction;
+    };
+
+    class HoverBoardState final : public State {
+    public:
+        explicit HoverBoardState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnRun() override;
+        void OnFixedRun() override;
+        void OnExit() override;
+        std::string StateName() const override { return "Character+HoverBoardState"; }
+
+        Character& Initializer;
+        platform::Event<> OnSetupAction;
+        platform::Event<> OnUpdateAction;
+        platform::Event<> OnStopAction;
+    };
+
+    class JumpState final : public State {
+    public:
+        explicit JumpState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnRun() override;
+        void OnFixedRun() override;
+        void OnExit() override;
+        std::string StateName() const override { return "Character+JumpState"; }
+
+        int GroundedDelay() const { return _groundedDelay; }
+        int ExitDelay() const { return _exitDelay; }
+
+        Character& Initializer;
+        platform::Event<> OnSetupAction;
+        platform::Event<> OnUpdateAction;
+        platform::Event<> OnStopAction;
+
+    private:
+        int _groundedDelay = 0;  // physics steps left in which landing is not sampled
+        int _exitDelay = 0;      // grounded physics steps left before running
+    };
+
+    class ActionState final : public State {
+    public:
+        explicit ActionState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnFixedRun() override;
+        std::string StateName() const override { return "Character+ActionState"; }
+        // The skin calls this when an action animation ends.
+        void AnimationExit();
+
+        // A swing at nothing has no stopping mark and no skin may ever report its end, so it
+        // hands back to idle after this many physics steps (a dig waits for AnimationExit).
+        static constexpr int NonStoppingSteps = 30;
+
+        Character& Initializer;
+        bool IsStoppingAction = false;
+
+    private:
+        int _steps = 0;
+    };
+
+    class FlyState final : public State {
+    public:
+        explicit FlyState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnRun() override;
+        void OnFixedRun() override;
+        void OnExit() override;
+        std::string StateName() const override { return "Character+FlyState"; }
+
+        Character& Initializer;
+        platform::Event<> OnSetupAction;
+        platform::Event<> OnUpdateAction;
+        platform::Event<> OnStopAction;
+    };
+
+    class ClimbState final : public State {
+    public:
+        explicit ClimbState(Character& owner) : Initializer(owner) {}
+        void OnEnter() override;
+        void OnRun() override;
+        void OnFixedRun() override;
+        void OnExit() override;
+        std::string StateName() const override { return "Character+ClimbState"; }
+
+        // Vertical climb speed over _climbSpeed: -1 down .. +1 up on an upright wall.
+        float ClimbSpeedHolder() const { return _climbSpeedHolder; }
+
+        Character& Initializer;
+        platform::Event<> OnSetupAction;
+        platform::Event<> OnUpdateAction;
+
+    private:
+        float _climbSpeedHolder = 0;
+    };
+
+    Character();
+    ~Character() override;
+
+    // The single live character, or nullptr.
+    static Character* Instance() { return s_instance; }
+
+    // Strike damage; the pet inventory provides it (its best power). Until something plugs
+    // in, a strike deals 0.
+    static inline std::function<int()> DamageSource;
+    int Damage() const { return DamageSource ? DamageSource() : 0; }
+
+    StateMachine<Character>& GetStateMachine() { return _stateMachine; }
+    const StateMachine<Character>& GetStateMachine() const { return _stateMachine; }
+    IdleState& SIdle() const { return *_sIdle; }
+    RunState& SRun() const { return *_sRun; }
+    HoverBoardState& SHover() const { return *_sHover; }
+    JumpState& SJump() const { return *_sJump; }
+    ActionState& SAction() const { return *_sAction; }
+    FlyState& SFly() const { return *_sFly; }
+    ClimbState& SClimb() const { return *_sClimb; }
+    // "Character+IdleState" etc.; empty before set-up.
+    std::string CurrentStateName() const;
+    template <class TState>
+    bool IsIn() const {
+        return _stateMachine.CurrentState() && typeid(*_stateMachine.CurrentState()) == typeid(TState);
+    }
+
+    // ---- operations ----
+    void LockMovement();
+    void UnlockMovement();
+    void ToggleHoverBoard();
+    void Jump(const InputContext& context);
+    void JumpForced(float force);
+    void Fly(const InputContext& context);
+    void CancelFly(const InputContext& context);
+    void Hit(const InputContext& context);
+    // A tapped diggable within HitDistance: strike it where it stands, without turning.
+    void Hit(IHittable& target, const platform::Vec3& targetPosition);
+    void SetClimbTarget(ClimbTrigger& target);
+    void TurnTo(const platform::SceneNode& target);
+    void TurnTo(const platform::Vec3& targetRotation);
+
+    // ---- movement procedures (the states call these) ----
+    void DefaultHoverProcessing(float rayOverLength);
+    void HoverBoardProcessing(float rayOverLength);
+    void HoverProcessing(float hoverHeight, float hoverSpring, float hoverDamper, float rayOverLength);
+    void UpdateMoving(float speedLimit, float lerp);
+    void UpdateMoving(const platform::Vec3& targetVelocity);
+    void UpdateTurning(float turnSpeed);
+    float ClimbProcessing();
+    void ItemsFlyProcessing();
+
+    // (|vx| + |vz|) / _speed, for the skin's run blend.
+    float GetScaledSpeed() const;
+
+    // ---- read access ----
+    bool IsGrounded() const { return _isGrounded; }
+    bool IsMovementLocked() const { return _isMovementLocked; }
+    bool IsHoverBoardActive() const { return _isHoverBoardActive; }
+    float CoyoteTimer() const { return _coyoteTimer; }
+    const platform::Vec2& InputValue() const { return _input; }
+    const platform::Vec3& MovementDirection() const { return _movementDirection; }
+    const platform::Vec3& OtherVelocity() const { return _otherVelocity; }
+    platform::Rigidbody* Body() const { return _rigidbody; }
+    platform::SceneNode* ClimbTargetT() const { return _climbTargetT; }
+    platform::Rigidbody* ClimbTargetRB() const { return _climbTargetRB; }
+    platform::SceneNode* CameraTransform() const { return _cameraTransform; }
+    CharacterItems* Items() const { return _characterItems; }
+
+    void Describe(platform::Description& d) const override;
+
+    // ---- hooks ----
+    void Created() override;
+    void Enabled() override;
+    void Disabled() override;
+    void Frame() override;
+    void FixedStep() override;
+    void Destroyed() override;
+
+    // ---- events (raising with no listener is safe) ----
+    platform::Event<> OnStatesInstalled;
+    platform::Event<> OnDig;
+    platform::Event<> OnHit;
+    platform::Event<> OnHitIdle;
+
+    // Applies the selected skin at set-up; the skin catalogue plugs in here. Unset: no skin.
+    static inline std::function<void(Character&)> ApplySelectedSkin;
+
+    // ---- scene configuration ----
+    // Feedback played at a tapped target's position with an intensity; unset: nothing plays.
+    std::function<void(const platform::Vec3& position, float intensity)> _hitParticlesPlayer;
+    float _speed = 6;
+    float _climbSpeed = 3;
+    float _jumpPower = 6;
+    float _turnSpeedDegPerSec = 720;
+    bool _isHoverBoardActive = false;
+    float _hoverHeight = 1, _hoverSpring = 1, _hoverDamper = 1;
+    float _hoverBoardSpeed = 10;
+    float _hoverBoardTurnSpeed = 360;
+    float _hoverBoardJumpPower = 5;
+    float _hoverBoardHeight = 1, _hoverBoardSpring = 1, _hoverBoardDamper = 1;
+    std::shared_ptr<FloatVariable> SpeedModifier;  // unset counts as 1
+    platform::Rigidbody* _rigidbody = nullptr;     // unset: the body on the own object
+    platform::LayerMask _groundLayers = platform::AllLayers & ~(1u << 6);
+    std::optional<Weapon> CurrentWeapon;
+    platform::SceneNode* _hitOverlap = nullptr;
+    platform::LayerMask _hitLayerMask = platform::AllLayers & ~(1u << 6);
+    float HitDistance = 3;
+    int _allocationLimit = 16;
+    platform::SceneNode* SkinT = nullptr;  // the skin sets it; unset: no lean
+    platform::SceneObject* _boardHolder = nullptr;
+    float _coyoteTime = 0.3f;
+    // Turn-rate multiplier over the yaw error in degrees.
+    platform::AnimationCurve _turningMultiplier = platform::AnimationCurve::Constant(1);
+
+private:
+    platform::Vec3 FlatCameraAxis(const platform::Vec3& axis) const;
+    void SetVelocity(const platform::Vec3& v);
+    platform::Vec3 Velocity() const;
+
+    static inline Character* s_instance = nullptr;
+
+    StateMachine<Character> _stateMachine;
+    std::unique_ptr<IdleState> _sIdle;
+    std::unique_ptr<RunState> _sRun;
+    std::unique_ptr<HoverBoardState> _sHover;
+    std::unique_ptr<JumpState> _sJump;
+    std::unique_ptr<ActionState> _sAction;
+    std::unique_ptr<FlyState> _sFly;
+    std::unique_ptr<ClimbState> _sClimb;
+
+    platform::Vec3 _movementDirection{0};
+    platform::SceneNode* _climbTargetT = nullptr;
+    platform::Rigidbody* _climbTargetRB = nullptr;
+    std::vector<platform::Collider*> _collidersAllocated;
+    platform::SceneNode* _cameraTransform = nullptr;
+    platform::SceneNode* _t = nullptr;
+    CharacterItems* _characterItems = nullptr;
+    bool _isGrounded = false;
+    bool _isMovementLocked = false;
+    platform::Vec2 _input{0, 0};
+    float _coyoteTimer = 0;
+    platform::Vec3 _otherVelocity{0};
+    bool _subscribed = false;
+};

@@ -1,0 +1,55 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsDetail.h"
+
+namespace platform {
+
+Collider::Collider() : _state(std::make_unique<detail::ColliderState>()) {}
+
+Collider::~Collider() {
+    if (_state->world) _state->world->Impl().RemoveCollider(*this, false);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (_isTrigger == trigger) return;
+    _isTrigger = trigger;
+    // Turning into a trigger (or back) ends every pair it was in, as leaving and re-entering would.
+    if (PhysicsWorld* w = _state->world) {
+        w->Impl().RemoveCollider(*this);
+        w->Impl().AddCollider(*this);
+    }
+}
+
+void Collider::SetCenter(const Vec3& center) {
+    _center = center;
+    ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+    _state->shapeDirty = true;
+    if (_state->world) _state->world->Impl().ColliderChanged(*this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    if (_state->world) return _state->world->Impl().AttachedBodyOf(*this);
+    return nullptr;
+}
+
+void Collider::Describe(Description& d) const {
+    d.Set("isTrigger", _isTrigger);
+    d.Set("center", _center);
+    d.Set("inWorld", _state->inWorld || _state->body != nullptr);
+}
+
+void Collider::Enabled() {
+    if (PhysicsWorld::HasCurrent()) PhysicsWorld::Current().Impl().AddCollider(*this);
+}
+
+void Collider::Disabled() {
+    if (_state->world) _state->world->Impl().RemoveCollider(*this);
+}
+
+}  // namespace platform

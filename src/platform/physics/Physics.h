@@ -1,0 +1,46 @@
+#pragma once
+// Scene queries against the current PhysicsWorld. They see colliders at their poses as of the
+// last physics step (newly enabled colliders at once).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+
+// One bit per physics layer (0-31).
+using LayerMask = std::uint32_t;
+inline constexpr LayerMask AllLayers = 0xFFFFFFFFu;
+
+enum class QueryTriggers { Ignore, Collide };
+
+struct RaycastHit {
+    Vec3 point{0};
+    Vec3 normal{0};
+    float distance = 0;
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;  // the hit collider's attached body, if any
+};
+
+class Physics {
+public:
+    // Closest hit along the ray within maxDistance. direction need not be normalised.
+    static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask layerMask,
+                        RaycastHit& out, QueryTriggers includeTriggers = QueryTriggers::Ignore);
+    static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask layerMask,
+                                                QueryTriggers includeTriggers = QueryTriggers::Collide);
+    // Fills at most buffer.size() colliders and returns how many; allocates nothing.
+    static int OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> buffer,
+                                     LayerMask layerMask,
+                                     QueryTriggers includeTriggers = QueryTriggers::Collide);
+
+    static Vec3 Gravity();
+    static void SetGravity(const Vec3& g);
+};
+
+}  // namespace platform

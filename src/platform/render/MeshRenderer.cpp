@@ -1,0 +1,37 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+MeshRenderer::MeshRenderer(std::string meshName, Material material, bool castsBlob)
+    : _meshName(std::move(meshName)), _material(material), _castsBlob(castsBlob) {}
+
+void MeshRenderer::SetMesh(std::string meshName) {
+    _meshName = std::move(meshName);
+    _resolved = false;
+    _mesh = nullptr;
+}
+
+const Mesh* MeshRenderer::GetMesh() const {
+    if (!_resolved) {
+        _mesh = MeshLibrary::Shared().Get(_meshName);
+        _resolved = true;
+    }
+    return _mesh;
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    const Mat4 world = Node().LocalToWorld();
+    if (const Mesh* m = GetMesh()) return m->LocalBounds().Transformed(world);
+    const Vec3 p = Vec3(world[3]);
+    return {p, p};
+}
+
+void MeshRenderer::Describe(Description& d) const {
+    d.Set("mesh", _meshName);
+    d.Set("color", _material.FinalColor());
+    d.Set("castsBlob", _castsBlob);
+}
+
+}  // namespace platform

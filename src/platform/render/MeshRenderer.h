@@ -1,0 +1,42 @@
+#pragma once
+// Draws a mesh from the MeshLibrary at its object's node, with its own material.
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::string meshName, Material material = {}, bool castsBlob = false);
+
+    const std::string& MeshName() const { return _meshName; }
+    void SetMesh(std::string meshName);
+    // The library mesh by name, looked up once per name; null (logged once) for unknown names.
+    const Mesh* GetMesh() const;
+
+    Material& GetMaterial() { return _material; }
+    const Material& GetMaterial() const { return _material; }
+    void SetMaterial(const Material& material) { _material = material; }
+
+    bool CastsBlob() const { return _castsBlob; }
+    void SetCastsBlob(bool casts) { _castsBlob = casts; }
+
+    Bounds WorldBounds() const;  // a point at the node when there is no mesh
+
+    void Describe(Description& d) const override;
+
+private:
+    std::string _meshName = "box";
+    Material _material;
+    bool _castsBlob = false;
+    mutable const Mesh* _mesh = nullptr;
+    mutable bool _resolved = false;
+};
+
+}  // namespace platform

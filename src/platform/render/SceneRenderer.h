@@ -1,0 +1,62 @@
+#pragma once
+// Draws the engine's scenes each frame: every active-and-enabled MeshRenderer through each live
+// camera, lit by the first live Light. Cameras with a target texture draw first (by depth), then
+// the screen cameras by depth (the main camera and any stacked over it), then the overlays (the
+// UI) in the order they were added.
+// As an EngineSystem it renders in the engine's Render step; the app swaps buffers afterwards.
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/render/Renderer3D.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+struct SceneDraw {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    Mat4 model;
+};
+
+class SceneRenderer : public EngineSystem {
+public:
+    using Overlay = std::function<void(Renderer2D&)>;
+
+    // Needs a current GL context for drawing; without one it still collects (and counts) draws.
+    explicit SceneRenderer(Engine& engine);
+
+    // What the camera would draw: live renderers with a known mesh on a layer of its culling
+    // mask, within their layer's cull distance (measured to the nearest point of their world bounds). Needs
+    // no GL.
+    static std::vector<SceneDraw> Collect(const Engine& engine, const Camera& camera);
+
+    void Render() override;  // at the current Screen::Size()
+    void RenderFrame(Vec2 screenSize);
+
+    // Run after the 3D pass, between Renderer2D Begin and End, in order.
+    void AddOverlay(Overlay overlay) { _overlays.push_back(std::move(overlay)); }
+    std::vector<Overlay>& Overlays() { return _overlays; }
+
+    Renderer3D& World() { return _world; }
+    Renderer2D& Ui() { return _ui; }
+    // Environment used when the scene has no Light; fog and blob settings always come from here.
+    RenderEnvironment& Environment() { return _environment; }
+    std::size_t SubmittedLastFrame() const { return _submitted; }
+
+private:
+    void DrawCamera(const Camera& camera, Vec2 size);
+
+    Engine& _engine;
+    Renderer3D _world;
+    Renderer2D _ui;
+    RenderEnvironment _environment;
+    std::vector<Overlay> _overlays;
+    std::size_t _submitted = 0;
+    bool _reportedNoCamera = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// Settings for a whole subtree of UI: alpha multiplies down the hierarchy, and a group that is not
+// interactable or does not block raycasts turns that off for everything below it.
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class SceneObject;
+
+struct CanvasGroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+class CanvasGroup : public Component {
+public:
+    // Combined state of the enabled groups on this object and its ancestors.
+    static CanvasGroupState StateOf(const SceneObject& object);
+    // Folds this group into the state inherited from above.
+    CanvasGroupState Apply(const CanvasGroupState& inherited) const;
+
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,258 @@
+#include "platform/ui/UiEventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiRaycaster.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<UiEventSystem*> g_systems;  // live systems, latest last
+
+template <class H>
+H* FindHandler(SceneObject* start, SceneObject** owner) {
+    for (SceneNode* n = start ? &start->Node() : nullptr; n; n = n->Parent()) {
+        for (const auto& c : n->Object().Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<H*>(c.get())) {
+                if (owner) *owner = &n->Object();
+                return h;
+            }
+        }
+    }
+    if (owner) *owner = nullptr;
+    return nullptr;
+}
+
+// Handler of kind H on exactly this object.
+template <class H>
+H* HandlerOn(SceneObject* object) {
+    if (!object) return nullptr;
+    for (const auto& c : object->Components())
+        if (c->IsActiveAndEnabled())
+            if (auto* h = dynamic_cast<H*>(c.get())) return h;
+    return nullptr;
+}
+
+bool Alive(const SceneObject* o) {
+    if (!o || !Engine::HasCurrent()) return false;
+    Engine& e = Engine::Current();
+    for (Scene* scene : {&e.PersistentScene(), &e.ActiveScene()})
+        for (const auto& owned : scene->Objects())
+            if (owned.get() == o) return !o->IsDestroyed();
+    return false;
+}
+
+}  // namespace
+
+void PointerEventData::ResetPress() {
+    pointerPressRaycast = {};
+    rawPointerPress = nullptr;
+    pointerPress = nullptr;
+    pointerDrag = nullptr;
+    pressed = false;
+    dragging = false;
+    eligibleForClick = false;
+}
+
+UiEventSystem* UiEventSystem::Current() {
+    return g_systems.empty() ? nullptr : g_systems.back();
+}
+
+void UiEventSystem::Enabled() {
+    g_systems.push_back(this);
+}
+
+void UiEventSystem::Disabled() {
+    std::erase(g_systems, this);
+    // Presses in flight end without clicks, so held buttons and sticks let go.
+    for (auto& p : _pointers)
+        if (p.pressed) Release(p, false);
+    _mouseDown = false;
+    _seenTouches.clear();
+}
+
+void UiEventSystem::Frame() {
+    if (!pollInput) return;
+    if (auto* input = input::InputSystem::Current()) ProcessInput(*input);
+}
+
+PointerEventData* UiEventSystem::Find(int id) {
+    for (auto& p : _pointers)
+        if (p.pointerId == id) return &p;
+    return nullptr;
+}
+
+const PointerEventData* UiEventSystem::Find(int id) const {
+    for (const auto& p : _pointers)
+        if (p.pointerId == id) return &p;
+    return nullptr;
+}
+
+const PointerEventData* UiEventSystem::Pointer(int id) const {
+    return Find(id);
+}
+
+PointerEventData& UiEventSystem::Data(int id) {
+    if (auto* p = Find(id)) return *p;
+    PointerEventData data(this);
+    data.pointerId = id;
+    _pointers.push_back(data);
+    return _pointers.back();
+}
+
+void UiEventSystem::RaycastInto(PointerEventData& data) {
+    _hits.clear();
+    UiRaycaster::RaycastAll(data.position, _hits);
+    data.pointerCurrentRaycast = _hits.empty() ? UiHit{} : _hits.front();
+}
+
+void UiEventSystem::ForgetDeadObjects(PointerEventData& data) {
+    if (data.rawPointerPress && !Alive(data.rawPointerPress)) data.rawPointerPress = nullptr;
+    if (data.pointerPress && !Alive(data.pointerPress)) data.pointerPress = nullptr;
+    if (data.pointerDrag && !Alive(data.pointerDrag)) data.pointerDrag = nullptr;
+    data.pointerPressRaycast.object = data.rawPointerPress;
+    if (!data.rawPointerPress) data.pointerPressRaycast = {};
+}
+
+void UiEventSystem::PointerDown(int id, Vec2 position) {
+    PointerEventData& data = Data(id);
+    if (data.pressed) Release(data, false);  // a lost up: end the old press quietly
+    data.ResetPress();
+    data.delta = {0, 0};
+    data.position = position;
+    data.pressPosition = position;
+    data.pressed = true;
+    data.eligibleForClick = true;
+    RaycastInto(data);
+    data.pointerPressRaycast = data.pointerCurrentRaycast;
+    SceneObject* hit = data.pointerCurrentRaycast.object;
+    data.rawPointerPress = hit;
+
+    SceneObject* owner = nullptr;
+    if (auto* down = FindHandler<IPointerDownHandler>(hit, &owner)) {
+        data.pointerPress = owner;
+        // Handlers may deactivate or destroy objects; destruction waits for the frame's end.
+        down->OnPointerDown(data);
+    } else {
+        FindHandler<IPointerClickHandler>(hit, &owner);
+        data.pointerPress = owner;
+    }
+    FindHandler<IDragHandler>(hit, &owner);
+    data.pointerDrag = owner;
+}
+
+void UiEventSystem::PointerMove(int id, Vec2 position) {
+    PointerEventData& data = Data(id);
+    data.delta = position - data.position;
+    data.position = position;
+    if (!data.pressed) {
+        RaycastInto(data);
+        return;
+    }
+    ForgetDeadObjects(data);
+    if (data.delta == Vec2(0, 0)) return;
+    RaycastInto(data);
+    if (auto* drag = HandlerOn<IDragHandler>(data.pointerDrag)) {
+        data.dragging = true;
+        drag->OnDrag(data);
+    }
+}
+
+void UiEventSystem::PointerUp(int id, Vec2 position) {
+    PointerEventData* data = Find(id);
+    if (!data || !data->pressed) return;
+    data->delta = position - data->position;
+    data->position = position;
+    ForgetDeadObjects(*data);
+    RaycastInto(*data);
+    Release(*data, true);
+}
+
+void UiEventSystem::PointerCancel(int id) {
+    PointerEventData* data = Find(id);
+    if (!data || !data->pressed) return;
+    ForgetDeadObjects(*data);
+    Release(*data, false);
+}
+
+void UiEventSystem::Release(PointerEventData& data, bool click) {
+    SceneObject* press = data.pointerPress;
+    if (auto* up = HandlerOn<IPointerUpHandler>(press)) up->OnPointerUp(data);
+    if (click && press && data.eligibleForClick) {
+        SceneObject* clickOwner = nullptr;
+        FindHandler<IPointerClickHandler>(data.pointerCurrentRaycast.object, &clickOwner);
+        if (clickOwner == press)
+            if (auto* handler = HandlerOn<IPointerClickHandler>(press)) handler->OnPointerClick(data);
+    }
+    data.ResetPress();
+}
+
+bool UiEventSystem::IsPointerOverUi(int id) const {
+    const PointerEventData* data = Find(id);
+    return data && data->pointerCurrentRaycast.Valid();
+}
+
+bool UiEventSystem::IsPointerDown(int id) const {
+    const PointerEventData* data = Find(id);
+    return data && data->pressed;
+}
+
+void UiEventSystem::ProcessInput(input::InputSystem& input) {
+    input::Mouse& mouse = input.Mouse();
+    const bool down = mouse.LeftButton().IsPressed();
+    const Vec2 position = mouse.Position().ReadVec2();
+    if (down && !_mouseDown) {
+        PointerDown(MousePointerId, position);
+    } else if (down) {
+        if (position != _mousePosition) PointerMove(MousePointerId, position);
+    } else if (_mouseDown) {
+        PointerUp(MousePointerId, position);
+    } else if (!_mouseKnown || position != _mousePosition) {
+        PointerMove(MousePointerId, position);  // hover, so IsPointerOverUi follows the mouse
+    }
+    _mouseDown = down;
+    _mousePosition = position;
+    _mouseKnown = true;
+
+    auto* screen = input.Touchscreen();
+    if (!screen) return;
+    for (const input::Touch& t : screen->Touches()) {
+        const bool seen =
+            std::find(_seenTouches.begin(), _seenTouches.end(), t.touchId) != _seenTouches.end();
+        switch (t.phase) {
+            case input::TouchPhase::Began:
+                PointerDown(t.touchId, t.position);
+                if (!seen) _seenTouches.push_back(t.touchId);
+                break;
+            case input::TouchPhase::Moved:
+            case input::TouchPhase::Stationary:
+                if (!seen) {
+                    // Began in an update this system did not see: start the press now.
+                    PointerDown(t.touchId, t.position);
+                    _seenTouches.push_back(t.touchId);
+                } else if (t.phase == input::TouchPhase::Moved) {
+                    PointerMove(t.touchId, t.position);
+                }
+                break;
+            case input::TouchPhase::Ended:
+                // A tap that began and ended between two updates still gets its down.
+                if (!seen) PointerDown(t.touchId, t.startPosition);
+                PointerUp(t.touchId, t.position);
+                std::erase(_seenTouches, t.touchId);
+                break;
+            case input::TouchPhase::Canceled:
+                PointerCancel(t.touchId);
+                std::erase(_seenTouches, t.touchId);
+                break;
+            case input::TouchPhase::None:
+                break;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/ui/UiTweens.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/AbstractGraphic.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+
+namespace platform::Tweens {
+
+namespace {
+// Component tweens capture the component by reference: the link kills them before it goes away.
+Tween Bound(Component& c, Tween t) {
+    if (c.Object().IsDestroyed()) {
+        t.Kill();
+        return {};
+    }
+    return t.SetTarget(&c).SetLink(c);
+}
+}  // namespace
+
+Tween Fade(AbstractGraphic& graphic, float alpha, float duration) {
+    return Bound(graphic, To([&graphic] { return graphic.color.a; },
+                             [&graphic](float a) { graphic.color.a = a; }, alpha, duration));
+}
+
+Tween ColorTo(AbstractGraphic& graphic, Color color, float duration) {
+    return Bound(graphic, To([&graphic] { return graphic.color; },
+                             [&graphic](const Color& c) { graphic.color = c; }, color, duration));
+}
+
+Tween FillTo(Image& image, float fillAmount, float duration) {
+    return Bound(image, To([&image] { return image.fillAmount; }, [&image](float f) { image.fillAmount = f; },
+                           fillAmount, duration));
+}
+
+Tween Fade(CanvasGroup& group, float alpha, float duration) {
+    return Bound(
+        group, To([&group] { return group.alpha; }, [&group](float a) { group.alpha = a; }, alpha, duration));
+}
+
+}  // namespace platform::Tweens

@@ -1,0 +1,252 @@
+#include "character/GameControls.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Vec2;
+using platform::input::CallbackContext;
+using platform::input::ControlType;
+using platform::input::InputAction;
+using platform::input::InputActionType;
+using platform::input::InputSystem;
+
+class GameControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { controls.Enable(); }
+    void Frame() {
+        time += 1.0 / 60;
+        system.Update(time);
+    }
+
+    InputSystem system;
+    GameControls controls{system};
+    double time = 0;
+};
+
+TEST(GameControlsDefinitionTest, LoadsWithoutAnyComplaint) {
+    InputSystem system;
+    platform::LogCapture log;
+    GameControls controls(system);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    EXPECT_EQ(controls.asset->Name(), "GameControls");
+    ASSERT_EQ(controls.asset->Maps().size(), 1u);
+    EXPECT_EQ(controls.Player.Get().Name(), "Player");
+}
+
+TEST_F(GameControlsTest, EveryActionExistsInDefinitionOrderWithItsType) {
+    struct Expected {
+        const char* name;
+        InputActionType type;
+        ControlType control;
+        bool initialStateCheck;
+        InputAction& (GameControls::PlayerActions::*accessor)() const;
+    };
+    using P = GameControls::PlayerActions;
+    const InputActionType V = InputActionType::Value, B = InputActionType::Button;
+    const Expected expected[] = {
+        {"Move", V, ControlType::Vector2, true, &P::Move},
+        {"Jump", B, ControlType::Button, false, &P::Jump},
+        {"Fly", B, ControlType::Button, false, &P::Fly},
+        {"Look", V, ControlType::Vector2, true, &P::Look},
+        {"Hit", B, ControlType::Button, false, &P::Hit},
+        {"Position", V, ControlType::Vector2, true, &P::Position},
+        {"SecondaryPosition", V, ControlType::Vector2, true, &P::SecondaryPosition},
+        {"Click", B, ControlType::Button, false, &P::Click},
+        {"SecondaryClick", B, ControlType::Button, false, &P::SecondaryClick},
+        {"Scroll", V, ControlType::Axis, true, &P::Scroll},
+        {"Mouse", V, ControlType::Vector2, true, &P::Mouse},
+    };
+    std::vector<InputAction*> enumerated;
+    for (InputAction& action : controls) enumerated.push_back(&action);
+    ASSERT_EQ(enumerated.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        InputAction& action = (controls.Player.*e.accessor)();
+        EXPECT_EQ(&action, enumerated[i]) << e.name;
+        EXPECT_EQ(action.Name(), e.name);
+        EXPECT_EQ(action.Type(), e.type) << e.name;
+        EXPECT_EQ(action.ExpectedControlType(), e.control) << e.name;
+        EXPECT_EQ(action.InitialStateCheck(), e.initialStateCheck) << e.name;
+        EXPECT_EQ(controls.asset->FindAction(std::string("Player/") + e.name), &action);
+        EXPECT_TRUE(action.Enabled());
+    }
+}
+
+TEST_F(GameControlsTest, BindingsMatchTheTableInOrder) {
+    struct Row {
+        const char* action;
+        const char* path;
+        const char* part;
+        const char* interactions;
+        bool composite;
+    };
+    const Row rows[] = {
+        {"Move", "<Gamepad>/leftStick", "", "", false},
+        {"Move", "2DVector", "", "", true},
+        {"Move", "<Keyboard>/w", "up", "", false},
+        {"Move", "<Keyboard>/s", "down", "", false},
+        {"Move", "<Keyboard>/a", "left", "", false},
+        {"Move", "<Keyboard>/d", "right", "", false},
+        {"Jump", "<Keyboard>/space", "", "", false},
+        {"Jump", "<Gamepad>/buttonSouth", "", "", false},
+        {"Look", "<Gamepad>/rightStick", "", "", false},
+        {"Hit", "<Keyboard>/leftCtrl", "", "", false},
+        {"Hit", "<Gamepad>/buttonWest", "", "", false},
+        {"Position", "<Mouse>/position", "", "", false},
+        {"Position", "<Touchscreen>/touch0/position", "", "", false},
+        {"Click", "<Mouse>/leftButton", "", "Tap", false},
+        {"Click", "<Touchscreen>/touch0/press", "", "", false},
+        {"SecondaryPosition", "<Touchscreen>/touch1/position", "", "", false},
+        {"SecondaryClick", "<Touchscreen>/touch1/press", "", "", false},
+        {"Scroll", "1DAxis", "", "", true},
+        {"Scroll", "<Mouse>/scroll/down", "positive", "", false},
+        {"Scroll", "<Mouse>/scroll/up", "negative", "", false},
+        {"Fly", "<Keyboard>/space", "", "", false},
+        {"Fly", "<Gamepad>/buttonSouth", "", "", false},
+    };
+    const auto bindings = controls.Player.Get().Bindings();
+    ASSERT_EQ(bindings.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("binding " + std::to_string(i + 1));
+        EXPECT_EQ(bindings[i].action, rows[i].action);
+        EXPECT_EQ(bindings[i].path, rows[i].path);
+        EXPECT_EQ(bindings[i].part, rows[i].part);
+        EXPECT_EQ(bindings[i].interactions, rows[i].interactions);
+        EXPECT_EQ(bindings[i].isComposite, rows[i].composite);
+    }
+    EXPECT_EQ(bindings[1].name, "WASD");
+    EXPECT_EQ(bindings[17].name, "1D Axis");
+}
+
+TEST_F(GameControlsTest, SpacePerformsBothJumpAndFlyInMapOrder) {
+    std::vector<std::string> order;
+    controls.Player.Jump().performed.Add([&](const CallbackContext&) { order.push_back("Jump"); });
+    controls.Player.Fly().performed.Add([&](const CallbackContext&) { order.push_back("Fly"); });
+    int flyCanceled = 0;
+    controls.Player.Fly().canceled.Add([&](const CallbackContext&) { ++flyCanceled; });
+
+    system.Keyboard().SetKey("space", true);
+    Frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"Jump", "Fly"}));
+    EXPECT_GE(controls.Player.Fly().ReadValue<float>(), 0.1f) << "balloon lift reads the held value";
+    system.Keyboard().SetKey("space", false);
+    Frame();
+    EXPECT_EQ(flyCanceled, 1);
+    EXPECT_FLOAT_EQ(controls.Player.Fly().ReadValue<float>(), 0);
+}
+
+struct ButtonPathCase {
+    const char* path;
+    const char* action;
+};
+
+class GameControlsButtonTest : public GameControlsTest,
+                               public ::testing::WithParamInterface<ButtonPathCase> {};
+
+// The on-screen jump and hit buttons emit gamepad paths; keys and pads reach the same actions.
+TEST_P(GameControlsButtonTest, PathPerformsAction) {
+    InputAction* action = controls.asset->FindAction(GetParam().action);
+    ASSERT_NE(action, nullptr);
+    int performed = 0;
+    action->performed.Add([&](const CallbackContext&) { ++performed; });
+    ASSERT_TRUE(system.SetControl(GetParam().path, 1.0f));
+    Frame();
+    EXPECT_EQ(performed, 1);
+    EXPECT_TRUE(action->IsPressed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
+                         ::testing::Values(ButtonPathCase{"<Gamepad>/buttonSouth", "Jump"},
+                                           ButtonPathCase{"<Gamepad>/buttonSouth", "Fly"},
+                                           ButtonPathCase{"<Gamepad>/buttonWest", "Hit"},
+                                           ButtonPathCase{"<Keyboard>/leftCtrl", "Hit"},
+                                           ButtonPathCase{"<Keyboard>/space", "Jump"}));
+
+TEST_F(GameControlsTest, ScrollDownIsPositive) {
+    std::vector<float> performed;
+    controls.Player.Scroll().performed.Add(
+        [&](const CallbackContext& ctx) { performed.push_back(ctx.ReadValue<float>()); });
+    // One wheel notch toward the player (down) zooms out, one away zooms in.
+    system.Mouse().AddScroll({0, -120});
+    Frame();
+    Frame();
+    system.Mouse().AddScroll({0, 120});
+    Frame();
+    EXPECT_EQ(performed, (std::vector<float>{120, -120}));
+}
+
+TEST_F(GameControlsTest, WasdDiagonalsHaveLengthOne) {
+    const char* pairs[][2] = {{"w", "d"}, {"w", "a"}, {"s", "d"}, {"s", "a"}};
+    for (auto& pair : pairs) {
+        system.Keyboard().SetKey(pair[0], true);
+        system.Keyboard().SetKey(pair[1], true);
+        Frame();
+        EXPECT_NEAR(glm::length(controls.Player.Move().ReadValue<Vec2>()), 1.0f, 1e-6f) << pair[0] << pair[1];
+        system.Keyboard().SetKey(pair[0], false);
+        system.Keyboard().SetKey(pair[1], false);
+        Frame();
+        EXPECT_EQ(controls.Player.Move().ReadValue<Vec2>(), Vec2(0, 0));
+    }
+}
+
+TEST_F(GameControlsTest, OnScreenStickDrivesMove) {
+    system.SetControl("<Gamepad>/leftStick", Vec2(0.6f, 0.8f));
+    Frame();
+    EXPECT_EQ(controls.Player.Move().ReadValue<Vec2>(), Vec2(0.6f, 0.8f));
+}
+
+TEST_F(GameControlsTest, TwoFingersDriveThePinchActions) {
+    std::vector<std::string> calls;
+    controls.Player.Click().performed.Add(
+        [&](const CallbackContext&) { calls.push_back("Click performed"); });
+    controls.Player.Click().canceled.Add([&](const CallbackContext&) { calls.push_back("Click canceled"); });
+    controls.Player.SecondaryClick().performed.Add(
+        [&](const CallbackContext&) { calls.push_back("SecondaryClick performed"); });
+    controls.Player.SecondaryClick().canceled.Add(
+        [&](const CallbackContext&) { calls.push_back("SecondaryClick canceled"); });
+    auto& screen = system.AddTouchscreen();
+    screen.BeginTouch(1, {100, 100});
+    Frame();
+    screen.BeginTouch(2, {200, 300});
+    Frame();
+    EXPECT_EQ(controls.Player.Position().ReadValue<Vec2>(), Vec2(100, 100));
+    EXPECT_EQ(controls.Player.SecondaryPosition().ReadValue<Vec2>(), Vec2(200, 300));
+    screen.EndTouch(2, {200, 300});
+    Frame();
+    screen.EndTouch(1, {100, 100});
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Click performed", "SecondaryClick performed",
+                                               "SecondaryClick canceled", "Click canceled"}));
+}
+
+TEST_F(GameControlsTest, MouseClickIsATap) {
+    int performed = 0, canceled = 0;
+    controls.Player.Click().performed.Add([&](const CallbackContext&) { ++performed; });
+    controls.Player.Click().canceled.Add([&](const CallbackContext&) { ++canceled; });
+    system.Mouse().SetButton(platform::input::MouseButton::Left, true);
+    system.Update(1.0);
+    system.Mouse().SetButton(platform::input::MouseButton::Left, false);
+    system.Update(1.15);
+    EXPECT_EQ(performed, 1);
+    system.Mouse().SetButton(platform::input::MouseButton::Left, true);
+    system.Update(2.0);
+    system.Update(2.25);
+    EXPECT_EQ(performed, 1);
+    EXPECT_EQ(canceled, 1);
+}
+
+TEST_F(GameControlsTest, DisposeDestroysTheAsset) {
+    controls.Dispose();
+    EXPECT_EQ(controls.asset, nullptr);
+    EXPECT_EQ(controls.begin(), controls.end());
+    system.Keyboard().SetKey("space", true);
+    Frame();  // no action left to call
+}
+
+}  // namespace
