@@ -1,6 +1,8 @@
 #include "platform/app/Runtime.h"
 
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/store/Settings.h"
 
 namespace platform {
@@ -21,6 +23,8 @@ private:
 
 struct Runtime::Systems {
     std::unique_ptr<InputDriver> input;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<TweenSystem> tweens;
 };
 
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
@@ -38,12 +42,20 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     _systems->input = std::make_unique<InputDriver>(*_input, *_engine);
     // Order of systems is the order of their phases within each step of the frame.
     _engine->AddSystem(*_systems->input);
+    _systems->physics = std::make_unique<PhysicsWorld>();
+    _engine->AddSystem(*_systems->physics);
+    _systems->tweens = std::make_unique<TweenSystem>(*_engine);
 }
 
 Runtime::~Runtime() {
     // Scenes first: their components unsubscribe from the systems below while those still exist.
-    _engine.reset();
+    _engine->UnloadAll();
+    _systems->tweens.reset();
+    _engine->RemoveSystem(*_systems->physics);
+    _systems->physics.reset();
+    _engine->RemoveSystem(*_systems->input);
     _systems.reset();
+    _engine.reset();
     if (input::InputSystem::Current() == _input.get()) input::InputSystem::SetCurrent(nullptr);
     _input.reset();
     if (_ownsSettings) Settings::Close();
@@ -51,6 +63,9 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::Current() { return g_runtime; }
+
+PhysicsWorld& Runtime::Physics() { return *_systems->physics; }
+TweenSystem& Runtime::Tweens() { return *_systems->tweens; }
 
 void Runtime::SetScreenSize(int w, int h) {
     _def.screenWidth = w;

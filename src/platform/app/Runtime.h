@@ -31,6 +31,8 @@ public:
 
     Engine& GetEngine() { return *_engine; }
     input::InputSystem& Input() { return *_input; }
+    class PhysicsWorld& Physics();
+    class TweenSystem& Tweens();
 
     void Tick(float frameTime) { _engine->Tick(frameTime); }
     void RunFrames(int frames, float frameTime = 1.0f / 60.0f) { _engine->RunFrames(frames, frameTime); }

@@ -107,6 +107,13 @@ void Engine::SwitchScene(const std::string& name) {
     Log::Info("Scene '{}' loaded", name);
 }
 
+void Engine::UnloadAll() {
+    for (auto* s : _systems) s->SceneUnloading(*_active);
+    _active->DestroyAll();
+    for (auto* s : _systems) s->SceneUnloading(*_persistent);
+    _persistent->DestroyAll();
+}
+
 void Engine::QueueFirstFrame(Component& c) {
     if (c._startQueued || c._started) return;
     c._startQueued = true;

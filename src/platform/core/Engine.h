@@ -82,6 +82,10 @@ public:
     Scene& PersistentScene() { return *_persistent; }
     void DontDestroyOnLoad(SceneObject& object);
 
+    // Destroys every object of both scenes (Disabled and Destroyed hooks run), e.g. before the
+    // systems the components use go away.
+    void UnloadAll();
+
     void Tick(float frameTime);
     void RunFrames(int frames, float frameTime);
 

@@ -131,7 +131,11 @@ void Scene::FlushDestroyed() {
             SceneNode* parent = o->_node._parent;
             if (parent && !parent->_object._pendingDestroy) std::erase(parent->_children, &o->_node);
         }
-        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_pendingDestroy; });
+        // Only this round's objects: ones marked by the hooks above still need theirs next round.
+        std::sort(doomed.begin(), doomed.end());
+        std::erase_if(_objects, [&doomed](const std::unique_ptr<SceneObject>& o) {
+            return std::binary_search(doomed.begin(), doomed.end(), o.get());
+        });
     }
 }
 

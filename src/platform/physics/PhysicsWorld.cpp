@@ -354,7 +354,7 @@ void WorldImpl::Flush() {
         obj.setUserPointer(c);
         obj.setUserIndex(static_cast<int>(1u << layer));
         obj.setUserIndex2(static_cast<int>(s.trigger ? 0u : Row(layer)));
-        obj.setFriction(0.6f);
+        obj.setFriction(detail::DefaultFriction);
         obj.setRestitution(0);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

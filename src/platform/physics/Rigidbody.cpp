@@ -9,7 +9,7 @@ namespace platform {
 
 Rigidbody::Rigidbody() : _state(std::make_unique<detail::BodyState>()) {
     btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, &_state->empty, btVector3(1, 1, 1));
-    info.m_friction = 0.6f;
+    info.m_friction = detail::DefaultFriction;
     info.m_restitution = 0;
     _state->body = std::make_unique<btRigidBody>(info);
     _state->body->setUserPointer(this);

@@ -73,13 +73,13 @@ Font::Font(const std::string& path, float bakeSize) : _path(path), _bakeSize(bak
         pr.chardata_for_range = packed[i].data();
         ranges.push_back(pr);
     }
-    // Grow the atlas until everything fits; 48 px glyphs of these ranges fit in 1024×1024.
+    // Grow the atlas until everything fits. Two pixels between glyphs keep mipmaps from bleeding.
     bool packedAll = false;
     for (int side = 512; side <= 4096 && !packedAll; side *= 2) {
         _atlasWidth = _atlasHeight = side;
         _atlas.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, _atlas.data(), side, side, 0, 1, nullptr)) break;
+        if (!stbtt_PackBegin(&pc, _atlas.data(), side, side, 0, 2, nullptr)) break;
         packedAll =
             stbtt_PackFontRanges(&pc, data.data(), 0, ranges.data(), static_cast<int>(ranges.size())) != 0;
         stbtt_PackEnd(&pc);
@@ -151,8 +151,12 @@ float Font::MeasureWidth(std::string_view utf8, float size) const {
 const gl::Texture* Font::AtlasTexture() const {
     if (!_loaded || !gl::ContextAlive()) return nullptr;
     if (!_texture.Valid() || _textureGeneration != gl::ContextGeneration()) {
-        _texture = gl::Texture(
-            gl::TextureDef{_atlasWidth, _atlasHeight, gl::TextureFormat::R8, true, true, _atlas.data()});
+        _texture = gl::Texture(gl::TextureDef{.width = _atlasWidth,
+                                              .height = _atlasHeight,
+                                              .format = gl::TextureFormat::R8,
+                                              .alphaFromRed = true,
+                                              .mipmaps = true,
+                                              .pixels = _atlas.data()});
         _textureGeneration = gl::ContextGeneration();
     }
     return &_texture;

@@ -193,7 +193,13 @@ Texture::Texture(const TextureDef& def) {
                      def.pixels);
     }
     const GLint filter = def.linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    if (def.mipmaps && def.pixels) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        def.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -205,7 +211,7 @@ void Texture::Bind(int unit) const {
 }
 
 Framebuffer::Framebuffer(int width, int height) {
-    _color = Texture(TextureDef{width, height, TextureFormat::Rgba8, true, false, nullptr});
+    _color = Texture(TextureDef{.width = width, .height = height});
     if (!_color.Valid()) return;
     _fbo = MakeFramebuffer();
     _depth = MakeRenderbuffer();

@@ -79,6 +79,7 @@ struct TextureDef {
     TextureFormat format = TextureFormat::Rgba8;
     bool linear = true;            // filtering; false for pixel-exact lookups
     bool alphaFromRed = false;     // R8 sampled as (1,1,1,r): font atlases work like white sprites
+    bool mipmaps = false;          // for textures drawn well below their size (text at small sizes)
     const void* pixels = nullptr;  // rows bottom-up; may be null
 };
 

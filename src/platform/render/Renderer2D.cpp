@@ -218,6 +218,7 @@ struct Renderer2D::Impl {
     Vec2 screen{1, 1};
     bool inFrame = false;
     std::size_t batches = 0;
+    bool reportedOutsideFrame = false;
     SpriteResolver resolver;
     std::set<std::string, std::less<>> reportedSheets;
 
@@ -269,9 +270,9 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
         return;
     }
     _impl->program = gl::ShaderProgram("sprite", SpriteVertex, SpriteFragment);
-    _impl->atlasTexture =
-        gl::Texture(gl::TextureDef{SpriteAtlasImage::Size, SpriteAtlasImage::Size, gl::TextureFormat::Rgba8,
-                                   true, false, _impl->atlas.rgba.data()});
+    _impl->atlasTexture = gl::Texture(gl::TextureDef{.width = SpriteAtlasImage::Size,
+                                                     .height = SpriteAtlasImage::Size,
+                                                     .pixels = _impl->atlas.rgba.data()});
     _impl->vao = gl::MakeVertexArray();
     _impl->vbo = gl::MakeBuffer();
     glBindVertexArray(_impl->vao.Name());
@@ -322,7 +323,8 @@ void Renderer2D::End() {
 
 void Renderer2D::Draw(const ImageDraw& d) {
     if (!_impl->inFrame) {
-        Log::Error("Renderer2D::Draw outside Begin/End; ignored");
+        if (!_impl->reportedOutsideFrame) Log::Error("Renderer2D::Draw outside Begin/End; ignored");
+        _impl->reportedOutsideFrame = true;
         return;
     }
     if (!Valid() || d.color.a <= 0 || d.rect.width == 0 || d.rect.height == 0) return;

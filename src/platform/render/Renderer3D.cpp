@@ -124,6 +124,7 @@ struct Renderer3D::Impl {
     Color clear;
     ClearMode clearMode = ClearMode::SolidColor;
     bool inFrame = false;
+    bool reportedOutsideFrame = false;
     std::size_t drawCalls = 0;
     Mesh blobQuad = Mesh::Plane(1.0f, 1);
 
@@ -261,7 +262,9 @@ void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode)
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob) {
     if (!_impl->inFrame) {
-        Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/EndFrame; ignored", mesh.Name());
+        if (!_impl->reportedOutsideFrame)
+            Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/EndFrame; ignored", mesh.Name());
+        _impl->reportedOutsideFrame = true;
         return;
     }
     if (mesh.Indices().empty()) return;

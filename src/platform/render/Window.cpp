@@ -32,9 +32,13 @@ std::uint64_t g_nextGeneration = 0;
 // Owns one SDL video subsystem reference so that a failed attempt is undone in full.
 struct VideoSubsystem {
     bool active = false;
-    ~VideoSubsystem() {
-        if (active) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    bool controllers = false;
+    void Quit() {
+        if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (active) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        active = controllers = false;
     }
+    ~VideoSubsystem() { Quit(); }
 };
 
 float AxisValue(Sint16 raw) {
@@ -174,12 +178,14 @@ struct Window::Impl {
 
     bool Open(const WindowDef& def, const char* forcedDriver) {
         if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Warning("Video driver '{}' unavailable: {}", forcedDriver ? forcedDriver : "default",
                          SDL_GetError());
             return false;
         }
         video.active = true;
+        // Controllers are optional; a machine without joystick support still gets its window.
+        video.controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -219,10 +225,7 @@ struct Window::Impl {
             gl::SetContextGeneration(++g_nextGeneration, false);
         }
         window.reset();
-        if (video.active) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-            video.active = false;
-        }
+        video.Quit();
     }
 
     Vec2 Scale() const {

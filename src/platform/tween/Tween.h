@@ -58,7 +58,8 @@ protected:
 
 // A timeline of tweens, intervals and callbacks that plays as one tween. Tweens added to it are
 // driven by it alone; add them right after making them, before they start. Callbacks fire when
-// the timeline passes them going forward (not on the way back of a yoyo loop).
+// the timeline passes them going forward (not on the way back of a yoyo loop). A sequence's own
+// ease shapes its whole timeline and defaults to Linear. Sequences do not nest.
 class Sequence : public Tween {
 public:
     Sequence() = default;

@@ -570,7 +570,11 @@ Sequence& Sequence::Insert(float time, Tween tween) {
 Sequence& Sequence::AppendInterval(float seconds) {
     auto* s = TweenSystem::Current();
     auto* d = s ? s->Find(_id) : nullptr;
-    if (!d || d->started) return *this;
+    if (!d) return *this;
+    if (d->started) {
+        Log::Warning("Sequence.AppendInterval ignored: the sequence has already started");
+        return *this;
+    }
     d->lastStart = d->duration;
     d->duration += seconds > 0 ? seconds : 0;
     return *this;

@@ -145,8 +145,7 @@ TEST(RenderSmoke, GlObjectsOutlivingTheirContextAreForgottenSafely) {
         auto window = OpenOffscreen();
         if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
         const std::uint8_t pixel[4] = {255, 255, 255, 255};
-        texture =
-            std::make_unique<gl::Texture>(gl::TextureDef{1, 1, gl::TextureFormat::Rgba8, true, false, pixel});
+        texture = std::make_unique<gl::Texture>(gl::TextureDef{.width = 1, .height = 1, .pixels = pixel});
         EXPECT_TRUE(texture->Valid());
     }
     EXPECT_FALSE(gl::ContextAlive());
@@ -287,4 +286,34 @@ TEST(RenderSmoke, PreviewCameraRendersItsLayerIntoATextureShownByTheUi) {
     EXPECT_TRUE(Near(shot.Pixel(W / 2, H / 2), Sky, 0.02f)) << "main camera does not see the pet layer";
     EXPECT_TRUE(Near(shot.Pixel(32, 32), {1, 0, 0, 1}, 0.05f)) << "the preview shows the pet";
     EXPECT_TRUE(Near(shot.Pixel(2, 62), {0, 0, 0, 1}, 0.05f)) << "preview background";
+}
+
+TEST(RenderSmoke, StackedCameraDrawsOverTheMainCameraWithoutClearing) {
+    auto window = OpenOffscreen();
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    Engine engine;
+    SceneRenderer renderer(engine);
+    constexpr int OverlayLayer = 9;
+    SceneObject& mainObject = engine.ActiveScene().CreateObject("Main Camera");
+    mainObject.SetTag("MainCamera");
+    mainObject.Node().SetPosition({0, 0, -6});
+    Camera& main = mainObject.AddComponent<Camera>();
+    main.SetBackgroundColor(Sky);
+    main.SetCullingMask(~(1u << OverlayLayer));
+    SceneObject& stackedObject = engine.ActiveScene().CreateObject("Overlay Camera");
+    stackedObject.Node().SetPosition({0, 0, -6});
+    Camera& stacked = stackedObject.AddComponent<Camera>();
+    stacked.SetDepth(1);
+    stacked.SetClearMode(ClearMode::DepthOnly);
+    stacked.SetCullingMask(1u << OverlayLayer);
+    SceneObject& item = engine.ActiveScene().CreateObject("Item");
+    item.SetLayer(OverlayLayer);
+    Material yellow;
+    yellow.unlit = true;
+    yellow.baseColor = {1, 1, 0, 1};
+    item.AddComponent<MeshRenderer>("box", yellow);
+    renderer.RenderFrame(window->DrawableSize());
+    PixelImage shot = ReadFramebuffer(W, H);
+    EXPECT_TRUE(Near(shot.Pixel(W / 2, H / 2), {1, 1, 0, 1}, 0.05f));
+    EXPECT_TRUE(Near(shot.Pixel(5, H - 5), Sky, 0.02f)) << "the main camera's sky stays";
 }

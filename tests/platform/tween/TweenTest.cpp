@@ -102,6 +102,20 @@ TEST_F(TweenTest, PausedTweenHoldsUntilPlayed) {
     EXPECT_EQ(x, 10);
 }
 
+TEST_F(TweenTest, VirtualValueAndDelayedCall) {
+    std::vector<float> seen;
+    Tweens::Value(10, 20, 0.2f, [&](float v) { seen.push_back(v); }).SetEase(Ease::Linear);
+    bool called = false;
+    Tweens::DelayedCall(0.25f, [&] { called = true; });
+    Run(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0], 15, Eps);
+    EXPECT_EQ(seen[1], 20);
+    EXPECT_FALSE(called);
+    Run(1);
+    EXPECT_TRUE(called);
+}
+
 TEST_F(TweenTest, ZeroDurationAppliesOnFirstUpdateEvenWithTimeStopped) {
     float x = 0;
     bool done = false;

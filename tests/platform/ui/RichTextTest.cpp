@@ -22,7 +22,7 @@ struct Run {
     Kind kind;
     std::string text;  // UTF-8
     int sprite = -1;
-    std::optional<Color> color;
+    std::optional<Color> color{};
 };
 
 struct ParseCase {

@@ -37,6 +37,10 @@ inline Quat FromBt(const btQuaternion& q) {
                 static_cast<float>(q.z()));
 }
 
+// Bullet multiplies the friction of both sides of a contact; this per-object value gives a pair
+// of default surfaces a friction of 0.6, the usual default of game physics.
+inline constexpr btScalar DefaultFriction = 0.7745967f;
+
 enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
 // A collider's shape at its world scale, plus the plain form that sphere queries test against.

@@ -1,0 +1,359 @@
+#include "character/Character.h"
+
+#include <cmath>
+#include <span>
+
+#include "character/CharacterItems.h"
+#include "character/ClimbTrigger.h"
+#include "character/ZoomControls.h"
+#include "mining/IHittable.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
+#include "values/FloatVariable.h"
+
+using platform::Math::Rad2Deg;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+constexpr float TurnToDuration = 0.3f;
+const Vec3 Down{0, -1, 0};
+}  // namespace
+
+Character::Character() = default;
+Character::~Character() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and hooks
+
+void Character::Created() {
+    EnsureGameControls();
+
+    if (!s_instance) {
+        s_instance = this;
+    } else if (s_instance != this) {
+        // The rest of the set-up still runs on this copy; it is gone at the end of the frame.
+        Object().GetScene().Destroy(Object());
+    }
+
+    _t = &Node();
+    if (auto* camera = platform::Engine::Current().FindWithTag("MainCamera")) _cameraTransform = &camera->Node();
+    if (_allocationLimit < 1) {
+        platform::Log::Warning("Character '{}': _allocationLimit {} is below 1; using 1", Object().Name(),
+                               _allocationLimit);
+        _allocationLimit = 1;
+    }
+    _collidersAllocated.assign(static_cast<std::size_t>(_allocationLimit), nullptr);
+    _characterItems = GetComponent<CharacterItems>();
+    if (!_rigidbody) _rigidbody = GetComponent<platform::Rigidbody>();
+    if (!_rigidbody) platform::Log::Warning("Character '{}' has no Rigidbody; it cannot move", Object().Name());
+
+    _sIdle = std::make_unique<IdleState>(*this);
+    _sRun = std::make_unique<RunState>(*this);
+    _sHover = std::make_unique<HoverBoardState>(*this);
+    _sJump = std::make_unique<JumpState>(*this);
+    _sAction = std::make_unique<ActionState>(*this);
+    _sFly = std::make_unique<FlyState>(*this);
+    _sClimb = std::make_unique<ClimbState>(*this);
+    _stateMachine.AddStates({_sIdle.get(), _sRun.get(), _sHover.get(), _sJump.get(), _sAction.get(), _sFly.get(),
+                             _sClimb.get()});
+    OnStatesInstalled.Raise();
+
+    _stateMachine.AddTransition<IdleState, RunState>([this] { return glm::length(_movementDirection) > 0; });
+    _stateMachine.AddTransition<RunState, IdleState>([this] { return glm::length(_movementDirection) == 0; });
+
+    if (ApplySelectedSkin) ApplySelectedSkin(*this);
+
+    _stateMachine.SetState<IdleState>();
+}
+
+void Character::Enabled() {
+    Controls::Enabled();
+    if (_subscribed) return;
+    _subscribed = true;
+    auto& player = GameControls().Player;
+    player.Jump().performed.Add(this, &Character::Jump);
+    player.Fly().performed.Add(this, &Character::Fly);
+    player.Fly().canceled.Add(this, &Character::CancelFly);
+    player.Hit().performed.Add(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+    ZoomControls::OnZoomStart.Add(this, &Character::LockMovement);
+    ZoomControls::OnZoomEnd.Add(this, &Character::UnlockMovement);
+}
+
+void Character::Disabled() {
+    if (!_subscribed) return;
+    _subscribed = false;
+    if (HasGameControls()) {
+        auto& player = GameControls().Player;
+        player.Jump().performed.Remove(this, &Character::Jump);
+        player.Fly().performed.Remove(this, &Character::Fly);
+        player.Fly().canceled.Remove(this, &Character::CancelFly);
+        player.Hit().performed.Remove(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+    }
+    ZoomControls::OnZoomStart.Remove(this, &Character::LockMovement);
+    ZoomControls::OnZoomEnd.Remove(this, &Character::UnlockMovement);
+}
+
+void Character::Destroyed() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+Vec3 Character::FlatCameraAxis(const Vec3& axis) const {
+    Vec3 flat(axis.x, 0, axis.z);
+    const float length = glm::length(flat);
+    // A camera looking straight down has no usable forward; that axis then moves nothing.
+    if (length <= 1e-5f) return Vec3(0);
+    return flat / length;
+}
+
+void Character::Frame() {
+    if (!_isMovementLocked && HasGameControls()) _input = GameControls().Player.Move().ReadValue<Vec2>();
+
+    const Vec3 forward = _cameraTransform ? FlatCameraAxis(_cameraTransform->Forward()) : platform::Math::Forward;
+    const Vec3 right = _cameraTransform ? FlatCameraAxis(_cameraTransform->Right()) : platform::Math::Right;
+    _movementDirection = _input.x * right + _input.y * forward;
+
+    _stateMachine.Run();
+}
+
+void Character::FixedStep() { _stateMachine.FixedRun(); }
+
+std::string Character::CurrentStateName() const {
+    auto* state = _stateMachine.CurrentState();
+    return state ? state->StateName() : std::string();
+}
+
+void Character::Describe(platform::Description& d) const {
+    d.Set("state", CurrentStateName());
+    d.Set("velocity", Velocity());
+    d.Set("grounded", _isGrounded);
+    d.Set("position", Node().Position());
+    d.Set("input", _input);
+    d.Set("hoverBoard", _isHoverBoardActive);
+    d.Set("movementLocked", _isMovementLocked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body access
+
+Vec3 Character::Velocity() const { return _rigidbody ? _rigidbody->Velocity() : Vec3(0); }
+
+void Character::SetVelocity(const Vec3& v) {
+    if (_rigidbody) _rigidbody->SetVelocity(v);
+}
+
+float Character::GetScaledSpeed() const {
+    const Vec3 v = Velocity();
+    if (_speed == 0) return 0;
+    return (std::fabs(v.x) + std::fabs(v.z)) / _speed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+void Character::LockMovement() { _isMovementLocked = true; }
+void Character::UnlockMovement() { _isMovementLocked = false; }
+
+void Character::ToggleHoverBoard() {
+    if (_isHoverBoardActive)
+        _stateMachine.SetState<RunState>();
+    else
+        _stateMachine.SetState<HoverBoardState>();
+    _isHoverBoardActive = !_isHoverBoardActive;
+    if (_boardHolder) _boardHolder->SetActive(_isHoverBoardActive);
+}
+
+void Character::Jump(const InputContext&) {
+    // With a balloon the same button flies instead.
+    if (_characterItems && _characterItems->HaveItemBalloon()) return;
+
+    if (_isGrounded && !_isHoverBoardActive) {
+        _stateMachine.SetState<JumpState>();
+    } else if (_isGrounded && _isHoverBoardActive) {
+        _coyoteTimer = 0;
+        _isGrounded = false;
+        SetVelocity(Velocity() + platform::Math::Up * _hoverBoardJumpPower +
+                    _t->Forward() * (3 * _hoverBoardJumpPower));
+    } else if (IsIn<ClimbState>()) {
+        // Leap off the wall: back and up, turning to face away from it.
+        const Vec3 forward = _t->Forward();
+        SetVelocity(Velocity() + platform::Math::Up * _jumpPower - forward * _jumpPower);
+        const Vec3 euler = _t->EulerAngles();
+        const float awayYaw = std::atan2(-forward.x, -forward.z) * Rad2Deg;
+        TurnTo(Vec3(euler.x, awayYaw, euler.z));
+        _stateMachine.SetState<JumpState>();
+    }
+}
+
+void Character::JumpForced(float force) {
+    SetVelocity(Velocity() + platform::Math::Up * force);
+    _stateMachine.SetState<JumpState>();
+}
+
+void Character::Fly(const InputContext&) {
+    if (_characterItems && _characterItems->HaveItemBalloon()) _stateMachine.SetState<FlyState>();
+}
+
+void Character::CancelFly(const InputContext&) {
+    if (_characterItems && _characterItems->HaveItemBalloon()) _stateMachine.SetState<IdleState>();
+}
+
+void Character::Hit(const InputContext&) {
+    if (!IsIn<IdleState>() && !IsIn<RunState>()) return;
+
+    Vec3 center = _t->Position();
+    float radius = 1;
+    if (_hitOverlap) {
+        center = _hitOverlap->Position();
+        radius = _hitOverlap->LocalScale().x;
+    } else {
+        platform::Log::Warning("Character '{}' has no _hitOverlap node; striking around its own position",
+                               Object().Name());
+    }
+    const int found = platform::Physics::OverlapSphereNonAlloc(
+        center, radius, std::span<platform::Collider*>(_collidersAllocated), _hitLayerMask);
+    for (int i = 0; i < found; ++i) {
+        platform::Collider* collider = _collidersAllocated[static_cast<std::size_t>(i)];
+        if (!collider) continue;
+        auto* hittable = collider->Object().GetComponent<IHittable>();
+        if (!hittable) continue;
+        OnDig.Raise();
+        hittable->TakeDamage(Damage());
+        TurnTo(collider->Node());
+        _stateMachine.SetState<ActionState>();
+        _sAction->IsStoppingAction = true;
+        return;
+    }
+    if (IsIn<IdleState>())
+        OnHitIdle.Raise();
+    else
+        OnHit.Raise();
+    _stateMachine.SetState<ActionState>();
+    _sAction->IsStoppingAction = false;
+}
+
+void Character::Hit(IHittable& target, const Vec3& targetPosition) {
+    OnHit.Raise();
+    _sAction->IsStoppingAction = false;
+    if (_hitParticlesPlayer) _hitParticlesPlayer(targetPosition, 1.0f);
+    target.TakeDamage(Damage());
+}
+
+void Character::SetClimbTarget(ClimbTrigger& target) {
+    _climbTargetT = &target.Node();
+    _climbTargetRB = target.Object().GetComponentInParent<platform::Rigidbody>();
+    if (!_climbTargetRB)
+        platform::Log::Warning("ClimbTrigger '{}' has no Rigidbody on its node or an ancestor; the wall is taken as still",
+                               target.Object().Path());
+}
+
+void Character::TurnTo(const platform::SceneNode& target) {
+    const Vec3 own = _t->Position();
+    const Vec3 to = target.Position();
+    const float yaw = std::atan2(to.x - own.x, to.z - own.z) * Rad2Deg;
+    const Vec3 euler = _t->EulerAngles();
+    TurnTo(Vec3(euler.x, yaw, euler.z));
+}
+
+void Character::TurnTo(const Vec3& targetRotation) { platform::Tweens::Rotate(*_t, targetRotation, TurnToDuration); }
+
+// ---------------------------------------------------------------------------------------------
+// Movement procedures
+
+void Character::DefaultHoverProcessing(float rayOverLength) {
+    HoverProcessing(_hoverHeight, _hoverSpring, _hoverDamper, rayOverLength);
+}
+
+void Character::HoverBoardProcessing(float rayOverLength) {
+    HoverProcessing(_hoverBoardHeight, _hoverBoardSpring, _hoverBoardDamper, rayOverLength);
+}
+
+void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hoverDamper, float rayOverLength) {
+    platform::RaycastHit hit;
+    if (!platform::Physics::Raycast(_t->Position(), Down, hoverHeight + rayOverLength, _groundLayers, hit)) {
+        if (_coyoteTimer > 0)
+            _coyoteTimer -= platform::Time::DeltaTime();
+        else
+            _isGrounded = false;
+        return;
+    }
+    _isGrounded = true;
+    _coyoteTimer = _coyoteTime;
+
+    platform::Rigidbody* other = hit.rigidbody ? hit.rigidbody : (hit.collider ? hit.collider->AttachedRigidbody() : nullptr);
+    _otherVelocity = other ? other->Velocity() : Vec3(0);
+
+    const float relVel = glm::dot(Down, Velocity()) - glm::dot(Down, _otherVelocity);
+    const float x = hit.distance - hoverHeight;
+    const float force = x * hoverSpring - relVel * hoverDamper;
+    if (_rigidbody) _rigidbody->AddForce(Down * force, platform::ForceMode::Force);
+}
+
+void Character::UpdateMoving(float speedLimit, float lerp) {
+    const Vec3 v = Velocity();
+    const float s = std::sqrt(v.x * v.x + v.z * v.z);
+    const float m = glm::length(_movementDirection);
+    const Vec3 f = _t->Forward();
+    const float l = platform::Math::Clamp01(lerp);
+    const float tx = _otherVelocity.x + f.x * m * (s + speedLimit) * 0.5f;
+    const float tz = _otherVelocity.z + f.z * m * (s + speedLimit) * 0.5f;
+    SetVelocity(Vec3(v.x + l * (tx - v.x), v.y, v.z + l * (tz - v.z)));
+}
+
+void Character::UpdateMoving(const Vec3& targetVelocity) {
+    const Vec3 v = Velocity();
+    SetVelocity(Vec3(v.x + (targetVelocity.x - v.x) * 0.5f, v.y, v.z + (targetVelocity.z - v.z) * 0.5f));
+}
+
+void Character::UpdateTurning(float turnSpeed) {
+    const Vec3 euler = _t->EulerAngles();
+    const float yaw = euler.y;
+    float leanTarget = 0;
+    if (glm::dot(_movementDirection, _movementDirection) >= 1e-10f) {
+        const float targetYaw = std::atan2(_movementDirection.x, _movementDirection.z) * Rad2Deg;
+        // The curve sees the plain difference, as authored; its clamped ends cover wrap-around.
+        const float k = _turningMultiplier.Evaluate(std::fabs(targetYaw - yaw));
+        const float maxStep = k * turnSpeed * platform::Time::DeltaTime();
+        const float newYaw = platform::Math::MoveTowardsAngle(yaw, targetYaw, maxStep);
+        _t->SetEulerAngles(Vec3(euler.x, newYaw, euler.z));
+        leanTarget = yaw - newYaw;
+    }
+    if (SkinT) {
+        const float roll = SkinT->EulerAngles().z;
+        const float gap = platform::Math::DeltaAngle(roll, leanTarget);
+        SkinT->SetLocalEulerAngles(Vec3(0, 0, roll + 0.2f * gap));
+    }
+}
+
+float Character::ClimbProcessing() {
+    if (!_climbTargetT) return 0;
+    _otherVelocity = _climbTargetRB ? _climbTargetRB->Velocity() : Vec3(0);
+    const Vec3 fw = _climbTargetT->Forward();
+    const Vec3 uw = _climbTargetT->Up();
+    const Vec3 p = _t->Position();
+    const Vec3 v = Velocity();
+    const float in = _input.y;
+    // Holds the character 0.5 m in front of the wall's pivot (behind it along the wall's forward).
+    const float c = (-0.5f - glm::dot(fw, p - _climbTargetT->Position())) * 5.0f;
+    const Vec3 target = _climbSpeed * in * uw + c * fw + _otherVelocity;
+    SetVelocity(v + (target - v) * 0.5f);
+    return c * fw.y + _climbSpeed * in * uw.y;
+}
+
+void Character::ItemsFlyProcessing() {
+    if (!_characterItems || !_characterItems->HaveItemBalloon()) {
+        _stateMachine.SetState<IdleState>();
+        return;
+    }
+    if (HasGameControls() && GameControls().Player.Fly().ReadValue<float>() >= 0.1f) {
+        _characterItems->UseBalloon();
+        SetVelocity(Velocity() + platform::Math::Up * _characterItems->BalloonForce());
+    }
+}
