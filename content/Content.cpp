@@ -1,6 +1,7 @@
 #include "Content.h"
 
 #include "scenes/Scenes.h"
+#include "templates/CharacterTemplate.h"
 
 namespace content {
 
@@ -10,6 +11,7 @@ void RegisterContent() {
     done = true;
     RegisterBootScene();
     RegisterGameScene();
+    RegisterCharacterTemplate();
 }
 
 }  // namespace content

@@ -2,12 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/Presenter.h"
 #include "platform/app/Runtime.h"
+#include "platform/app/WindowInput.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Label.h"
 #include "platform/app/Script.h"
 #include "platform/app/StateDump.h"
 #include "platform/core/Log.h"
@@ -35,9 +41,21 @@ struct Options {
     int height = 720;
 };
 
-class HeadlessRun {
+// Where screen positions in the dump come from: the main camera at the current screen size.
+std::optional<Vec2> ProjectToScreen(const Vec3& world) {
+    const Camera* camera = Camera::Main();
+    if (!camera) return std::nullopt;
+    const Vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0) return std::nullopt;
+    return Vec2(p.x, p.y);
+}
+
+// Runs frames at the fixed frame time, following a script and/or a frame limit. The frame
+// function also pumps the window when there is one, so scripts drive windowed runs too.
+class ScriptedRun {
 public:
-    HeadlessRun(Runtime& runtime, const Options& options) : _rt(runtime), _opt(options) {}
+    ScriptedRun(Runtime& runtime, const Options& options, Presenter* presenter, std::function<bool()> frame)
+        : _rt(runtime), _opt(options), _presenter(presenter), _frame(std::move(frame)) {}
 
     int Run(const std::vector<ScriptCommand>& commands, bool hasScript) {
         const std::uint64_t frameLimit = _opt.frames ? static_cast<std::uint64_t>(std::max(0, *_opt.frames))
@@ -48,23 +66,33 @@ public:
             Frame();
         } else {
             for (const auto& c : commands) {
-                if (_frames >= frameLimit) break;
+                if (_frames >= frameLimit || _quit) break;
                 if (!Execute(c, frameLimit)) return 1;
             }
             // Without a script the limit alone decides; with one, whichever ends first.
             if (!hasScript)
-                while (_frames < frameLimit) Frame();
+                while (_frames < frameLimit && !_quit) Frame();
         }
-        if (!_opt.dump.empty() && !WriteStateDump(_rt.GetEngine(), _opt.dump)) return 1;
-        std::cout << "Headless run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after "
+        if (!_opt.dump.empty() && !WriteStateDump(_rt.GetEngine(), _opt.dump, ProjectToScreen)) return 1;
+        if (!_opt.screenshot.empty() && !Screenshot(_opt.screenshot)) return 1;
+        std::cout << "Run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after "
                   << _frames << " frames (" << _rt.GetEngine().Time().time << " s)\n";
         return _failed ? 1 : 0;
     }
 
 private:
     void Frame() {
-        _rt.Tick(HeadlessFrameTime);
+        if (_quit) return;
+        if (!_frame()) _quit = true;
         ++_frames;
+    }
+
+    bool Screenshot(const std::string& path) {
+        if (!_presenter) {
+            Log::Error("No picture to save as '{}': no OpenGL context could be made", path);
+            return false;
+        }
+        return _presenter->Screenshot(path);
     }
 
     bool Execute(const ScriptCommand& c, std::uint64_t frameLimit) {
@@ -72,11 +100,11 @@ private:
         auto& input = _rt.Input();
         switch (c.kind) {
             case K::WaitFrames:
-                for (int i = 0; i < c.frames && _frames < frameLimit; ++i) Frame();
+                for (int i = 0; i < c.frames && _frames < frameLimit && !_quit; ++i) Frame();
                 break;
             case K::WaitSeconds: {
                 const double until = _rt.GetEngine().Time().time + c.seconds;
-                while (_rt.GetEngine().Time().time + 1e-6 < until && _frames < frameLimit) Frame();
+                while (_rt.GetEngine().Time().time + 1e-6 < until && _frames < frameLimit && !_quit) Frame();
                 break;
             }
             case K::Control: {
@@ -97,10 +125,10 @@ private:
                 break;
             }
             case K::Dump:
-                if (!WriteStateDump(_rt.GetEngine(), c.path)) return false;
+                if (!WriteStateDump(_rt.GetEngine(), c.path, ProjectToScreen)) return false;
                 break;
             case K::Screenshot:
-                Log::Warning("Script line {}: screenshots need a window; skipped '{}'", c.line, c.path);
+                if (!Screenshot(c.path)) return false;
                 break;
             case K::SetInt: Settings::SetInt(c.path, c.intValue); break;
             case K::SetFloat: Settings::SetFloat(c.path, c.floatValue); break;
@@ -118,9 +146,18 @@ private:
 
     Runtime& _rt;
     const Options& _opt;
+    Presenter* _presenter;
+    std::function<bool()> _frame;
     std::uint64_t _frames = 0;
     bool _failed = false;
+    bool _quit = false;
 };
+
+bool NeedsPicture(const Options& opt, const std::vector<ScriptCommand>& commands) {
+    if (!opt.screenshot.empty()) return true;
+    return std::any_of(commands.begin(), commands.end(),
+                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
+}
 
 }  // namespace
 
@@ -172,9 +209,65 @@ int RunApp(int argc, char** argv) {
         std::cerr << "Unknown scene '" << start << "'\n";
         return 2;
     }
-    if (!opt.headless) Log::Info("The window is not available in this build; running headless");
-    HeadlessRun run(runtime, opt);
+    Label::SetDefaultMetrics(&UiFont());
+    SetScreenSize(Vec2(opt.width, opt.height));
+
+    // Headless runs draw only to take pictures, offscreen; windowed runs open the window.
+    std::unique_ptr<Presenter> presenter;
+    if (!opt.headless || NeedsPicture(opt, commands)) {
+        WindowDef wd;
+        wd.width = opt.width;
+        wd.height = opt.height;
+        presenter = Presenter::Create(runtime, wd, opt.headless);
+        if (!presenter && !opt.headless) Log::Warning("Running without a window");
+    }
+
+    WindowInput windowInput(runtime.Input());
+    bool quit = false;
+    auto pump = [&] {
+        if (!presenter) return;
+        Window& window = presenter->GetWindow();
+        window.PollEvents([&](const WindowEvent& e) {
+            if (e.type == WindowEventType::Quit) quit = true;
+            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f11") window.ToggleFullscreen();
+            windowInput.Handle(e, presenter->Size());
+        });
+        SetScreenSize(presenter->Size());
+        presenter->SetPaused(window.IsMinimised());
+    };
+    auto present = [&] {
+        if (presenter) presenter->GetWindow().SwapBuffers();
+    };
+
+    const bool scripted = opt.headless || !opt.script.empty() || opt.frames || opt.seconds;
+    if (!scripted) {
+        // A player's run: real frame times until the window closes.
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (!quit) {
+            pump();
+            const auto now = Clock::now();
+            const float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            runtime.Tick(dt);
+            present();
+            if (presenter && presenter->GetWindow().IsMinimised())
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    // Pictures are read back from the frame just drawn, so a frame is presented only when the
+    // next one starts.
+    bool drawn = false;
+    ScriptedRun run(runtime, opt, presenter.get(), [&] {
+        if (drawn) present();
+        pump();
+        runtime.Tick(HeadlessFrameTime);
+        drawn = true;
+        return !quit;
+    });
     return run.Run(commands, !opt.script.empty());
+
 }
 
 }  // namespace platform

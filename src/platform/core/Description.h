@@ -26,6 +26,10 @@ public:
     void Set(std::string key, const Vec3& v) {
         Put(std::move(key), Value(std::vector<double>{v.x, v.y, v.z}));
     }
+    void Set(std::string key, std::vector<double> values) { Put(std::move(key), Value(std::move(values))); }
+    void Set(std::string key, const std::vector<float>& values) {
+        Put(std::move(key), Value(std::vector<double>(values.begin(), values.end())));
+    }
     void Set(std::string key, const Color& c) {
         Put(std::move(key), Value(std::vector<double>{c.r, c.g, c.b, c.a}));
     }

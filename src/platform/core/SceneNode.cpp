@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -26,6 +27,8 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     }
     Touch();
     _object.HierarchyChanged(wasActive);
+    // A child moved under an object that is going away goes with it, as its old children do.
+    if (_parent && _parent->_object.IsDestroyed()) _object.GetScene().Destroy(_object);
 }
 
 SceneNode* SceneNode::FindChild(std::string_view path) const {

@@ -193,9 +193,26 @@ void WorldImpl::RemoveCollider(Collider& c, bool report) {
     for (const TriggerPair& p : ended) {
         Rigidbody* tb = p.trigger == &c ? attached : AttachedBodyOf(*p.trigger);
         Rigidbody* ob = p.other == &c ? attached : AttachedBodyOf(*p.other);
-        SendTo(*p.trigger, tb, "TriggerExit", [&](Component& k) { k.TriggerExit(*p.other); });
-        SendTo(*p.other, ob, "TriggerExit", [&](Component& k) { k.TriggerExit(*p.trigger); });
+        pendingExits.push_back({p.trigger, p.other, tb, ob});
     }
+    // Inside a hook of this step the exit waits until that hook's event has reached everyone,
+    // so no component hears an exit before the enter it belongs to.
+    if (delivering == 0) DrainExits();
+}
+
+void WorldImpl::DeliverExit(const PendingExit& e) {
+    SendTo(*e.trigger, e.triggerBody, "TriggerExit", [&](Component& k) { k.TriggerExit(*e.other); });
+    SendTo(*e.other, e.otherBody, "TriggerExit", [&](Component& k) { k.TriggerExit(*e.trigger); });
+}
+
+void WorldImpl::DrainExits() {
+    ++delivering;
+    for (std::size_t i = 0; i < pendingExits.size(); ++i) {
+        const PendingExit e = pendingExits[i];  // the list may grow meanwhile
+        DeliverExit(e);
+    }
+    pendingExits.clear();
+    --delivering;
 }
 
 void WorldImpl::MatrixChanged() {
@@ -308,6 +325,8 @@ void WorldImpl::RebuildBody(Rigidbody& b) {
                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     else
         world->addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Bullet never lets a kinematic body sleep once added; ours may (see ApplyBodySettings).
+    rb.forceActivationState(ACTIVE_TAG);
     s.inWorld = true;
 }
 
@@ -424,6 +443,9 @@ void WorldImpl::SyncBodiesIn(float dt) {
             if (s.movePosition) t.setOrigin(ToBt(s.targetPosition));
             if (s.moveRotation) t.setRotation(ToBt(s.targetRotation));
             if (s.movePosition || s.moveRotation) rb.setWorldTransform(t);
+            if (written || s.movePosition || s.moveRotation) rb.activate(true);
+            s.moved = s.movePosition || s.moveRotation;
+            s.version = b->Node().Version();
             s.preStepVelocity =
                 FromBt((t.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()) / dt);
         } else {
@@ -456,10 +478,7 @@ void WorldImpl::SyncBodiesOut() {
         SceneNode& n = b->Node();
         const Vec3 p = FromBt(t.getOrigin());
         const Quat q = FromBt(t.getRotation());
-        if (b->_kinematic && p == n.Position() && q == n.Rotation()) {
-            s.version = n.Version();
-            continue;
-        }
+        if (b->_kinematic && !s.moved) continue;
         n.SetPositionAndRotation(p, q);
         s.version = n.Version();
     }
@@ -528,9 +547,6 @@ void WorldImpl::UpdateContacts() {
         if (m->getNumContacts() == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        // Bullet never wakes a body because a kinematic one under it started moving.
-        if (o0->isKinematicObject() && !o1->isActive()) const_cast<btCollisionObject*>(o1)->activate(true);
-        if (o1->isKinematicObject() && !o0->isActive()) const_cast<btCollisionObject*>(o0)->activate(true);
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             Collider* a = LeafCollider(o0, pt.m_index0);
@@ -598,27 +614,29 @@ void WorldImpl::Step(float dt) {
                                   [](auto& x, auto& y) { return x.key < y.key; });
     };
     // Leaving one zone is reported before entering the next one in the same step.
-    for (const TriggerPair& p : exits) {
-        SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerExit",
-               [&](Component& k) { k.TriggerExit(*p.other); });
-        SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerExit",
-               [&](Component& k) { k.TriggerExit(*p.trigger); });
-    }
+    for (const TriggerPair& p : exits)
+        Delivering([&] {
+            DeliverExit({p.trigger, p.other, AttachedBodyOf(*p.trigger), AttachedBodyOf(*p.other)});
+        });
     for (const TriggerPair& p : enters) {
         if (!current(p)) continue;
-        SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerEnter",
-               [&](Component& k) { k.TriggerEnter(*p.other); });
-        if (!current(p)) continue;
-        SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerEnter",
-               [&](Component& k) { k.TriggerEnter(*p.trigger); });
+        Delivering([&] {
+            SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerEnter",
+                   [&](Component& k) { k.TriggerEnter(*p.other); });
+            if (!current(p)) return;
+            SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerEnter",
+                   [&](Component& k) { k.TriggerEnter(*p.trigger); });
+        });
     }
     for (const TriggerPair& p : stays) {
         if (!current(p)) continue;
-        SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerStay",
-               [&](Component& k) { k.TriggerStay(*p.other); });
-        if (!current(p)) continue;
-        SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerStay",
-               [&](Component& k) { k.TriggerStay(*p.trigger); });
+        Delivering([&] {
+            SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerStay",
+                   [&](Component& k) { k.TriggerStay(*p.other); });
+            if (!current(p)) return;
+            SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerStay",
+                   [&](Component& k) { k.TriggerStay(*p.trigger); });
+        });
     }
     // Collision data is copied out first: a hook may remove either collider.
     struct PendingCollision {

@@ -16,6 +16,8 @@ struct Material {
     float smoothness = 0.3f;      // 0..1, tightness of the highlight
     float specular = 0.2f;        // 0..1, strength of the highlight
     bool unlit = false;
+    // "_MainTex" offset in texture widths; scrolling it moves a pattern along the mesh.
+    Vec2 mainTextureOffset{0, 0};
 
     Color FinalColor() const {
         return {baseColor.r * multColor.r + addColor.r, baseColor.g * multColor.g + addColor.g,

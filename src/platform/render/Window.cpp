@@ -175,6 +175,7 @@ struct Window::Impl {
     ContextPtr context;
     std::map<SDL_JoystickID, ControllerPtr> controllers;
     std::string driver;
+    std::function<void(const void*)> rawEventHook;
 
     bool Open(const WindowDef& def, const char* forcedDriver) {
         if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
@@ -275,6 +276,7 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
     if (!_impl->video.active) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (_impl->rawEventHook) _impl->rawEventHook(&e);
         WindowEvent out;
         switch (e.type) {
             case SDL_QUIT:
@@ -423,6 +425,18 @@ void Window::SetTitle(const std::string& title) {
 
 void Window::MakeCurrent() {
     if (_impl->window && _impl->context) SDL_GL_MakeCurrent(_impl->window.get(), _impl->context.get());
+}
+
+void Window::SetRawEventHook(std::function<void(const void* sdlEvent)> hook) {
+    _impl->rawEventHook = std::move(hook);
+}
+
+void* Window::NativeWindow() const {
+    return _impl->window.get();
+}
+
+void* Window::NativeContext() const {
+    return _impl->context.get();
 }
 
 }  // namespace platform

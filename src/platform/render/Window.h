@@ -81,6 +81,13 @@ public:
     void SetTitle(const std::string& title);
     void MakeCurrent();
 
+    // Every SDL event, as a const SDL_Event*, before PollEvents turns it into a WindowEvent;
+    // the debug overlay needs the raw stream (text input, modifiers). An empty function clears it.
+    void SetRawEventHook(std::function<void(const void* sdlEvent)> hook);
+    // SDL_Window* and SDL_GLContext for code that talks to SDL itself; null without a window.
+    void* NativeWindow() const;
+    void* NativeContext() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;

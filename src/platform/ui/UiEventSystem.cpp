@@ -70,8 +70,11 @@ void UiEventSystem::Enabled() {
 void UiEventSystem::Disabled() {
     std::erase(g_systems, this);
     // Presses in flight end without clicks, so held buttons and sticks let go.
-    for (auto& p : _pointers)
-        if (p.pressed) Release(p, false);
+    for (auto& p : _pointers) {
+        if (!p.pressed) continue;
+        ForgetDeadObjects(p);
+        Release(p, false);
+    }
     _mouseDown = false;
     _seenTouches.clear();
 }

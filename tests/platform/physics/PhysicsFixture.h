@@ -60,15 +60,16 @@ protected:
 
     platform::Scene& scene() { return engine.ActiveScene(); }
 
-    platform::SceneObject& StaticBox(const std::string& name, platform::Vec3 pos, platform::Vec3 size, int layer = 0) {
+    platform::SceneObject& StaticBox(const std::string& name, platform::Vec3 pos, platform::Vec3 size,
+                                     int layer = 0) {
         auto& o = scene().CreateObject(name);
         o.SetLayer(layer);
         o.Node().SetPosition(pos);
         o.AddComponent<platform::BoxCollider>().SetSize(size);
         return o;
     }
-    platform::SceneObject& DynamicBox(const std::string& name, platform::Vec3 pos, platform::Vec3 size = {1, 1, 1},
-                                      int layer = 0) {
+    platform::SceneObject& DynamicBox(const std::string& name, platform::Vec3 pos,
+                                      platform::Vec3 size = {1, 1, 1}, int layer = 0) {
         auto& o = StaticBox(name, pos, size, layer);
         o.AddComponent<platform::Rigidbody>();
         return o;
@@ -80,7 +81,8 @@ protected:
         o.AddComponent<platform::Rigidbody>().SetUseGravity(false);
         return o;
     }
-    platform::SceneObject& TriggerBox(const std::string& name, platform::Vec3 pos, platform::Vec3 size, int layer = 0) {
+    platform::SceneObject& TriggerBox(const std::string& name, platform::Vec3 pos, platform::Vec3 size,
+                                      int layer = 0) {
         auto& o = StaticBox(name, pos, size, layer);
         o.GetComponent<platform::BoxCollider>()->SetTrigger(true);
         return o;

@@ -36,7 +36,7 @@ TEST_F(RigidbodyTest, FallingBoxLandsOnStaticBoxAndComesToRest) {
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRules) {
     struct Case {
         ForceMode mode;
-        bool atOnce;    // changes the velocity before the next step
+        bool atOnce;     // changes the velocity before the next step
         float expected;  // x velocity after one step, for 10 units of force on a body of mass 2
     };
     const float step = engine.Time().fixedDeltaTime;
@@ -83,6 +83,7 @@ TEST_F(RigidbodyTest, GravityAndDrag) {
 class PlatformMover : public Component {
 public:
     void FixedStep() override {
+        if (velocity == Vec3(0)) return;  // standing still lets it sleep
         auto* rb = GetComponent<Rigidbody>();
         rb->MovePosition(rb->Position() + velocity * Time::DeltaTime());
     }
@@ -97,9 +98,10 @@ TEST_F(RigidbodyTest, KinematicPlatformCarriesABoxRestingOnIt) {
     auto& crate = DynamicBox("Crate", {0, 0.8f, 0});
     auto& crb = *crate.GetComponent<Rigidbody>();
 
-    // Long enough for the crate to fall asleep: the platform starting must wake it.
-    RunSeconds(3);
+    // Long enough for both to fall asleep: the platform starting must wake the crate.
+    RunSeconds(5);
     ASSERT_NEAR(crate.Node().Position().y, 0.75f, 0.05f);
+    EXPECT_TRUE(crb.IsSleeping());
     EXPECT_EQ(prb.Velocity(), Vec3(0));
 
     mover.velocity = {1.5f, 0, 0};

@@ -193,6 +193,16 @@ TEST_F(OnScreenControls, ButtonHoldsItsGamepadControlWhilePressed) {
     EXPECT_FALSE(South());
 }
 
+TEST_F(OnScreenControls, DisablingTheEventSystemLetsGoOfHeldControls) {
+    Image& image = ImageAt("Jump", nullptr, At(0, 0, 100, 100));
+    image.Object().AddComponent<OnScreenButton>().controlPath = "<Gamepad>/buttonSouth";
+    _events.PointerDown(0, {50, 50});
+    EXPECT_TRUE(South());
+    _events.SetEnabled(false);
+    EXPECT_FALSE(South());
+    EXPECT_FALSE(_events.IsPointerDown(0));
+}
+
 TEST_F(OnScreenControls, StickClampsToItsRangeAndEmitsNormalisedValues) {
     struct Step {
         Vec2 pointer;

@@ -87,6 +87,7 @@ struct BodyState {
     std::uint64_t version = 0;
     bool movePosition = false;
     bool moveRotation = false;
+    bool moved = false;  // a kinematic body moved in this step
     Vec3 targetPosition{0};
     Quat targetRotation{1, 0, 0, 0};
     Vec3 preStepVelocity{0};
@@ -115,6 +116,14 @@ struct ContactRecord {
     float distance = 0;
 };
 
+// An exit found while other hooks of this step are running; reported once they return.
+struct PendingExit {
+    Collider* trigger = nullptr;
+    Collider* other = nullptr;
+    Rigidbody* triggerBody = nullptr;
+    Rigidbody* otherBody = nullptr;
+};
+
 class LayerFilter;
 
 struct WorldImpl {
@@ -139,6 +148,15 @@ struct WorldImpl {
     void UpdateTriggers();
     void UpdateContacts();
     void ApplyBodySettings(Rigidbody& b);
+    void DeliverExit(const PendingExit& e);
+    void DrainExits();
+    template <class F>
+    void Delivering(F&& f) {
+        ++delivering;
+        f();
+        --delivering;
+        if (delivering == 0) DrainExits();
+    }
     static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1);
 
     bool Collides(int a, int b) const { return (layerRows[a & 31] >> (b & 31)) & 1u; }
@@ -174,7 +192,9 @@ struct WorldImpl {
     std::vector<PairKey> contactPairs;  // sorted; pairs touching since their enter was reported
     std::vector<PairKey> contactScratch;
     std::vector<ContactRecord> contactRecords;
-    btNodeStack queryStack;  // reused so queries do not allocate
+    btNodeStack queryStack;
+    int delivering = 0;
+    std::vector<PendingExit> pendingExits;  // reused so queries do not allocate
 };
 
 }  // namespace detail

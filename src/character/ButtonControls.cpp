@@ -1,0 +1,3 @@
+#include "character/ButtonControls.h"
+
+void ButtonControls::Action(const platform::input::CallbackContext&) { OnPressed(); }

@@ -1,0 +1,6 @@
+#include "character/RaycastInteractionEvent.h"
+
+void RaycastInteractionEvent::Activate() {
+    OnActivated();
+    OnActivation();
+}

@@ -1,0 +1,3 @@
+#include "character/RaycastInteractionTarget.h"
+
+void RaycastInteractionTarget::Activate() { OnActivated(); }

@@ -1,0 +1,75 @@
+#include "platform/app/Presenter.h"
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+void SetScreenSize(Vec2 pixels) {
+    Screen::SetSize(pixels);
+    Canvas::SetScreenSize(pixels);
+}
+
+const Font& UiFont() {
+    static const Font font(Font::RegularPath);
+    return font;
+}
+
+// Renders the scenes and the UI in the engine's render step.
+class Presenter::Driver final : public EngineSystem {
+public:
+    explicit Driver(Presenter& p) : _p(p) {}
+    void Render() override {
+        if (_p._paused) return;
+        _p._renderer->RenderFrame(_p.Size());
+    }
+
+private:
+    Presenter& _p;
+};
+
+std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& def, bool offscreen) {
+    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<Presenter> p(new Presenter());
+    p->_runtime = &runtime;
+    p->_window = std::make_unique<Window>(def);
+    if (!p->_window->Valid()) {
+        Log::Error("No OpenGL 3.3 window could be opened; nothing will be drawn");
+        return nullptr;
+    }
+    p->_renderer = std::make_unique<SceneRenderer>(runtime.GetEngine());
+    p->_renderer->AddOverlay([](Renderer2D& ui) {
+        static UiDrawList list;  // reused, so the UI pass does not allocate once it has grown
+        list.clear();
+        Canvas::CollectAllDrawLists(list);
+        ui.DrawList(list, UiFont());
+    });
+    p->_driver = std::make_unique<Driver>(*p);
+    runtime.GetEngine().AddSystem(*p->_driver);
+    SetScreenSize(p->Size());
+    Log::Info("Window opened ({}), {}x{}", p->_window->VideoDriver(), static_cast<int>(p->Size().x),
+              static_cast<int>(p->Size().y));
+    return p;
+}
+
+Presenter::~Presenter() {
+    if (_driver && Engine::HasCurrent()) _runtime->GetEngine().RemoveSystem(*_driver);
+}
+
+Vec2 Presenter::Size() const { return _window->DrawableSize(); }
+
+bool Presenter::Screenshot(const std::string& path) {
+    const Vec2 size = Size();
+    if (!SaveScreenshot(path, static_cast<int>(size.x), static_cast<int>(size.y))) {
+        Log::Error("Could not write the screenshot '{}'", path);
+        return false;
+    }
+    Log::Info("Screenshot written to '{}'", path);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// The visible side of a run: the window (or an offscreen GL surface), the scene renderer with
+// the UI drawn over it, and screenshots. Headless runs make one only when they take screenshots.
+
+#include <memory>
+#include <string>
+
+#include "platform/app/Runtime.h"
+#include "platform/render/Font.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
+
+namespace platform {
+
+class Presenter {
+public:
+    // Null (with a log line) when no GL 3.3 context can be had.
+    static std::unique_ptr<Presenter> Create(Runtime& runtime, const WindowDef& def, bool offscreen);
+    ~Presenter();
+
+    Window& GetWindow() { return *_window; }
+    SceneRenderer& Renderer() { return *_renderer; }
+    // Pauses drawing (a minimised window); the game keeps running.
+    void SetPaused(bool paused) { _paused = paused; }
+    bool Screenshot(const std::string& path);
+    Vec2 Size() const;
+
+private:
+    Presenter() = default;
+    class Driver;
+
+    Runtime* _runtime = nullptr;
+    std::unique_ptr<Window> _window;
+    std::unique_ptr<SceneRenderer> _renderer;
+    std::unique_ptr<Driver> _driver;
+    bool _paused = false;
+};
+
+// Sets the screen size that cameras and canvases read.
+void SetScreenSize(Vec2 pixels);
+// The UI's text metrics, shared by the renderer and layout (works without GL).
+const Font& UiFont();
+
+}  // namespace platform

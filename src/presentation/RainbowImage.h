@@ -1,0 +1,31 @@
+#pragma once
+// Lets an image's colour drift through the rainbow, one palette entry per second at speed 1.
+
+#include <array>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class Image;
+}
+
+class RainbowImage : public platform::Component {
+public:
+    static constexpr int ColorCount = 7;
+    static const std::array<platform::Color, ColorCount>& Palette();
+
+    void Created() override;
+    void FirstFrame() override;
+    void Frame() override;
+    void Describe(platform::Description& d) const override;
+
+    // Scene configuration. Null image: the image on the own object, taken at creation.
+    platform::Image* image = nullptr;
+    float speed = 1;
+
+    // Run-time; colors are filled from the palette before the first frame.
+    std::array<platform::Color, ColorCount> colors{};
+    int currentIndex = 0;
+    float time = 0;
+};

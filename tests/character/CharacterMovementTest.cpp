@@ -1,0 +1,370 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CharacterFixture.h"
+#include "character/ZoomControls.h"
+
+namespace character_test {
+namespace {
+
+using platform::Vec2;
+using platform::Vec3;
+
+class CharacterMovementTest : public CharacterFixture {};
+
+TEST_F(CharacterMovementTest, SetUpInstallsStatesInOrderAndStartsIdle) {
+    Ground();
+    Character& c = Spawn();
+    EXPECT_EQ(Character::Instance(), &c);
+    EXPECT_TRUE(c.GetStateMachine().HasStatesBeenAdded());
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+    const std::vector<std::string> names = {c.SIdle().StateName(),  c.SRun().StateName(),   c.SHover().StateName(),
+                                            c.SJump().StateName(),  c.SAction().StateName(), c.SFly().StateName(),
+                                            c.SClimb().StateName()};
+    EXPECT_EQ(names, (std::vector<std::string>{"Character+IdleState", "Character+RunState", "Character+HoverBoardState",
+                                               "Character+JumpState", "Character+ActionState", "Character+FlyState",
+                                               "Character+ClimbState"}));
+    EXPECT_NE(c.CameraTransform(), nullptr);
+    EXPECT_NE(c.Items(), nullptr);
+}
+
+TEST_F(CharacterMovementTest, ASecondCharacterDestroysItselfAndNeverBecomesInstance) {
+    Ground();
+    Character& first = Spawn();
+    content::BuildCharacter(Scene(), {3, 1, 0});
+    EXPECT_EQ(Character::Instance(), &first);
+    Frame();
+    int characters = 0;
+    for (auto& o : Scene().Objects())
+        if (o->GetComponent<Character>()) ++characters;
+    EXPECT_EQ(characters, 1);
+    EXPECT_EQ(Character::Instance(), &first);
+}
+
+TEST_F(CharacterMovementTest, SpringHoldsTheRideHeightOverGround) {
+    Ground();
+    Character& c = Spawn({0, 1.4f, 0});
+    Frames(120);
+    EXPECT_TRUE(c.IsGrounded());
+    EXPECT_NEAR(c.Node().Position().y, 1.0f, 0.08f);
+    EXPECT_NEAR(c.Body()->Velocity().y, 0.0f, 0.05f);
+}
+
+struct SpeedCase {
+    Vec2 stick;
+    float expectedSpeed;  // in units of _speed
+    Vec3 expectedHeading;
+};
+
+class SteeringSpeedTest : public CharacterFixture, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SteeringSpeedTest, SpeedSettlesAtTheLimitTimesDeflectionOverTwoMinusDeflection) {
+    const SpeedCase& p = GetParam();
+    Ground();
+    Character& c = Spawn();
+    Stick(p.stick);
+    Frames(240);
+    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
+    EXPECT_NEAR(HorizontalSpeed(c), p.expectedSpeed * c._speed, 0.02f * c._speed);
+    const Vec3 v = c.Body()->Velocity();
+    const Vec3 heading = glm::normalize(Vec3(v.x, 0, v.z));
+    EXPECT_NEAR(heading.x, p.expectedHeading.x, 0.02f);
+    EXPECT_NEAR(heading.z, p.expectedHeading.z, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deflections, SteeringSpeedTest,
+                         ::testing::Values(SpeedCase{{0, 1}, 1.0f, {0, 0, 1}},            // full stick ahead
+                                           SpeedCase{{0, 0.5f}, 1.0f / 3.0f, {0, 0, 1}},  // half stick: a third
+                                           SpeedCase{{1, 0}, 1.0f, {1, 0, 0}},            // turns right first
+                                           SpeedCase{{-1, 0}, 1.0f, {-1, 0, 0}}));
+
+TEST_F(CharacterMovementTest, StoppingTheStickReturnsToIdleAndBrakes) {
+    Ground();
+    Character& c = Spawn();
+    Stick({0, 1});
+    Frames(60);
+    Stick({0, 0});
+    Frames(60);
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+    EXPECT_LT(HorizontalSpeed(c), 0.01f);
+}
+
+TEST_F(CharacterMovementTest, CameraLookingStraightDownLeavesOnlyTheRightAxis) {
+    Ground();
+    Character& c = Spawn({0, 1, 0}, {90, 0, 0});
+    Stick({0.6f, 0.8f});
+    Frames(90);
+    EXPECT_NEAR(c.MovementDirection().x, 0.6f, 1e-4f);
+    EXPECT_EQ(c.MovementDirection().z, 0.0f);
+    EXPECT_GT(c.Node().Position().x, 1.0f);
+    EXPECT_NEAR(c.Node().Position().z, 0.0f, 0.05f);
+}
+
+TEST_F(CharacterMovementTest, MoveDirectionFollowsTheCameraYaw) {
+    Ground();
+    Character& c = Spawn({0, 1, 0}, {30, 90, 0});  // camera looking along +X
+    Stick({0, 1});
+    Frame();
+    EXPECT_NEAR(c.MovementDirection().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(c.MovementDirection().z, 0.0f, 1e-4f);
+}
+
+TEST_F(CharacterMovementTest, MovementLockKeepsTheLastInputUntilUnlock) {
+    Ground();
+    Character& c = Spawn();
+    Stick({0, 1});
+    Frames(30);
+    ZoomControls::OnZoomStart.Raise();
+    Stick({-1, 0});
+    Frames(60);
+    EXPECT_TRUE(c.IsMovementLocked());
+    EXPECT_EQ(c.InputValue(), Vec2(0, 1));
+    EXPECT_NEAR(c.Body()->Velocity().z, c._speed, 0.1f);
+    ZoomControls::OnZoomEnd.Raise();
+    Frame();
+    EXPECT_FALSE(c.IsMovementLocked());
+    EXPECT_EQ(c.InputValue(), Vec2(-1, 0));
+}
+
+TEST_F(CharacterMovementTest, ADisabledCharacterNoLongerFollowsTheZoomGesture) {
+    Ground();
+    Character& c = Spawn();
+    c.SetEnabled(false);
+    ZoomControls::OnZoomStart.Raise();
+    EXPECT_FALSE(c.IsMovementLocked());
+    c.SetEnabled(true);
+    ZoomControls::OnZoomStart.Raise();
+    EXPECT_TRUE(c.IsMovementLocked());
+    ZoomControls::OnZoomEnd.Raise();
+}
+
+TEST_F(CharacterMovementTest, StandingStillOnAMovingPlatformConvergesOnItsVelocity) {
+    content::BuildBox(Scene(), "Floor", {0, -10.5f, 0}, {80, 1, 80});
+    auto& platformObject = content::BuildMovingPlatform(Scene(), {0, 0.25f, 0}, {8, 0.5f, 8}, {40, 0, 0}, 2);
+    Character& c = Spawn({0, 1.5f, 0});
+    Frames(120);
+    const Vec3 platformVelocity = platformObject.GetComponent<platform::Rigidbody>()->Velocity();
+    EXPECT_NEAR(platformVelocity.x, 2.0f, 0.01f);
+    EXPECT_NEAR(c.OtherVelocity().x, 2.0f, 0.01f);
+    EXPECT_NEAR(c.Body()->Velocity().x, 2.0f, 0.05f);
+    EXPECT_NEAR(c.Body()->Velocity().z, 0.0f, 0.05f);
+    EXPECT_TRUE(c.IsGrounded());
+    EXPECT_NEAR(c.Node().Position().x, platformObject.Node().Position().x, 0.3f);
+}
+
+// ---- jumping ----
+
+struct CoyoteCase {
+    int stepsAfterLeaving;
+    bool jumps;
+};
+
+class CoyoteTimeTest : public CharacterFixture, public ::testing::WithParamInterface<CoyoteCase> {};
+
+TEST_P(CoyoteTimeTest, JumpAfterWalkingOffALedge) {
+    content::BuildBox(Scene(), "Ledge", {0, -0.5f, 0}, {4, 1, 4});
+    content::BuildBox(Scene(), "Far below", {0, -40.5f, 0}, {80, 1, 80});
+    Character& c = Spawn();
+    Frames(10);
+    Stick({0, 1});
+    int guard = 0;
+    while (c.CoyoteTimer() >= c._coyoteTime && guard++ < 300) Frame();  // first step without ground
+    ASSERT_LT(guard, 300);
+    Frames(GetParam().stepsAfterLeaving - 1);
+    EXPECT_EQ(c.IsGrounded(), GetParam().jumps);
+    Key("space", true);
+    Frame();
+    Key("space", false);
+    EXPECT_EQ(c.CurrentStateName() == "Character+JumpState", GetParam().jumps);
+    if (GetParam().jumps) EXPECT_GT(c.Body()->Velocity().y, 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, CoyoteTimeTest,
+                         ::testing::Values(CoyoteCase{12, true},    // 0.2 s: within the grace time
+                                           CoyoteCase{24, false}));  // 0.4 s: the grace time is over
+
+TEST_F(CharacterMovementTest, ALandingWithinTwentyStepsIsNotRecognised) {
+    Ground();
+    Character& c = Spawn();
+    c._jumpPower = 1.5f;  // back down at the ride height well within 20 steps
+    Frames(30);
+    int frame = 0, runAt = -1;
+    c.SRun().OnSetupAction.Add([&] { runAt = frame; });
+    Key("space", true);
+    for (frame = 1; frame <= 20; ++frame) {
+        Frame();
+        Key("space", false);
+        ASSERT_EQ(c.CurrentStateName(), "Character+JumpState") << "step " << frame;
+        ASSERT_FALSE(c.IsGrounded()) << "step " << frame;
+    }
+    EXPECT_LT(c.Node().Position().y, 1.3f);  // the ground was within the ray's reach meanwhile
+    Frame();
+    EXPECT_TRUE(c.IsGrounded());
+    for (frame = 22; frame <= 30; ++frame) Frame();
+    EXPECT_EQ(runAt, 25);  // five grounded steps: 21..25
+}
+
+struct BounceCase {
+    const char* pattern;  // one letter per physics step after the landing delay: G ground, A air
+    float coyoteTime;
+    int runAtIndex;  // index into pattern of the step that switches to run
+};
+
+class JumpBounceTest : public CharacterFixture, public ::testing::WithParamInterface<BounceCase> {};
+
+TEST_P(JumpBounceTest, FiveGroundedStepsInTotalSwitchToRun) {
+    const BounceCase& p = GetParam();
+    Ground();
+    Character& c = Spawn();
+    Frames(30);
+    c._coyoteTime = p.coyoteTime;
+    c._jumpPower = 0;
+    c.Body()->SetUseGravity(false);
+    int index = -1, runAt = -1;
+    c.SRun().OnSetupAction.Add([&] { runAt = index; });
+    c.GetStateMachine().SetState<Character::JumpState>();
+    Frames(20);  // the landing delay: nothing is sampled
+    ASSERT_EQ(c.CurrentStateName(), "Character+JumpState");
+    const std::string pattern = p.pattern;
+    for (index = 0; index < static_cast<int>(pattern.size()) && runAt < 0; ++index) {
+        // Out of the ray's reach in an airborne step, at the ride height in a grounded one.
+        c.Node().SetPosition(Vec3(0, pattern[static_cast<std::size_t>(index)] == 'A' ? 3.0f : 1.0f, 0));
+        c.Body()->SetVelocity(Vec3(0));
+        Frame();
+        if (runAt >= 0) runAt = index;
+    }
+    EXPECT_EQ(runAt, p.runAtIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, JumpBounceTest,
+                         ::testing::Values(BounceCase{"GGGGGGG", 0.3f, 4},
+                                           // Without grace time airborne steps are not counted.
+                                           BounceCase{"GGGAAGG", 0.0f, 6},
+                                           // With it a short bounce still counts as ground.
+                                           BounceCase{"GGGAAGG", 0.3f, 4}));
+
+TEST_F(CharacterMovementTest, JumpStateSteersInTheAir) {
+    Ground();
+    Character& c = Spawn();
+    Frames(10);
+    Key("space", true);
+    Frame();
+    Key("space", false);
+    Stick({1, 0});
+    Frames(15);
+    EXPECT_EQ(c.CurrentStateName(), "Character+JumpState");
+    EXPECT_GT(c.Body()->Velocity().x, 1.0f);
+}
+
+TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForward) {
+    Ground();
+    Character& c = Spawn();
+    Frames(10);
+    c.ToggleHoverBoard();
+    EXPECT_TRUE(c.IsHoverBoardActive());
+    Frames(60);
+    ASSERT_EQ(c.CurrentStateName(), "Character+HoverBoardState");
+    ASSERT_TRUE(c.IsGrounded());
+    const Vec3 before = c.Body()->Velocity();
+    const Vec3 forward = c.Node().Forward();
+    Vec3 after{0};
+    // Added after the character's own handler, so it sees the velocity the jump left.
+    Controls::GameControls().Player.Jump().performed.Add(
+        [&](const platform::input::CallbackContext&) { after = c.Body()->Velocity(); });
+    Key("space", true);
+    Frame();
+    Key("space", false);
+    const float power = c._hoverBoardJumpPower;
+    EXPECT_NEAR(after.y - before.y, power, 1e-3f);
+    EXPECT_NEAR(glm::dot(after - before, forward), 3 * power, 1e-3f);
+    EXPECT_EQ(c.CurrentStateName(), "Character+HoverBoardState");
+    EXPECT_FALSE(c.IsGrounded());
+    c.ToggleHoverBoard();
+    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
+    EXPECT_FALSE(c.IsHoverBoardActive());
+}
+
+TEST_F(CharacterMovementTest, TrampolineGivesItsForcePlusJumpPowerInOneStep) {
+    Ground();
+    content::BuildTrampoline(Scene(), {0, 0.5f, 3}, 10);
+    Character& c = Spawn();
+    float launch = 0, before = 0;
+    c.SJump().OnSetupAction.Add([&] { launch = c.Body()->Velocity().y; });
+    Stick({0, 1});
+    for (int i = 0; i < 120 && launch == 0; ++i) {
+        before = c.Body()->Velocity().y;
+        Frame();
+    }
+    EXPECT_NEAR(launch, 10 + c._jumpPower, 0.5f + std::fabs(before));
+    EXPECT_EQ(c.CurrentStateName(), "Character+JumpState");
+    Frames(5);
+    EXPECT_GT(c.Node().Position().y, 2.0f);
+}
+
+// ---- climbing ----
+
+struct ClimbCase {
+    Vec3 start;
+    bool grounded;  // when the climb begins
+};
+
+class WallJumpTest : public CharacterFixture, public ::testing::WithParamInterface<ClimbCase> {};
+
+TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
+    const ClimbCase& p = GetParam();
+    Ground();
+    content::BuildClimbWall(Scene(), {0, 0, 10}, {4, 6, 1});
+    Character& c = Spawn(p.start);
+    platform::LogCapture log;
+    Stick({0, 1});
+    for (int i = 0; i < 120 && c.CurrentStateName() != "Character+ClimbState"; ++i) Frame();
+    ASSERT_EQ(c.CurrentStateName(), "Character+ClimbState");
+    EXPECT_EQ(c.IsGrounded(), p.grounded);
+    EXPECT_FALSE(c.Body()->UseGravity());
+    ASSERT_NE(c.ClimbTargetRB(), nullptr);
+    Stick({0, 0});
+    Frames(20);
+    EXPECT_NEAR(c.Node().Position().z, 9.5f, 0.1f);  // held 0.5 m in front of the wall
+    EXPECT_TRUE(log.Contains("ClimbSpeedHolder = "));
+    EXPECT_NEAR(c.SClimb().ClimbSpeedHolder(), 0.0f, 0.05f);
+
+    Vec3 after{0};
+    Controls::GameControls().Player.Jump().performed.Add(
+        [&](const platform::input::CallbackContext&) { after = c.Body()->Velocity(); });
+    Key("space", true);
+    Frame();
+    Key("space", false);
+    EXPECT_EQ(c.CurrentStateName(), "Character+JumpState");
+    EXPECT_TRUE(c.Body()->UseGravity());
+    if (p.grounded) {
+        EXPECT_NEAR(after.z, 0.0f, 0.3f);
+    } else {
+        EXPECT_LT(after.z, -c._jumpPower + 0.3f);      // pushed away from the wall
+        EXPECT_GT(after.y, 2 * c._jumpPower - 0.3f);  // the leap and the jump's entry
+        Frames(30);
+        EXPECT_NEAR(c.Node().EulerAngles().y, 180.0f, 1.0f);  // faces away from the wall
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, WallJumpTest,
+                         ::testing::Values(ClimbCase{{0, 1, 7}, true},     // walked into the wall
+                                           ClimbCase{{0, 3, 8.3f}, false}));  // reached it in the air
+
+TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity) {
+    Ground();
+    content::BuildClimbWall(Scene(), {0, 0, 10}, {4, 3, 1});
+    Character& c = Spawn({0, 1, 7});
+    Stick({0, 1});
+    for (int i = 0; i < 120 && c.CurrentStateName() != "Character+ClimbState"; ++i) Frame();
+    ASSERT_EQ(c.CurrentStateName(), "Character+ClimbState");
+    Frames(20);
+    EXPECT_NEAR(c.SClimb().ClimbSpeedHolder(), 1.0f, 0.05f);
+    EXPECT_NEAR(c.Body()->Velocity().y, c._climbSpeed, 0.1f);
+    for (int i = 0; i < 240 && c.CurrentStateName() == "Character+ClimbState"; ++i) Frame();
+    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");  // left the zone over the top
+    EXPECT_TRUE(c.Body()->UseGravity());
+}
+
+}  // namespace
+}  // namespace character_test
