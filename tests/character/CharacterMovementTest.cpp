@@ -232,7 +232,6 @@ TEST_P(JumpBounceTest, FiveGroundedStepsInTotalSwitchToRun) {
         c.Node().SetPosition(Vec3(0, pattern[static_cast<std::size_t>(index)] == 'A' ? 3.0f : 1.0f, 0));
         c.Body()->SetVelocity(Vec3(0));
         Frame();
-        if (runAt >= 0) runAt = index;
     }
     EXPECT_EQ(runAt, p.runAtIndex);
 }

@@ -1,5 +1,7 @@
 #include "platform/core/Event.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,23 +9,7 @@
 #include <string>
 #include <vector>
 
-// Counts heap allocations made by this test program while t_counting is on.
-namespace {
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-}  // namespace
 
-void* operator new(std::size_t size) {
-    if (t_counting) ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -251,12 +237,10 @@ TEST(EventTest, RaiseAllocatesNothing) {
         ev.Remove(removable);
         sum += v;
     });
-    t_allocations = 0;
-    t_counting = true;
+    tk_test::AllocationScope allocations;
     ev.Raise(1, 0.5f);
     ev.Raise(2, 0.5f);
-    t_counting = false;
-    EXPECT_EQ(t_allocations, 0);
+    EXPECT_EQ(allocations.Count(), 0);
     EXPECT_EQ(sum, 5 + 100 + 10);
 }
 

@@ -6,25 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> allocations{0};
-}
 
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace platform::input {
 namespace {
@@ -66,10 +54,10 @@ TEST(InputAllocationTest, SteadyFramesWithInputAndPollingDoNotAllocate) {
     };
     float sink = 0;
     for (int i = 1; i <= 20; ++i) sink += frame(i);  // let queues reach their working size
-    const long before = allocations.load();
+    const long before = tk_test::Allocations();
     ASSERT_GT(before, 0) << "the counting operator new is not in use";
     for (int i = 21; i <= 200; ++i) sink += frame(i);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(tk_test::Allocations() - before, 0);
     EXPECT_GT(performed, 50);
     EXPECT_GT(sink, 0);
 }

@@ -2,6 +2,8 @@
 // update runs.
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,21 +15,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
 
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace platform;
 
@@ -51,9 +39,9 @@ TEST(TweenAllocationTest, UpdatingRunningTweensAllocatesNothing) {
         .SetLoops(-1, LoopType::Restart);
     tweens.Frame(0.05f);  // starts them all and settles the lists
 
-    const long before = g_allocations.load();
+    const long before = tk_test::Allocations();
     for (int i = 0; i < 100; ++i) tweens.Frame(0.05f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(tk_test::Allocations() - before, 0);
     EXPECT_GT(values[0], 0.0f);
 }
 

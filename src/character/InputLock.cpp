@@ -1,0 +1,7 @@
+#include "character/InputLock.h"
+
+#include "character/InputLockObject.h"
+
+void InputLock::Enabled() { InputLockObject::Lock(); }
+
+void InputLock::Disabled() { InputLockObject::Unlock(); }

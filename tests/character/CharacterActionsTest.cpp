@@ -1,0 +1,319 @@
+#include <functional>
+#include <string>
+
+#include "CharacterFixture.h"
+#include "character/AbstractTrigger.h"
+#include "character/CharacterFailsafe.h"
+#include "character/CharacterHealth.h"
+#include "character/CharacterItem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace character_test {
+namespace {
+
+using platform::Vec2;
+using platform::Vec3;
+
+class CharacterActionsTest : public CharacterFixture {
+protected:
+    struct Counts {
+        int dig = 0, hit = 0, hitIdle = 0;
+    };
+    void Count(Character& c) {
+        c.OnDig.Add([this] { ++counts.dig; });
+        c.OnHit.Add([this] { ++counts.hit; });
+        c.OnHitIdle.Add([this] { ++counts.hitIdle; });
+    }
+    HittableProbe& Target(Vec3 position) {
+        auto& target = content::BuildBox(Scene(), "Target", position, {0.4f, 0.4f, 0.4f});
+        return target.AddComponent<HittableProbe>();
+    }
+    Counts counts;
+};
+
+// ---- strike ----
+
+struct IgnoredStrikeCase {
+    const char* name;
+    std::function<void(Character&)> enter;
+};
+
+class StrikeIgnoredTest : public CharacterActionsTest, public ::testing::WithParamInterface<IgnoredStrikeCase> {};
+
+TEST_P(StrikeIgnoredTest, StrikeInputOutsideIdleAndRunDoesNothing) {
+    Ground();
+    Character& c = Spawn();
+    auto& target = Target({0, 1, 1});
+    Count(c);
+    Frames(10);
+    GetParam().enter(c);
+    const std::string before = c.CurrentStateName();
+    Key("leftCtrl", true);
+    Frame();
+    Key("leftCtrl", false);
+    EXPECT_EQ(counts.dig + counts.hit + counts.hitIdle, 0);
+    EXPECT_EQ(target.hits, 0);
+    EXPECT_NE(c.CurrentStateName(), "Character+ActionState") << "from " << before;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StrikeIgnoredTest,
+    ::testing::Values(
+        IgnoredStrikeCase{"jump", [](Character& c) { c.GetStateMachine().SetState<Character::JumpState>(); }},
+        IgnoredStrikeCase{"climb", [](Character& c) { c.GetStateMachine().SetState<Character::ClimbState>(); }},
+        IgnoredStrikeCase{"fly", [](Character& c) { c.GetStateMachine().SetState<Character::FlyState>(); }},
+        IgnoredStrikeCase{"hoverboard", [](Character& c) { c.ToggleHoverBoard(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterActionsTest, StrikeInputInTheActionStateDoesNothing) {
+    Ground();
+    Character& c = Spawn();
+    auto& target = Target({0, 1, 1});
+    Frames(10);
+    Tap("leftCtrl");
+    ASSERT_EQ(target.hits, 1);
+    ASSERT_EQ(c.CurrentStateName(), "Character+ActionState");
+    Tap("leftCtrl");
+    EXPECT_EQ(target.hits, 1);
+}
+
+struct EmptyStrikeCase {
+    Vec2 stick;
+    const char* stateBefore;
+    int hit, hitIdle;
+};
+
+class EmptyStrikeTest : public CharacterActionsTest, public ::testing::WithParamInterface<EmptyStrikeCase> {};
+
+TEST_P(EmptyStrikeTest, StrikeAtNothingRaisesHitIdleInIdleAndHitInRun) {
+    const EmptyStrikeCase& p = GetParam();
+    Ground();
+    Character& c = Spawn();
+    auto& farTarget = Target({0, 1, -6});  // behind, out of reach
+    Count(c);
+    Character::DamageSource = [] { return 5; };
+    Stick(p.stick);
+    Frames(10);
+    ASSERT_EQ(c.CurrentStateName(), p.stateBefore);
+    Key("leftCtrl", true);
+    Frame();
+    Key("leftCtrl", false);
+    EXPECT_EQ(counts.hit, p.hit);
+    EXPECT_EQ(counts.hitIdle, p.hitIdle);
+    EXPECT_EQ(counts.dig, 0);
+    EXPECT_EQ(farTarget.hits, 0);
+    EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
+    EXPECT_FALSE(c.SAction().IsStoppingAction);
+    // Nothing reports the end of a swing at nothing; it hands back by itself.
+    Frames(Character::ActionState::NonStoppingSteps);
+    EXPECT_NE(c.CurrentStateName(), "Character+ActionState");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EmptyStrikeTest,
+                         ::testing::Values(EmptyStrikeCase{{0, 0}, "Character+IdleState", 0, 1},
+                                           EmptyStrikeCase{{0, 1}, "Character+RunState", 1, 0}));
+
+TEST_F(CharacterActionsTest, StrikeAtAHittableInReachDigsItWithTheDamage) {
+    Ground();
+    Character& c = Spawn();
+    auto& target = Target({0.4f, 1, 1.2f});
+    Count(c);
+    Character::DamageSource = [] { return 7; };
+    Stick({0, 1});
+    Frame();
+    Stick({0, 0});
+    Frames(2);
+    Key("leftCtrl", true);
+    Frame();
+    Key("leftCtrl", false);
+    EXPECT_EQ(counts.dig, 1);
+    EXPECT_EQ(counts.hit + counts.hitIdle, 0);
+    EXPECT_EQ(target.hits, 1);
+    EXPECT_EQ(target.lastDamage, 7);
+    EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
+    EXPECT_TRUE(c.SAction().IsStoppingAction);
+    Frames(40);
+    // A dig brakes to a stop, turns toward the target and waits for the animation's end.
+    EXPECT_LT(HorizontalSpeed(c), 0.01f);
+    const Vec3 to = target.Node().Position() - c.Node().Position();
+    EXPECT_NEAR(c.Node().EulerAngles().y, std::atan2(to.x, to.z) * platform::Math::Rad2Deg, 2.0f);
+    EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
+    c.SAction().AnimationExit();
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+}
+
+TEST_F(CharacterActionsTest, StrikeWithoutDamageSourceDealsZero) {
+    Ground();
+    Character& c = Spawn();
+    auto& target = Target({0, 1, 1});
+    Frames(5);
+    Tap("leftCtrl");
+    EXPECT_EQ(target.lastDamage, 0);
+    EXPECT_EQ(c.Damage(), 0);
+}
+
+TEST_F(CharacterActionsTest, TappedTargetIsStruckWithoutTurningOrStateChange) {
+    Ground();
+    Character& c = Spawn();
+    auto& target = Target({5, 1, 0});
+    Count(c);
+    Vec3 played{0};
+    float intensity = 0;
+    c._hitParticlesPlayer = [&](const Vec3& at, float k) {
+        played = at;
+        intensity = k;
+    };
+    Character::DamageSource = [] { return 3; };
+    Frames(5);
+    c.Hit(target, target.Node().Position());
+    EXPECT_EQ(counts.hit, 1);
+    EXPECT_EQ(target.lastDamage, 3);
+    EXPECT_EQ(played, Vec3(5, 1, 0));
+    EXPECT_EQ(intensity, 1.0f);
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+    EXPECT_FALSE(c.SAction().IsStoppingAction);
+}
+
+// ---- balloon ----
+
+TEST_F(CharacterActionsTest, BalloonFlightLastsOneHundredLiftingStepsThenIdle) {
+    Ground();
+    auto& pickup = content::BuildPickup(Scene(), {0, 1, 0}, 0);
+    (void)pickup;
+    Character& c = Spawn();
+    Frame();
+    ASSERT_TRUE(c.Items()->HaveItemBalloon());
+    EXPECT_EQ(Scene().Find("Pickup"), nullptr);  // taken pickups are gone by the end of the frame
+    EXPECT_EQ(c.Items()->BalloonForce(), 0.5f);
+    Frames(10);
+    const float startY = c.Node().Position().y;
+    Key("space", true);  // the jump button flies instead
+    for (int step = 1; step <= 99; ++step) {
+        Frame();
+        ASSERT_EQ(c.CurrentStateName(), "Character+FlyState") << "step " << step;
+    }
+    EXPECT_EQ(c.Items()->BalloonTime(), 1.0f);
+    EXPECT_GT(c.Node().Position().y, startY + 1.0f);
+    Frame();
+    EXPECT_FALSE(c.Items()->HaveItemBalloon());
+    Frame();
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+    Key("space", false);
+    Frame();
+}
+
+TEST_F(CharacterActionsTest, ReleasingFlyWithBalloonLeftReturnsToIdle) {
+    Ground();
+    Character& c = Spawn();
+    c.Items()->GetRocketItem();
+    Frames(5);
+    Key("space", true);
+    Frames(10);
+    EXPECT_EQ(c.CurrentStateName(), "Character+FlyState");
+    Key("space", false);
+    Frame();
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+    EXPECT_EQ(c.Items()->BalloonTime(), 90.0f);
+}
+
+// ---- items ----
+
+TEST(CharacterItemsTest, GrantsReplaceWhatWasHeldAndTimeRunsOut) {
+    platform::Runtime rt{OneStepPerFrame()};
+    auto& object = rt.GetEngine().ActiveScene().CreateObject("Items");
+    auto& items = object.AddComponent<CharacterItems>();
+    items.GetBalloonItem();
+    for (int i = 0; i < 40; ++i) items.UseBalloon();
+    EXPECT_EQ(items.BalloonTime(), 60.0f);
+    items.GetRocketItem();
+    EXPECT_EQ(items.BalloonTime(), 100.0f);
+    EXPECT_EQ(items.BalloonForce(), 1.0f);
+    items.GetLavaShield();
+    EXPECT_TRUE(items.HaveLavaShied());
+    rt.RunFrames(60 * 29, Step);
+    EXPECT_TRUE(items.HaveLavaShied());
+    rt.RunFrames(61, Step);
+    EXPECT_FALSE(items.HaveLavaShied());
+}
+
+// ---- trigger zones ----
+
+class CountingTrigger : public AbstractTrigger {
+public:
+    int enters = 0, exits = 0;
+
+protected:
+    void OnTriggerEnterHandler() override { ++enters; }
+    void OnTriggerExitHandler() override { ++exits; }
+};
+
+TEST_F(CharacterActionsTest, TriggersReactToTheCharacterLayerOnly) {
+    Ground();
+    auto& zoneObject = content::BuildBox(Scene(), "Zone", {0, 1, 3}, {2, 2, 2});
+    zoneObject.GetComponent<platform::BoxCollider>()->SetTrigger(true);
+    auto& zone = zoneObject.AddComponent<CountingTrigger>();
+    int raised = 0;
+    zone.OnTriggerEntered.Add([&] { ++raised; });
+
+    auto& ball = Scene().CreateObject("Ball");  // layer 0 falls through the zone
+    ball.Node().SetPosition({0.8f, 4.0f, 3.0f});
+    ball.AddComponent<platform::Rigidbody>();
+    ball.AddComponent<platform::SphereCollider>().SetRadius(0.2f);
+    Frames(60);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(zone.enters, 0);
+
+    Character& c = Spawn();
+    Stick({0, 1});
+    Frames(60);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(zone.enters, 1);
+    EXPECT_EQ(zone.exits, 1);
+    EXPECT_GT(c.Node().Position().z, 4.5f);
+}
+
+TEST_F(CharacterActionsTest, FailsafePutsTheCharacterBackKeepingZ) {
+    auto& pit = content::BuildBox(Scene(), "Pit", {0, -20, 0}, {80, 4, 80});
+    pit.GetComponent<platform::BoxCollider>()->SetTrigger(true);
+    pit.AddComponent<CharacterFailsafe>();
+    Character& c = Spawn({3, 1, 7});
+    int guard = 0;
+    while (c.Node().Position().y > -17 && guard++ < 600) {
+        Frame();
+        if (std::fabs(c.Node().Position().x) < 1e-4f) break;
+    }
+    EXPECT_EQ(c.Node().Position().x, 0.0f);
+    EXPECT_NEAR(c.Node().Position().y, 2.0f, 0.01f);
+    EXPECT_NEAR(c.Node().Position().z, 7.0f, 0.01f);
+}
+
+// ---- health ----
+
+TEST(CharacterHealthTest, DamageHonoursTheCoolDownAndReloadsAtZero) {
+    platform::Runtime rt{OneStepPerFrame()};
+    platform::LogCapture quiet;
+    platform::SceneRegistry::Register("CharacterHealthTest", [](platform::Scene& scene) {
+        scene.CreateObject("Player").AddComponent<CharacterHealth>(1.0f);
+    });
+    ASSERT_TRUE(rt.GetEngine().LoadSceneNow("CharacterHealthTest"));
+    auto* health = rt.GetEngine().FindComponent<CharacterHealth>();
+    float shake = 0;
+    health->_impulseSource = [&](float strength) { shake = strength; };
+    health->ApplyDamage(1);
+    EXPECT_EQ(health->Health(), 0.0f);
+    EXPECT_EQ(shake, 0.1f);
+    rt.RunFrames(30, Step);  // 0.5 s: still cooling down
+    health->ApplyDamage(1);
+    EXPECT_EQ(health->Health(), 0.0f);
+    rt.RunFrames(31, Step);
+    health->ApplyDamage(1);  // already at zero: the scene restarts at the end of the frame
+    rt.RunFrames(1, Step);
+    auto* fresh = rt.GetEngine().FindComponent<CharacterHealth>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Health(), 1.0f);
+    EXPECT_EQ(fresh->CoolDown(), 0.0f);
+}
+
+}  // namespace
+}  // namespace character_test

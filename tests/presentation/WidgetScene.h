@@ -1,0 +1,44 @@
+#pragma once
+// A real runtime with tweens, for driving widgets frame by frame. The default frame time is a
+// power of two, so frame times add up without rounding and frame counts below are exact.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/app/Runtime.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace widgettest {
+
+class WidgetScene : public ::testing::Test {
+protected:
+    static constexpr float Dt = 1.0f / 64.0f;
+
+    WidgetScene() { platform::Log::SetQuiet(true); }
+
+    platform::Scene& GetScene() { return runtime.GetEngine().ActiveScene(); }
+    platform::SceneObject& Make(const std::string& name, platform::SceneObject* parent = nullptr) {
+        return GetScene().CreateObject(name, parent);
+    }
+    // Adds a component configured before its Created hook runs, as a scene load does.
+    template <class T, class F>
+    T& Add(platform::SceneObject& object, F&& configure) {
+        GetScene().BeginBatch();
+        T& c = object.AddComponent<T>();
+        configure(c);
+        GetScene().EndBatch();
+        return c;
+    }
+    void Frames(int n, float frameTime = Dt) { runtime.RunFrames(n, frameTime); }
+    double Now() { return runtime.GetEngine().Time().time; }
+
+    platform::Runtime runtime;
+    platform::TweenSystem tweens{runtime.GetEngine()};
+};
+
+}  // namespace widgettest
