@@ -70,8 +70,8 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     character._hoverBoardTurnSpeed = 360;
     character._hoverBoardJumpPower = 4;
     // Large errors turn faster, so a reversal does not crawl through the first half.
-    character._turningMultiplier = platform::AnimationCurve(
-        {{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}}, platform::AnimationCurve::Interpolation::Linear);
+    character._turningMultiplier = platform::AnimationCurve({{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}},
+                                                            platform::AnimationCurve::Interpolation::Linear);
 
     object.AddComponent<CharacterContact>(&character, &health, &items);
     object.SetLayerRecursively(CharacterLayer);

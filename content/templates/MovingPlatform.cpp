@@ -8,7 +8,9 @@
 
 namespace content {
 
-void MovingPlatform::Created() { _start = Node().Position(); }
+void MovingPlatform::Created() {
+    _start = Node().Position();
+}
 
 void MovingPlatform::FixedStep() {
     auto* body = GetComponent<platform::Rigidbody>();

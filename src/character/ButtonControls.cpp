@@ -1,3 +1,5 @@
 #include "character/ButtonControls.h"
 
-void ButtonControls::Action(const platform::input::CallbackContext&) { OnPressed(); }
+void ButtonControls::Action(const platform::input::CallbackContext&) {
+    OnPressed();
+}

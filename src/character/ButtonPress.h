@@ -1,8 +1,8 @@
 #pragma once
 // Pressed look of an action button's image: while the button's action is held the image swaps
-// to its pressed sprite, fades to the pressed alpha and shrinks; on release it eases back. The
-// ease is frame-rate independent in the sense that matters on phones: a fixed share (15 per
-// second of the remaining way) per frame.
+// to its pressed sprite, fades to the pressed alpha and shrinks; on release it eases back. Each
+// frame covers 15 x frame time of the remaining way (all of it on a long frame), so the look
+// approaches its target without ever overshooting.
 
 #include <string>
 

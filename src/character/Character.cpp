@@ -16,9 +16,9 @@
 #include "platform/tween/Tweens.h"
 #include "values/FloatVariable.h"
 
-using platform::Math::Rad2Deg;
 using platform::Vec2;
 using platform::Vec3;
+using platform::Math::Rad2Deg;
 
 namespace {
 constexpr float TurnToDuration = 0.3f;
@@ -44,7 +44,8 @@ void Character::Created() {
     }
 
     _t = &Node();
-    if (auto* camera = platform::Engine::Current().FindWithTag("MainCamera")) _cameraTransform = &camera->Node();
+    if (auto* camera = platform::Engine::Current().FindWithTag("MainCamera"))
+        _cameraTransform = &camera->Node();
     if (_allocationLimit < 1) {
         platform::Log::Warning("Character '{}': _allocationLimit {} is below 1; using 1", Object().Name(),
                                _allocationLimit);
@@ -53,7 +54,8 @@ void Character::Created() {
     _collidersAllocated.assign(static_cast<std::size_t>(_allocationLimit), nullptr);
     _characterItems = GetComponent<CharacterItems>();
     if (!_rigidbody) _rigidbody = GetComponent<platform::Rigidbody>();
-    if (!_rigidbody) platform::Log::Warning("Character '{}' has no Rigidbody; it cannot move", Object().Name());
+    if (!_rigidbody)
+        platform::Log::Warning("Character '{}' has no Rigidbody; it cannot move", Object().Name());
 
     _sIdle = std::make_unique<IdleState>(*this);
     _sRun = std::make_unique<RunState>(*this);
@@ -62,8 +64,8 @@ void Character::Created() {
     _sAction = std::make_unique<ActionState>(*this);
     _sFly = std::make_unique<FlyState>(*this);
     _sClimb = std::make_unique<ClimbState>(*this);
-    _stateMachine.AddStates({_sIdle.get(), _sRun.get(), _sHover.get(), _sJump.get(), _sAction.get(), _sFly.get(),
-                             _sClimb.get()});
+    _stateMachine.AddStates(
+        {_sIdle.get(), _sRun.get(), _sHover.get(), _sJump.get(), _sAction.get(), _sFly.get(), _sClimb.get()});
     OnStatesInstalled.Raise();
 
     _stateMachine.AddTransition<IdleState, RunState>([this] { return glm::length(_movementDirection) > 0; });
@@ -95,7 +97,8 @@ void Character::Disabled() {
         player.Jump().performed.Remove(this, &Character::Jump);
         player.Fly().performed.Remove(this, &Character::Fly);
         player.Fly().canceled.Remove(this, &Character::CancelFly);
-        player.Hit().performed.Remove(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+        player.Hit().performed.Remove(this,
+                                      static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
     }
     ZoomControls::OnZoomStart.Remove(this, &Character::LockMovement);
     ZoomControls::OnZoomEnd.Remove(this, &Character::UnlockMovement);
@@ -116,14 +119,17 @@ Vec3 Character::FlatCameraAxis(const Vec3& axis) const {
 void Character::Frame() {
     if (!_isMovementLocked && HasGameControls()) _input = GameControls().Player.Move().ReadValue<Vec2>();
 
-    const Vec3 forward = _cameraTransform ? FlatCameraAxis(_cameraTransform->Forward()) : platform::Math::Forward;
+    const Vec3 forward =
+        _cameraTransform ? FlatCameraAxis(_cameraTransform->Forward()) : platform::Math::Forward;
     const Vec3 right = _cameraTransform ? FlatCameraAxis(_cameraTransform->Right()) : platform::Math::Right;
     _movementDirection = _input.x * right + _input.y * forward;
 
     _stateMachine.Run();
 }
 
-void Character::FixedStep() { _stateMachine.FixedRun(); }
+void Character::FixedStep() {
+    _stateMachine.FixedRun();
+}
 
 std::string Character::CurrentStateName() const {
     auto* state = _stateMachine.CurrentState();
@@ -143,7 +149,9 @@ void Character::Describe(platform::Description& d) const {
 // ---------------------------------------------------------------------------------------------
 // Body access
 
-Vec3 Character::Velocity() const { return _rigidbody ? _rigidbody->Velocity() : Vec3(0); }
+Vec3 Character::Velocity() const {
+    return _rigidbody ? _rigidbody->Velocity() : Vec3(0);
+}
 
 void Character::SetVelocity(const Vec3& v) {
     if (_rigidbody) _rigidbody->SetVelocity(v);
@@ -158,8 +166,12 @@ float Character::GetScaledSpeed() const {
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-void Character::LockMovement() { _isMovementLocked = true; }
-void Character::UnlockMovement() { _isMovementLocked = false; }
+void Character::LockMovement() {
+    _isMovementLocked = true;
+}
+void Character::UnlockMovement() {
+    _isMovementLocked = false;
+}
 
 void Character::ToggleHoverBoard() {
     if (_isHoverBoardActive)
@@ -250,8 +262,9 @@ void Character::SetClimbTarget(ClimbTrigger& target) {
     _climbTargetT = &target.Node();
     _climbTargetRB = target.Object().GetComponentInParent<platform::Rigidbody>();
     if (!_climbTargetRB)
-        platform::Log::Warning("ClimbTrigger '{}' has no Rigidbody on its node or an ancestor; the wall is taken as still",
-                               target.Object().Path());
+        platform::Log::Warning(
+            "ClimbTrigger '{}' has no Rigidbody on its node or an ancestor; the wall is taken as still",
+            target.Object().Path());
 }
 
 void Character::TurnTo(const platform::SceneNode& target) {
@@ -262,7 +275,9 @@ void Character::TurnTo(const platform::SceneNode& target) {
     TurnTo(Vec3(euler.x, yaw, euler.z));
 }
 
-void Character::TurnTo(const Vec3& targetRotation) { platform::Tweens::Rotate(*_t, targetRotation, TurnToDuration); }
+void Character::TurnTo(const Vec3& targetRotation) {
+    platform::Tweens::Rotate(*_t, targetRotation, TurnToDuration);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Movement procedures
@@ -275,7 +290,8 @@ void Character::HoverBoardProcessing(float rayOverLength) {
     HoverProcessing(_hoverBoardHeight, _hoverBoardSpring, _hoverBoardDamper, rayOverLength);
 }
 
-void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hoverDamper, float rayOverLength) {
+void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hoverDamper,
+                                float rayOverLength) {
     platform::RaycastHit hit;
     if (!platform::Physics::Raycast(_t->Position(), Down, hoverHeight + rayOverLength, _groundLayers, hit)) {
         if (_coyoteTimer > 0)
@@ -287,7 +303,8 @@ void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hove
     _isGrounded = true;
     _coyoteTimer = _coyoteTime;
 
-    platform::Rigidbody* other = hit.rigidbody ? hit.rigidbody : (hit.collider ? hit.collider->AttachedRigidbody() : nullptr);
+    platform::Rigidbody* other =
+        hit.rigidbody ? hit.rigidbody : (hit.collider ? hit.collider->AttachedRigidbody() : nullptr);
     _otherVelocity = other ? other->Velocity() : Vec3(0);
 
     const float relVel = glm::dot(Down, Velocity()) - glm::dot(Down, _otherVelocity);

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "character/Controls.h"
@@ -20,9 +20,9 @@
 #include "character/Weapon.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputAction.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/AnimationCurve.h"
-#include "platform/input/InputAction.h"
 
 namespace platform {
 class Collider;

@@ -7,8 +7,12 @@
 #include "platform/physics/Collider.h"
 
 // Enter and stay both grant, so a pickup that appears around the character is taken too.
-void CharacterItem::TriggerEnter(platform::Collider& other) { TryGrant(other); }
-void CharacterItem::TriggerStay(platform::Collider& other) { TryGrant(other); }
+void CharacterItem::TriggerEnter(platform::Collider& other) {
+    TryGrant(other);
+}
+void CharacterItem::TriggerStay(platform::Collider& other) {
+    TryGrant(other);
+}
 
 void CharacterItem::TryGrant(platform::Collider& other) {
     if (_taken) return;
@@ -16,9 +20,15 @@ void CharacterItem::TryGrant(platform::Collider& other) {
     if (!contact || !contact->Items()) return;
     _taken = true;
     switch (_itemType) {
-        case Type::BALOON: contact->Items()->GetBalloonItem(); break;
-        case Type::ROCKET: contact->Items()->GetRocketItem(); break;
-        case Type::LAVASHIELD: contact->Items()->GetLavaShield(); break;
+        case Type::BALOON:
+            contact->Items()->GetBalloonItem();
+            break;
+        case Type::ROCKET:
+            contact->Items()->GetRocketItem();
+            break;
+        case Type::LAVASHIELD:
+            contact->Items()->GetLavaShield();
+            break;
     }
     Object().GetScene().Destroy(Object());
 }

@@ -11,7 +11,9 @@ using platform::Vec3;
 
 namespace {
 // Hoverboard speed multiplier; an unset modifier leaves the speed as authored.
-float SpeedModifierValue(const std::shared_ptr<FloatVariable>& modifier) { return modifier ? modifier->Value() : 1.0f; }
+float SpeedModifierValue(const std::shared_ptr<FloatVariable>& modifier) {
+    return modifier ? modifier->Value() : 1.0f;
+}
 }  // namespace
 
 // ---- idle ----
@@ -33,12 +35,18 @@ void Character::IdleState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::IdleState::OnExit() { OnStopAction.Raise(); }
+void Character::IdleState::OnExit() {
+    OnStopAction.Raise();
+}
 
 // ---- run ----
 
-void Character::RunState::OnEnter() { OnSetupAction.Raise(); }
-void Character::RunState::OnRun() { OnUpdateAction.Raise(); }
+void Character::RunState::OnEnter() {
+    OnSetupAction.Raise();
+}
+void Character::RunState::OnRun() {
+    OnUpdateAction.Raise();
+}
 
 void Character::RunState::OnFixedRun() {
     Initializer.DefaultHoverProcessing(0.1f);
@@ -46,20 +54,29 @@ void Character::RunState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::RunState::OnExit() { OnStopAction.Raise(); }
+void Character::RunState::OnExit() {
+    OnStopAction.Raise();
+}
 
 // ---- hoverboard ----
 
-void Character::HoverBoardState::OnEnter() { OnSetupAction.Raise(); }
-void Character::HoverBoardState::OnRun() { OnUpdateAction.Raise(); }
+void Character::HoverBoardState::OnEnter() {
+    OnSetupAction.Raise();
+}
+void Character::HoverBoardState::OnRun() {
+    OnUpdateAction.Raise();
+}
 
 void Character::HoverBoardState::OnFixedRun() {
     Initializer.HoverBoardProcessing(0);
     Initializer.UpdateTurning(Initializer._hoverBoardTurnSpeed);
-    Initializer.UpdateMoving(Initializer._hoverBoardSpeed * SpeedModifierValue(Initializer.SpeedModifier), 0.1f);
+    Initializer.UpdateMoving(Initializer._hoverBoardSpeed * SpeedModifierValue(Initializer.SpeedModifier),
+                             0.1f);
 }
 
-void Character::HoverBoardState::OnExit() { OnStopAction.Raise(); }
+void Character::HoverBoardState::OnExit() {
+    OnStopAction.Raise();
+}
 
 // ---- jump ----
 
@@ -71,7 +88,9 @@ void Character::JumpState::OnEnter() {
     OnSetupAction.Raise();
 }
 
-void Character::JumpState::OnRun() { OnUpdateAction.Raise(); }
+void Character::JumpState::OnRun() {
+    OnUpdateAction.Raise();
+}
 
 void Character::JumpState::OnFixedRun() {
     // The first steps after take-off never sample the ground, so the take-off spot can't count
@@ -91,11 +110,15 @@ void Character::JumpState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::JumpState::OnExit() { OnStopAction.Raise(); }
+void Character::JumpState::OnExit() {
+    OnStopAction.Raise();
+}
 
 // ---- action ----
 
-void Character::ActionState::OnEnter() { _steps = 0; }
+void Character::ActionState::OnEnter() {
+    _steps = 0;
+}
 
 void Character::ActionState::OnFixedRun() {
     Initializer.DefaultHoverProcessing(0.1f);
@@ -112,8 +135,12 @@ void Character::ActionState::AnimationExit() {
 
 // ---- fly ----
 
-void Character::FlyState::OnEnter() { OnSetupAction.Raise(); }
-void Character::FlyState::OnRun() { OnUpdateAction.Raise(); }
+void Character::FlyState::OnEnter() {
+    OnSetupAction.Raise();
+}
+void Character::FlyState::OnRun() {
+    OnUpdateAction.Raise();
+}
 
 void Character::FlyState::OnFixedRun() {
     // Turning and steering run even when the balloon has just run out and idle took over.
@@ -122,7 +149,9 @@ void Character::FlyState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::FlyState::OnExit() { OnStopAction.Raise(); }
+void Character::FlyState::OnExit() {
+    OnStopAction.Raise();
+}
 
 // ---- climb ----
 
@@ -132,7 +161,9 @@ void Character::ClimbState::OnEnter() {
     OnSetupAction.Raise();
 }
 
-void Character::ClimbState::OnRun() { OnUpdateAction.Raise(); }
+void Character::ClimbState::OnRun() {
+    OnUpdateAction.Raise();
+}
 
 void Character::ClimbState::OnFixedRun() {
     const float climbSpeed = Initializer._climbSpeed;

@@ -31,4 +31,6 @@ void ControlTest::Frame() {
     Report("Camera", _cameraJoystick);
 }
 
-void ControlTest::JumpPressed() { platform::Log::Info("Jump button performed"); }
+void ControlTest::JumpPressed() {
+    platform::Log::Info("Jump button performed");
+}

@@ -1,6 +1,8 @@
 #include "character/HitButton.h"
 
-bool HitButton::IsHolded() const { return HasGameControls() && GameControls().Player.Hit().IsPressed(); }
+bool HitButton::IsHolded() const {
+    return HasGameControls() && GameControls().Player.Hit().IsPressed();
+}
 
 void HitButton::Enabled() {
     Controls::Enabled();

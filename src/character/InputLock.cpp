@@ -2,6 +2,10 @@
 
 #include "character/InputLockObject.h"
 
-void InputLock::Enabled() { InputLockObject::Lock(); }
+void InputLock::Enabled() {
+    InputLockObject::Lock();
+}
 
-void InputLock::Disabled() { InputLockObject::Unlock(); }
+void InputLock::Disabled() {
+    InputLockObject::Unlock();
+}

@@ -32,4 +32,6 @@ void InputLockObject::Unlock() {
     if (last && _instance) _instance->Object().SetActive(false);
 }
 
-void InputLockObject::Describe(platform::Description& d) const { d.Set("lockCount", _lockCount); }
+void InputLockObject::Describe(platform::Description& d) const {
+    d.Set("lockCount", _lockCount);
+}

@@ -1,6 +1,8 @@
 #include "character/JumpButton.h"
 
-bool JumpButton::IsHolded() const { return HasGameControls() && GameControls().Player.Jump().IsPressed(); }
+bool JumpButton::IsHolded() const {
+    return HasGameControls() && GameControls().Player.Jump().IsPressed();
+}
 
 void JumpButton::Enabled() {
     Controls::Enabled();
@@ -11,5 +13,6 @@ void JumpButton::Enabled() {
 void JumpButton::Disabled() {
     // The map goes away with its input system; then there is nothing left to unsubscribe from.
     if (!HasGameControls()) return;
-    GameControls().Player.Jump().performed.Remove(static_cast<ButtonControls*>(this), &ButtonControls::Action);
+    GameControls().Player.Jump().performed.Remove(static_cast<ButtonControls*>(this),
+                                                  &ButtonControls::Action);
 }

@@ -1,3 +1,5 @@
 #include "character/RaycastInteractionTarget.h"
 
-void RaycastInteractionTarget::Activate() { OnActivated(); }
+void RaycastInteractionTarget::Activate() {
+    OnActivated();
+}

@@ -18,8 +18,8 @@ class UiRaycaster;
 
 class RaycastPanel : public Controls {
 public:
-    static constexpr float TapTime = 0.2f;    // seconds from touch start to release, at most
-    static constexpr int TapFrameGap = 4;     // touchFramesInterval after a tap
+    static constexpr float TapTime = 0.2f;  // seconds from touch start to release, at most
+    static constexpr int TapFrameGap = 4;   // touchFramesInterval after a tap
 
     // Acts on a tap at a screen position (pixels, origin bottom left).
     void OnClick(platform::Vec2 position);

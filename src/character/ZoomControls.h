@@ -1,11 +1,82 @@
 #pragma once
-// The pinch-zoom gesture's announcements. The character locks its movement input between the
-// two, so a two-finger pinch does not also steer it. The gesture itself lives here too.
+// The two-finger pinch zoom of the orbit camera, and its announcements. The character locks its
+// movement input between OnZoomStart and OnZoomEnd, and the camera drag pad goes quiet, so a
+// pinch neither steers the character nor turns the camera. The mouse wheel zooms too.
+//
+// A pinch: the second finger lands within 0.2 s of the first, both stay within 30 px for 0.4 s,
+// then every frame the change in finger distance scales all three orbit radii.
 
+#include <array>
+
+#include "character/Controls.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/render/OrbitCameraRig.h"
 
-class ZoomControls {
+class ZoomControls : public Controls {
 public:
+    using InputContext = platform::input::CallbackContext;
+    using Orbit = platform::OrbitCameraRig::Orbit;
+
+    static constexpr float SecondTapWindow = 0.2f;  // seconds between the two fingers
+    static constexpr float HoldTime = 0.4f;         // seconds both fingers must stay still
+    static constexpr float HoldTolerance = 30.0f;   // pixels a finger may drift while holding
+    static constexpr float PinchZoomPerPixel = 0.001f;
+    static constexpr float ScrollZoomPerUnit = 0.002f;  // one wheel notch is 120 units
+
     static inline platform::Event<> OnZoomStart;
     static inline platform::Event<> OnZoomEnd;
+
+    // The single zoom component, or nullptr.
+    static ZoomControls* Instance() { return s_instance; }
+
+    ~ZoomControls() override;
+
+    // Scales every orbit radius by (1 + distance), each clamped to its limits.
+    void ChangeZoom(float distance);
+    void FirstTap();
+    void SecondTap();
+    void ZoomStart();
+    void ZoomEnd();
+
+    // A pinch is being held or zoomed.
+    bool IsTracking() const { return _tracking; }
+    const std::array<float, 3>& Distances() const { return _distances; }
+    float WaitingStart() const { return _waitingStart; }
+
+    void Describe(platform::Description& d) const override;
+
+    // Hooks: creation replaces the shared Controls step (it never builds the map itself).
+    void Created() override;
+    void Enabled() override;
+    void Disabled() override;
+    void FirstFrame() override;
+    void Destroyed() override;
+
+    // ---- scene configuration ----
+    platform::OrbitCameraRig* _orbitRig = nullptr;  // unset: the first rig in the scene
+    std::array<float, 3> _minDistances{1, 1, 1};
+    std::array<float, 3> _maxDistances{20, 20, 20};
+
+private:
+    platform::Routine Pinch();
+    void Subscribe();
+    void Unsubscribe();
+    void OnClickPerformed(const InputContext&);
+    void OnClickCanceled(const InputContext&);
+    void OnSecondaryClickPerformed(const InputContext&);
+    void OnSecondaryClickCanceled(const InputContext&);
+    void OnScrollPerformed(const InputContext&);
+
+    static inline ZoomControls* s_instance = nullptr;
+
+    std::array<Orbit, 3>* _orbits = nullptr;
+    std::array<float, 3> _distances{};
+    float _waitingStart = -1000;  // far in the past: a lone second finger is never a pinch
+    platform::RoutineHandle _handle;
+    bool _isDuplicate = false;
+    bool _started = false;
+    bool _subscribed = false;
+    bool _tracking = false;
 };

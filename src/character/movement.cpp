@@ -5,7 +5,8 @@
 #include "platform/input/InputSystem.h"
 
 namespace {
-float Axis(const char* negativeKey, const char* negativeAlt, const char* positiveKey, const char* positiveAlt) {
+float Axis(const char* negativeKey, const char* negativeAlt, const char* positiveKey,
+           const char* positiveAlt) {
     auto* input = platform::input::InputSystem::Current();
     if (!input) return 0;
     const auto& keyboard = input->Keyboard();
@@ -15,9 +16,13 @@ float Axis(const char* negativeKey, const char* negativeAlt, const char* positiv
 }
 }  // namespace
 
-float movement::Horizontal() { return Axis("leftArrow", "a", "rightArrow", "d"); }
+float movement::Horizontal() {
+    return Axis("leftArrow", "a", "rightArrow", "d");
+}
 
-float movement::Vertical() { return Axis("downArrow", "s", "upArrow", "w"); }
+float movement::Vertical() {
+    return Axis("downArrow", "s", "upArrow", "w");
+}
 
 void movement::Frame() {
     const platform::Vec3 axes{Horizontal(), 0, Vertical()};

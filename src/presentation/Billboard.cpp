@@ -6,14 +6,18 @@
 
 using namespace platform;
 
-void Billboard::FirstFrame() { _camera = Camera::Main(); }
+void Billboard::FirstFrame() {
+    _camera = Camera::Main();
+}
 
 void Billboard::LateFrame() {
     // After animation, so the node faces the camera where the frame's camera motion left it.
     if (!_camera || _camera->IsDestroyed()) {
         _camera = Camera::Main();
         if (!_camera) {
-            if (!_warned) Log::Warning("Billboard on '{}' found no main camera; it keeps its rotation", Object().Path());
+            if (!_warned)
+                Log::Warning("Billboard on '{}' found no main camera; it keeps its rotation",
+                             Object().Path());
             _warned = true;
             return;
         }

@@ -14,15 +14,16 @@ using namespace platform;
 void ProgressBar::Created() {
     if (!_canvasGroup || !_barTransform || !_barFill || !_barSubFill)
         Log::Warning("ProgressBar on '{}' lacks its{}{}{}{}; those parts stay still", Object().Path(),
-                     _canvasGroup ? "" : " canvas group", _barTransform ? "" : " bar", _barFill ? "" : " fill",
-                     _barSubFill ? "" : " sub-fill");
+                     _canvasGroup ? "" : " canvas group", _barTransform ? "" : " bar",
+                     _barFill ? "" : " fill", _barSubFill ? "" : " sub-fill");
     if (_barTransform) _barTransform->SetLocalScale(Vec3(0));
     if (_canvasGroup) _canvasGroup->alpha = 0;
 }
 
 void ProgressBar::UpdateUI(float currentValue, float maxValue) {
     if (!(maxValue > 0) || !std::isfinite(currentValue)) {
-        Log::Warning("ProgressBar on '{}' got {} of {}; showing it empty", Object().Path(), currentValue, maxValue);
+        Log::Warning("ProgressBar on '{}' got {} of {}; showing it empty", Object().Path(), currentValue,
+                     maxValue);
         UpdateUI(0.0f);
         return;
     }
@@ -47,7 +48,7 @@ void ProgressBar::Hide() {
             Object().SetActive(false);
         });
     } else {
-        _scaleTween = Tweens::DelayedCall(PopDuration, [this] { Object().SetActive(false); });
+        _scaleTween = Tweens::DelayedCall(PopDuration, [this] { Object().SetActive(false); }).SetLink(*this);
     }
 }
 

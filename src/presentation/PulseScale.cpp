@@ -1,7 +1,7 @@
 #include "presentation/PulseScale.h"
 
-#include "platform/core/SceneNode.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneNode.h"
 
 using namespace platform;
 

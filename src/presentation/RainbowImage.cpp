@@ -25,7 +25,9 @@ void RainbowImage::Created() {
     if (!image) Log::Warning("RainbowImage on '{}' has no Image; it colours nothing", Object().Path());
 }
 
-void RainbowImage::FirstFrame() { colors = Palette(); }
+void RainbowImage::FirstFrame() {
+    colors = Palette();
+}
 
 void RainbowImage::Frame() {
     time += Time::DeltaTime() * speed;

@@ -6,7 +6,9 @@
 
 using namespace platform;
 
-void ScaleButton::FirstFrame() { _transform = GetComponent<RectTransform>(); }
+void ScaleButton::FirstFrame() {
+    _transform = GetComponent<RectTransform>();
+}
 
 void ScaleButton::Frame() {
     // The rectangle scales with its node, so a button outside the UI still dips.

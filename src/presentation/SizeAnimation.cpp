@@ -28,7 +28,9 @@ void SizeAnimation::Disabled() {
     if (!Object().ActiveInHierarchy()) _routine = {};
 }
 
-void SizeAnimation::Stop() { StopRoutine(_routine); }
+void SizeAnimation::Stop() {
+    StopRoutine(_routine);
+}
 
 Routine SizeAnimation::Animate() {
     while (true) {

@@ -1,7 +1,7 @@
 #include "presentation/TweenRandomPosition.h"
 
-#include "platform/core/SceneNode.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneNode.h"
 #include "platform/tween/Tweens.h"
 
 using namespace platform;

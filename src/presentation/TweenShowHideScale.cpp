@@ -7,7 +7,9 @@
 using namespace platform;
 
 void TweenShowHideScale::Created() {
-    if (!_holderGO) Log::Warning("TweenShowHideScale on '{}' has no holder; it shows and hides its own object", Object().Path());
+    if (!_holderGO)
+        Log::Warning("TweenShowHideScale on '{}' has no holder; it shows and hides its own object",
+                     Object().Path());
     _defaultScale = Node().LocalScale();
     Node().SetLocalScale(Vec3(0));
     if (!_defaultState) Holder().SetActive(false);
@@ -19,7 +21,9 @@ void TweenShowHideScale::Enabled() {
     _tween = Tweens::ScaleTo(Node(), _defaultScale, _duration).SetEase(_showEase);
 }
 
-void TweenShowHideScale::Show() { Holder().SetActive(true); }
+void TweenShowHideScale::Show() {
+    Holder().SetActive(true);
+}
 
 void TweenShowHideScale::Hide() {
     _tween.Kill();
@@ -29,7 +33,9 @@ void TweenShowHideScale::Hide() {
     });
 }
 
-SceneObject& TweenShowHideScale::Holder() const { return _holderGO ? *_holderGO : Object(); }
+SceneObject& TweenShowHideScale::Holder() const {
+    return _holderGO ? *_holderGO : Object();
+}
 
 void TweenShowHideScale::Describe(Description& d) const {
     d.Set("defaultScale", _defaultScale);

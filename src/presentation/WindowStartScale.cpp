@@ -20,4 +20,6 @@ void WindowStartScale::Frame() {
     Node().SetLocalScale(Vec3(_curve.Evaluate(_curveX)));
 }
 
-void WindowStartScale::Describe(Description& d) const { d.Set("curveX", _curveX); }
+void WindowStartScale::Describe(Description& d) const {
+    d.Set("curveX", _curveX);
+}

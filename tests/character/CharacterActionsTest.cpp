@@ -39,7 +39,8 @@ struct IgnoredStrikeCase {
     std::function<void(Character&)> enter;
 };
 
-class StrikeIgnoredTest : public CharacterActionsTest, public ::testing::WithParamInterface<IgnoredStrikeCase> {};
+class StrikeIgnoredTest : public CharacterActionsTest,
+                          public ::testing::WithParamInterface<IgnoredStrikeCase> {};
 
 TEST_P(StrikeIgnoredTest, StrikeInputOutsideIdleAndRunDoesNothing) {
     Ground();
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     States, StrikeIgnoredTest,
     ::testing::Values(
         IgnoredStrikeCase{"jump", [](Character& c) { c.GetStateMachine().SetState<Character::JumpState>(); }},
-        IgnoredStrikeCase{"climb", [](Character& c) { c.GetStateMachine().SetState<Character::ClimbState>(); }},
+        IgnoredStrikeCase{"climb",
+                          [](Character& c) { c.GetStateMachine().SetState<Character::ClimbState>(); }},
         IgnoredStrikeCase{"fly", [](Character& c) { c.GetStateMachine().SetState<Character::FlyState>(); }},
         IgnoredStrikeCase{"hoverboard", [](Character& c) { c.ToggleHoverBoard(); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -279,10 +281,7 @@ TEST_F(CharacterActionsTest, FailsafePutsTheCharacterBackKeepingZ) {
     pit.AddComponent<CharacterFailsafe>();
     Character& c = Spawn({3, 1, 7});
     int guard = 0;
-    while (c.Node().Position().y > -17 && guard++ < 600) {
-        Frame();
-        if (std::fabs(c.Node().Position().x) < 1e-4f) break;
-    }
+    while (std::fabs(c.Node().Position().x) > 1e-4f && guard++ < 600) Frame();
     EXPECT_EQ(c.Node().Position().x, 0.0f);
     EXPECT_NEAR(c.Node().Position().y, 2.0f, 0.01f);
     EXPECT_NEAR(c.Node().Position().z, 7.0f, 0.01f);

@@ -1,30 +1,8 @@
-// Counts every heap allocation of this test program, to show that the character's per-step work
-// (ground ray, steering, turning) and the strike query allocate nothing.
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// The character's per-step work (ground ray, steering, turning) and the strike query run every
+// physics step or on every button press, so they must not allocate.
 
 #include "CharacterFixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace character_test {
 namespace {
@@ -49,23 +27,23 @@ TEST_F(CharacterAllocationTest, StepProceduresAndStrikeQueryAllocateNothing) {
         c.UpdateMoving(platform::Vec3(0));
     };
     perStep();  // warm up
-    long before = g_allocations.load();
-    for (int i = 0; i < 200; ++i) perStep();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    {
+        tk_test::AllocationScope scope;
+        for (int i = 0; i < 200; ++i) perStep();
+        EXPECT_EQ(scope.Count(), 0);
+    }
 
     // The strike query with nothing hittable in reach (a dig would start a turn tween).
     c.GetStateMachine().SetState<Character::IdleState>();
     c.Hit(context);
-    int strikes = 0;
-    before = g_allocations.load();
-    for (int i = 0; i < 100; ++i) {
-        c.GetStateMachine().SetState<Character::IdleState>();
-        c.Hit(context);
-        strikes += c.CurrentStateName().empty() ? 0 : 1;
+    {
+        tk_test::AllocationScope scope;
+        for (int i = 0; i < 100; ++i) {
+            c.GetStateMachine().SetState<Character::IdleState>();
+            c.Hit(context);
+        }
+        EXPECT_EQ(scope.Count(), 0);
     }
-    const long during = g_allocations.load() - before;
-    // CurrentStateName() builds a string per call; everything else must add nothing.
-    EXPECT_LE(during, strikes);
     EXPECT_TRUE(c.IsIn<Character::ActionState>());
 }
 

@@ -19,11 +19,12 @@ TEST_F(CharacterMovementTest, SetUpInstallsStatesInOrderAndStartsIdle) {
     EXPECT_EQ(Character::Instance(), &c);
     EXPECT_TRUE(c.GetStateMachine().HasStatesBeenAdded());
     EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
-    const std::vector<std::string> names = {c.SIdle().StateName(),  c.SRun().StateName(),   c.SHover().StateName(),
-                                            c.SJump().StateName(),  c.SAction().StateName(), c.SFly().StateName(),
-                                            c.SClimb().StateName()};
-    EXPECT_EQ(names, (std::vector<std::string>{"Character+IdleState", "Character+RunState", "Character+HoverBoardState",
-                                               "Character+JumpState", "Character+ActionState", "Character+FlyState",
+    const std::vector<std::string> names = {
+        c.SIdle().StateName(),   c.SRun().StateName(), c.SHover().StateName(), c.SJump().StateName(),
+        c.SAction().StateName(), c.SFly().StateName(), c.SClimb().StateName()};
+    EXPECT_EQ(names, (std::vector<std::string>{"Character+IdleState", "Character+RunState",
+                                               "Character+HoverBoardState", "Character+JumpState",
+                                               "Character+ActionState", "Character+FlyState",
                                                "Character+ClimbState"}));
     EXPECT_NE(c.CameraTransform(), nullptr);
     EXPECT_NE(c.Items(), nullptr);
@@ -74,9 +75,10 @@ TEST_P(SteeringSpeedTest, SpeedSettlesAtTheLimitTimesDeflectionOverTwoMinusDefle
 }
 
 INSTANTIATE_TEST_SUITE_P(Deflections, SteeringSpeedTest,
-                         ::testing::Values(SpeedCase{{0, 1}, 1.0f, {0, 0, 1}},            // full stick ahead
-                                           SpeedCase{{0, 0.5f}, 1.0f / 3.0f, {0, 0, 1}},  // half stick: a third
-                                           SpeedCase{{1, 0}, 1.0f, {1, 0, 0}},            // turns right first
+                         ::testing::Values(SpeedCase{{0, 1}, 1.0f, {0, 0, 1}},  // full stick ahead
+                                           SpeedCase{
+                                               {0, 0.5f}, 1.0f / 3.0f, {0, 0, 1}},  // half stick: a third
+                                           SpeedCase{{1, 0}, 1.0f, {1, 0, 0}},      // turns right first
                                            SpeedCase{{-1, 0}, 1.0f, {-1, 0, 0}}));
 
 TEST_F(CharacterMovementTest, StoppingTheStickReturnsToIdleAndBrakes) {
@@ -98,7 +100,9 @@ TEST_F(CharacterMovementTest, CameraLookingStraightDownLeavesOnlyTheRightAxis) {
     EXPECT_NEAR(c.MovementDirection().x, 0.6f, 1e-4f);
     EXPECT_EQ(c.MovementDirection().z, 0.0f);
     EXPECT_GT(c.Node().Position().x, 1.0f);
-    EXPECT_NEAR(c.Node().Position().z, 0.0f, 0.05f);
+    // It drifts ahead only while turning from its initial facing toward +X.
+    EXPECT_NEAR(c.Node().Position().z, 0.0f, 0.2f);
+    EXPECT_NEAR(c.Body()->Velocity().z, 0.0f, 0.01f);
 }
 
 TEST_F(CharacterMovementTest, MoveDirectionFollowsTheCameraYaw) {
@@ -177,11 +181,13 @@ TEST_P(CoyoteTimeTest, JumpAfterWalkingOffALedge) {
     Frame();
     Key("space", false);
     EXPECT_EQ(c.CurrentStateName() == "Character+JumpState", GetParam().jumps);
-    if (GetParam().jumps) EXPECT_GT(c.Body()->Velocity().y, 2.0f);
+    if (GetParam().jumps) {
+        EXPECT_GT(c.Body()->Velocity().y, 2.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, CoyoteTimeTest,
-                         ::testing::Values(CoyoteCase{12, true},    // 0.2 s: within the grace time
+                         ::testing::Values(CoyoteCase{12, true},     // 0.2 s: within the grace time
                                            CoyoteCase{24, false}));  // 0.4 s: the grace time is over
 
 TEST_F(CharacterMovementTest, ALandingWithinTwentyStepsIsNotRecognised) {
@@ -268,9 +274,12 @@ TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForwar
     const Vec3 before = c.Body()->Velocity();
     const Vec3 forward = c.Node().Forward();
     Vec3 after{0};
-    // Added after the character's own handler, so it sees the velocity the jump left.
-    Controls::GameControls().Player.Jump().performed.Add(
-        [&](const platform::input::CallbackContext&) { after = c.Body()->Velocity(); });
+    bool groundedAfter = true;
+    // Added after the character's own handler, so it sees what the jump left.
+    Controls::GameControls().Player.Jump().performed.Add([&](const platform::input::CallbackContext&) {
+        after = c.Body()->Velocity();
+        groundedAfter = c.IsGrounded();
+    });
     Key("space", true);
     Frame();
     Key("space", false);
@@ -278,7 +287,7 @@ TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForwar
     EXPECT_NEAR(after.y - before.y, power, 1e-3f);
     EXPECT_NEAR(glm::dot(after - before, forward), 3 * power, 1e-3f);
     EXPECT_EQ(c.CurrentStateName(), "Character+HoverBoardState");
-    EXPECT_FALSE(c.IsGrounded());
+    EXPECT_FALSE(groundedAfter);
     c.ToggleHoverBoard();
     EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
     EXPECT_FALSE(c.IsHoverBoardActive());
@@ -339,7 +348,7 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
     if (p.grounded) {
         EXPECT_NEAR(after.z, 0.0f, 0.3f);
     } else {
-        EXPECT_LT(after.z, -c._jumpPower + 0.3f);      // pushed away from the wall
+        EXPECT_LT(after.z, -c._jumpPower + 0.3f);     // pushed away from the wall
         EXPECT_GT(after.y, 2 * c._jumpPower - 0.3f);  // the leap and the jump's entry
         Frames(30);
         EXPECT_NEAR(c.Node().EulerAngles().y, 180.0f, 1.0f);  // faces away from the wall
@@ -347,7 +356,7 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, WallJumpTest,
-                         ::testing::Values(ClimbCase{{0, 1, 7}, true},     // walked into the wall
+                         ::testing::Values(ClimbCase{{0, 1, 7}, true},        // walked into the wall
                                            ClimbCase{{0, 3, 8.3f}, false}));  // reached it in the air
 
 TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity) {

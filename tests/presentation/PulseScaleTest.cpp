@@ -1,3 +1,4 @@
+#include <ostream>
 #include <vector>
 
 #include "WidgetScene.h"
@@ -16,6 +17,10 @@ struct PulseTiming {
     float frameTime;
     int framesPerPulse;  // ceil(1 / (3 * frameTime * timeScale))
 };
+
+std::ostream& operator<<(std::ostream& os, const PulseTiming& p) {
+    return os << "time scale " << p.timeScale << ", frame " << p.frameTime << " s";
+}
 
 class PulseScaleTimingTest : public widgettest::WidgetScene,
                              public ::testing::WithParamInterface<PulseTiming> {};
@@ -36,7 +41,9 @@ TEST_P(PulseScaleTimingTest, AlwaysPulseNeverRestsAndRestartsTheFrameAfterAPulse
         ASSERT_GT(pulse.Node().LocalScale().x, 1.1f) << "frame " << frame;
         if (pulse._curveX == 0) ends.push_back(frame);
         // The frame after an end starts the next pulse from the beginning.
-        if (before == 0) EXPECT_NEAR(pulse._curveX, step, 1e-6f) << "frame " << frame;
+        if (before == 0) {
+            EXPECT_NEAR(pulse._curveX, step, 1e-6f) << "frame " << frame;
+        }
     }
     EXPECT_EQ(ends, (std::vector<int>{framesPerPulse, 2 * framesPerPulse, 3 * framesPerPulse}));
 }
@@ -48,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, PulseScaleTimingTest,
 class PulseScaleTest : public widgettest::WidgetScene {};
 
 TEST_F(PulseScaleTest, OnePulseLastsAThirdOfASecondThenRestsAtScaleOne) {
-    auto& pulse = Add<PulseScale>(Make("Icon"), [](PulseScale& p) { p._pulseCurve = AnimationCurve::Constant(1); });
+    auto& pulse =
+        Add<PulseScale>(Make("Icon"), [](PulseScale& p) { p._pulseCurve = AnimationCurve::Constant(1); });
     Frames(3);
     EXPECT_EQ(pulse.Node().LocalScale(), Vec3(1));
     pulse.DoPulse();
@@ -62,7 +70,8 @@ TEST_F(PulseScaleTest, OnePulseLastsAThirdOfASecondThenRestsAtScaleOne) {
 }
 
 TEST_F(PulseScaleTest, StopPulseRestsOnTheNextFrame) {
-    auto& pulse = Add<PulseScale>(Make("Icon"), [](PulseScale& p) { p._pulseCurve = AnimationCurve::Constant(1); });
+    auto& pulse =
+        Add<PulseScale>(Make("Icon"), [](PulseScale& p) { p._pulseCurve = AnimationCurve::Constant(1); });
     pulse.DoPulse();
     Frames(5);
     pulse.StopPulse();
@@ -74,7 +83,8 @@ TEST_F(PulseScaleTest, WhitePulseImageFollowsThePulseFromClearToWhite) {
     auto& object = Make("Glow");
     auto& image = object.AddComponent<Image>();
     image.color = {0.1f, 0.2f, 0.3f, 1};
-    auto& pulse = Add<PulseScale>(object, [](PulseScale& p) { p._pulseCurve = AnimationCurve::Linear(0, 0, 1, 2); });
+    auto& pulse =
+        Add<PulseScale>(object, [](PulseScale& p) { p._pulseCurve = AnimationCurve::Linear(0, 0, 1, 2); });
     auto& white = Add<WhitePulseImage>(object, [](WhitePulseImage&) {});
     EXPECT_EQ(white._alpha, (Color{1, 1, 1, 0}));
     Frames(1);

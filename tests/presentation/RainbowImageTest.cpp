@@ -1,3 +1,5 @@
+#include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "WidgetScene.h"
@@ -35,6 +37,10 @@ struct Cadence {
     int framesPerChange;  // the first frame on which the clock passes 1
 };
 
+std::ostream& operator<<(std::ostream& os, const Cadence& c) {
+    return os << "frame " << c.frameTime << " s, speed " << c.speed;
+}
+
 class RainbowCadenceTest : public RainbowImageTest, public ::testing::WithParamInterface<Cadence> {};
 
 TEST_P(RainbowCadenceTest, ChangesTargetEachTimeTheClockPassesOneAndWrapsAfterSeven) {
@@ -68,8 +74,8 @@ TEST_F(RainbowImageTest, ColourDriftsOnePercentPerFrameTowardTheTarget) {
     EXPECT_NEAR(image->color.g, 0.99f, 1e-6f);
     EXPECT_NEAR(image->color.b, 0.99f, 1e-6f);
     EXPECT_NEAR(image->color.a, 0.01f, 1e-6f);
-    Frames(2000);
-    EXPECT_NEAR(image->color.g, 0, 0.05f);
+    Frames(9);
+    EXPECT_NEAR(image->color.g, std::pow(0.99f, 10.0f), 1e-5f);
 }
 
 }  // namespace

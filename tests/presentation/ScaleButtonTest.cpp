@@ -1,3 +1,4 @@
+#include <ostream>
 #include <vector>
 
 #include "WidgetScene.h"
@@ -14,6 +15,10 @@ struct DoublePress {
     float frameTime;
     int framesBetweenPresses;  // both presses within the release delay
 };
+
+std::ostream& operator<<(std::ostream& os, const DoublePress& d) {
+    return os << "frame " << d.frameTime << " s, presses " << d.framesBetweenPresses << " frames apart";
+}
 
 class ScaleButtonDoublePressTest : public widgettest::WidgetScene,
                                    public ::testing::WithParamInterface<DoublePress> {};

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
 #include "presentation/SizeAnimation.h"
@@ -38,7 +40,12 @@ struct PeriodEnd {
     bool playing;
 };
 
-class SizeAnimationPeriodEndTest : public SizeAnimationTest, public ::testing::WithParamInterface<PeriodEnd> {};
+std::ostream& operator<<(std::ostream& os, const PeriodEnd& p) {
+    return os << (p.loop ? "looping" : "once");
+}
+
+class SizeAnimationPeriodEndTest : public SizeAnimationTest,
+                                   public ::testing::WithParamInterface<PeriodEnd> {};
 
 TEST_P(SizeAnimationPeriodEndTest, TheFrameAfterThePeriodSetsTheStartScale) {
     const auto [loop, scaleXAfterReset, playing] = GetParam();
@@ -53,11 +60,14 @@ TEST_P(SizeAnimationPeriodEndTest, TheFrameAfterThePeriodSetsTheStartScale) {
     EXPECT_FLOAT_EQ(anim.Node().LocalScale().x, scaleXAfterReset);
     EXPECT_EQ(anim.IsPlaying(), playing);
     Frames(40);
-    if (!loop) EXPECT_EQ(anim.Node().LocalScale(), Vec3(7));
+    if (!loop) {
+        EXPECT_EQ(anim.Node().LocalScale(), Vec3(7));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loop, SizeAnimationPeriodEndTest,
-                         ::testing::Values(PeriodEnd{true, 2 * (1 + 1.0f / 32), true}, PeriodEnd{false, 7, false}));
+                         ::testing::Values(PeriodEnd{true, 2 * (1 + 1.0f / 32), true},
+                                           PeriodEnd{false, 7, false}));
 
 TEST_F(SizeAnimationTest, PlayRestartsFromTheStartAndStopHolds) {
     auto& anim = Animated(true);

@@ -1,5 +1,5 @@
 #pragma once
-// A real runtime with tweens, for driving widgets frame by frame. The default frame time is a
+// A real runtime (its tweens included), for driving widgets frame by frame. The default frame time is a
 // power of two, so frame times add up without rounding and frame counts below are exact.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/TweenSystem.h"
 
 namespace widgettest {
 
@@ -37,8 +36,7 @@ protected:
     void Frames(int n, float frameTime = Dt) { runtime.RunFrames(n, frameTime); }
     double Now() { return runtime.GetEngine().Time().time; }
 
-    platform::Runtime runtime;
-    platform::TweenSystem tweens{runtime.GetEngine()};
+    platform::Runtime runtime;  // with its own TweenSystem
 };
 
 }  // namespace widgettest

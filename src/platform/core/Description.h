@@ -42,7 +42,9 @@ public:
     }
 
 private:
-    void Put(std::string key, Value v) {
+    // Out of line on purpose: inlined into every Describe, GCC 12 at -O3 reports the variant's
+    // inactive vector as maybe-uninitialized.
+    [[gnu::noinline]] void Put(std::string key, Value v) {
         for (auto& [k, old] : _entries)
             if (k == key) {
                 old = std::move(v);

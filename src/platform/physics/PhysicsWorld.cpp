@@ -86,6 +86,8 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const Vec3& g) : owner(o), gravity(g) {
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get());
     world->setGravity(ToBt(g));
+    // Static colliders and triggers are kept asleep and their bounds refreshed only when they move.
+    world->setForceUpdateAllAabbs(false);
     filter = std::make_unique<LayerFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     gCompoundChildShapePairCallback = &WorldImpl::ChildPairAllowed;
@@ -384,6 +386,7 @@ void WorldImpl::Flush() {
         else
             world->addCollisionObject(&obj, btBroadphaseProxy::StaticFilter,
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        obj.forceActivationState(ISLAND_SLEEPING);
         s.version = c->Node().Version();
         s.inWorld = true;
     }

@@ -40,7 +40,6 @@ public:
     static bool HasCurrent();
 
     void PhysicsStep(float fixedDt) override;
-    void SceneUnloading(Scene&) override {}
 
     Vec3 Gravity() const;
     void SetGravity(const Vec3& g);

@@ -15,6 +15,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,7 +29,9 @@ using ContextPtr = std::unique_ptr<ImGuiContext, ImGuiContextDeleter>;
 // Keeps another ImGui context (a second overlay in a test) from seeing our calls.
 class UseContext {
 public:
-    explicit UseContext(ImGuiContext* c) : _previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+    explicit UseContext(ImGuiContext* c) : _previous(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(c);
+    }
     ~UseContext() { ImGui::SetCurrentContext(_previous); }
     UseContext(const UseContext&) = delete;
     UseContext& operator=(const UseContext&) = delete;
@@ -88,6 +91,8 @@ struct DebugOverlay::Impl {
     bool rendererBackend = false;
     std::uint64_t glGeneration = 0;
     bool visible = false;
+    bool expandRequested = false;
+    bool expandAll = false;  // during the Draw that honours the request
 
     std::vector<float> frameTimesMs;
     float smoothed = 0;
@@ -117,10 +122,15 @@ struct DebugOverlay::Impl {
                          fmt::format("max {:.1f} ms", worst).c_str(), 0.0f, top, ImVec2(-1, 48));
     }
 
+    void OpenIfExpanding() const {
+        if (expandAll) ImGui::SetNextItemOpen(true);
+    }
+
     void ObjectNode(const SceneObject& object) {
         const bool live = object.ActiveInHierarchy() && !object.IsDestroyed();
-        ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+        const ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_SpanAvailWidth;
         if (!live) ImGui::PushStyleColor(ImGuiCol_Text, Dimmed);
+        OpenIfExpanding();
         const bool open = ImGui::TreeNodeEx(&object, flags, "%s%s", object.Name().c_str(),
                                             object.IsDestroyed() ? "  (destroyed)" : "");
         if (!live) ImGui::PopStyleColor();
@@ -136,14 +146,17 @@ struct DebugOverlay::Impl {
             const std::string type = component->TypeName();
             const bool enabled = component->IsEnabled();
             if (!enabled) ImGui::PushStyleColor(ImGuiCol_Text, Dimmed);
-            const bool componentOpen = ImGui::TreeNodeEx(component.get(), ImGuiTreeNodeFlags_SpanAvailWidth,
-                                                         "[%s]%s", type.c_str(), enabled ? "" : " (disabled)");
+            OpenIfExpanding();
+            const bool componentOpen =
+                ImGui::TreeNodeEx(component.get(), ImGuiTreeNodeFlags_SpanAvailWidth, "[%s]%s", type.c_str(),
+                                  enabled ? "" : " (disabled)");
             if (!enabled) ImGui::PopStyleColor();
             if (!componentOpen) continue;
             Description d;
             component->Describe(d);
             if (d.Entries().empty()) Line(Dimmed, "no fields");
-            for (const auto& [key, value] : d.Entries()) Line(fmt::format("{}: {}", key, DescriptionValueText(value)));
+            for (const auto& [key, value] : d.Entries())
+                Line(fmt::format("{}: {}", key, DescriptionValueText(value)));
             ImGui::TreePop();
         }
         for (const SceneNode* child : object.Node().Children()) ObjectNode(child->Object());
@@ -154,8 +167,9 @@ struct DebugOverlay::Impl {
         std::size_t roots = 0;
         for (const auto& o : scene.Objects())
             if (!o->Node().Parent()) ++roots;
-        const bool open = ImGui::TreeNodeEx(&scene, ImGuiTreeNodeFlags_DefaultOpen, "%s: %s  (%zu objects)", role,
-                                            scene.Name().c_str(), scene.Objects().size());
+        OpenIfExpanding();
+        const bool open = ImGui::TreeNodeEx(&scene, ImGuiTreeNodeFlags_DefaultOpen, "%s: %s  (%zu objects)",
+                                            role, scene.Name().c_str(), scene.Objects().size());
         if (!open) return;
         if (roots == 0) Line(Dimmed, "empty");
         for (const auto& o : scene.Objects())
@@ -201,18 +215,27 @@ struct DebugOverlay::Impl {
 
     void Panel(Engine& engine) {
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(440, 560), ImGuiCond_FirstUseEver);
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowSize(
+            ImVec2(std::clamp(display.x - 20, 200.0f, 440.0f), std::clamp(display.y - 20, 150.0f, 560.0f)),
+            ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowBgAlpha(0.9f);
+        expandAll = std::exchange(expandRequested, false);
         if (ImGui::Begin("Debug")) {
             FramePanel();
+            if (ImGui::SmallButton("Expand all")) expandRequested = true;
+            OpenIfExpanding();
             if (ImGui::CollapsingHeader("Scenes", ImGuiTreeNodeFlags_DefaultOpen)) {
                 ScenePanel("Persistent", engine.PersistentScene());
                 ScenePanel("Active", engine.ActiveScene());
             }
+            OpenIfExpanding();
             if (ImGui::CollapsingHeader("Settings")) SettingsPanel();
+            OpenIfExpanding();
             if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) LogPanel();
         }
         ImGui::End();
+        expandAll = false;
     }
 };
 
@@ -229,8 +252,8 @@ DebugOverlay::DebugOverlay(Window& window) : _impl(std::make_unique<Impl>()) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     window.MakeCurrent();
-    _impl->platformBackend = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()),
-                                                          window.NativeContext());
+    _impl->platformBackend =
+        ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()), window.NativeContext());
     _impl->rendererBackend = _impl->platformBackend && ImGui_ImplOpenGL3_Init("#version 330");
     _impl->glGeneration = gl::ContextGeneration();
     if (!_impl->rendererBackend) {
@@ -264,7 +287,8 @@ void DebugOverlay::ProcessRawEvent(const void* sdlEvent) {
     const auto* e = static_cast<const SDL_Event*>(sdlEvent);
     // While hidden only level state is passed on (keys held, focus), so no wheel turn or click
     // queues up and fires when the panel opens.
-    if (!_impl->visible && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP && e->type != SDL_WINDOWEVENT) return;
+    if (!_impl->visible && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP && e->type != SDL_WINDOWEVENT)
+        return;
     UseContext use(_impl->context.get());
     ImGui_ImplSDL2_ProcessEvent(e);
 }
@@ -291,6 +315,10 @@ void DebugOverlay::SetVisible(bool visible) {
 
 bool DebugOverlay::Visible() const {
     return _impl->visible;
+}
+
+void DebugOverlay::ExpandAll() {
+    _impl->expandRequested = true;
 }
 
 void DebugOverlay::Draw(Engine& engine) {

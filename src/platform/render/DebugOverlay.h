@@ -9,6 +9,7 @@
 
 #include "platform/core/Description.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ public:
     void Toggle();
     void SetVisible(bool visible);
     bool Visible() const;
+    // Opens every tree node and section on the next Draw (the panel's "Expand all" button).
+    void ExpandAll();
 
     // Records the engine's frame time (also while hidden, so the plot is full when shown) and,
     // when visible, builds and renders the panel into the current framebuffer.

@@ -21,6 +21,10 @@ public:
     void OnPointerUp(PointerEventData& data) override;
     void OnPointerClick(PointerEventData& data) override;
     void Disabled() override { _pressedBy = NoPointer; }
+    void Describe(Description& d) const override {
+        d.Set("interactable", interactable);
+        d.Set("pressed", IsPressed());
+    }
 
     bool interactable = true;
     Event<> onClick;

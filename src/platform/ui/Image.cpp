@@ -37,4 +37,11 @@ void Image::EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out
     out.push_back(item);
 }
 
+void Image::Describe(Description& d) const {
+    d.Set("color", color);
+    d.Set("sprite", sprite);
+    d.Set("fillAmount", fillAmount);
+    d.Set("raycastTarget", raycastTarget);
+}
+
 }  // namespace platform

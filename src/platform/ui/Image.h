@@ -15,6 +15,7 @@ public:
     void EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const override;
     // Rect actually covered: with preserveAspect and a known aspect, the largest centred fit.
     UiRect DrawRect(const UiRect& screen) const;
+    void Describe(Description& d) const override;
 
     std::string spriteSheet;
     int sprite = -1;  // < 0: a plain rect of `color`

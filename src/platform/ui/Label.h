@@ -41,7 +41,7 @@ public:
     // Layout for the label's current rect (or for a box of the given size).
     const TextLayout& Layout() const;
     const TextLayout& LayoutFor(Vec2 box) const;
-    // Size the text needs without wrapping constraints beyond the current rect.
+    // Widest line by the height of all lines, laid out in the current rect.
     Vec2 PreferredSize() const { return Layout().size; }
     // How many times a layout was computed; lets tests see that drawing reuses it.
     std::uint64_t LayoutCount() const { return _layoutCount; }

@@ -49,16 +49,6 @@ bool Alive(const SceneObject* o) {
 
 }  // namespace
 
-void PointerEventData::ResetPress() {
-    pointerPressRaycast = {};
-    rawPointerPress = nullptr;
-    pointerPress = nullptr;
-    pointerDrag = nullptr;
-    pressed = false;
-    dragging = false;
-    eligibleForClick = false;
-}
-
 UiEventSystem* UiEventSystem::Current() {
     return g_systems.empty() ? nullptr : g_systems.back();
 }

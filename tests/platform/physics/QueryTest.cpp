@@ -1,28 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <new>
 
 #include "PhysicsFixture.h"
+#include "support/AllocationCounter.h"
 
 using namespace platform;
-
-// Counts every heap allocation of this test program, so a query can prove it makes none.
-namespace {
-std::size_t g_allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -90,6 +72,9 @@ TEST_F(QueryTest, RaycastReportsTheHitColliderOfACompoundBodyAndItsBody) {
     EXPECT_FALSE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 20, 1u << 0, hit));
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1u << 0, hit));
     EXPECT_EQ(hit.collider, body.GetComponent<SphereCollider>());
+    EXPECT_EQ(Physics::OverlapSphere({3, 4.6f, 0}, 0.2f, AllLayers),
+              std::vector<Collider*>{arm.GetComponent<BoxCollider>()});
+    EXPECT_TRUE(Physics::OverlapSphere({3, 4.6f, 0}, 0.2f, 1u << 0).empty());
 }
 
 TEST_F(QueryTest, RaycastFollowsBodiesAfterTheyMove) {
@@ -216,14 +201,14 @@ TEST_F(QueryTest, PerStepQueriesAllocateNothing) {
     // Warm-up: the first query may size the traversal stack.
     Physics::OverlapSphereNonAlloc({0, 1, 0}, 2, buffer, AllLayers);
 
-    const std::size_t before = g_allocations;
+    tk_test::AllocationScope allocations;
     int found = 0;
     bool hitSomething = false;
     for (int i = 0; i < 100; ++i) {
         found += Physics::OverlapSphereNonAlloc({i % 8 - 4.f, 1, 0}, 1.5f, buffer, AllLayers);
         hitSomething |= Physics::Raycast({i % 8 - 4.f, 5, 0}, {0, -1, 0}, 10, AllLayers, hit);
     }
-    EXPECT_EQ(g_allocations - before, 0u);
+    EXPECT_EQ(allocations.Count(), 0);
     EXPECT_GT(found, 100);
     EXPECT_TRUE(hitSomething);
 }

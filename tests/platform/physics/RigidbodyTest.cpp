@@ -217,4 +217,29 @@ TEST_F(RigidbodyTest, BadSettingsAreLoggedAndIgnored) {
     EXPECT_TRUE(log.Contains("Rigidbody drag -1 on 'Crate' must not be negative"));
 }
 
+TEST(PhysicsWorldLifetime, ComponentsEnabledBeforeTheWorldJoinIt) {
+    Log::SetQuiet(true);
+    Engine engine;
+    auto& ground = engine.ActiveScene().CreateObject("Ground");
+    ground.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+    auto& crate = engine.ActiveScene().CreateObject("Crate");
+    crate.Node().SetPosition({0, 3, 0});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    {
+        PhysicsWorld world;
+        engine.AddSystem(world);
+        EXPECT_EQ(world.BodyCount(), 1);
+        EXPECT_EQ(world.ColliderCount(), 2);
+        engine.RunFrames(120, 1 / 60.f);
+        EXPECT_NEAR(crate.Node().Position().y, 1, 0.05f);
+        engine.RemoveSystem(world);
+    }
+    // Without a world the components stay put and queries find nothing.
+    EXPECT_FALSE(PhysicsWorld::HasCurrent());
+    engine.RunFrames(10, 1 / 60.f);
+    EXPECT_NEAR(crate.Node().Position().y, 1, 0.05f);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 5, AllLayers).empty());
+}
+
 }  // namespace

@@ -64,14 +64,15 @@ TEST_F(TriggerTest, LeavingTheWorldReportsExit) {
     struct Case {
         const char* how;
         void (*leave)(Scene&, SceneObject&);
+        bool destroys;
     };
     const Case cases[] = {
         {"collider disabled",
-         [](Scene&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); }},
-        {"object deactivated", [](Scene&, SceneObject& o) { o.SetActive(false); }},
-        {"object destroyed", [](Scene& s, SceneObject& o) { s.Destroy(o); }},
+         [](Scene&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); }, false},
+        {"object deactivated", [](Scene&, SceneObject& o) { o.SetActive(false); }, false},
+        {"object destroyed", [](Scene& s, SceneObject& o) { s.Destroy(o); }, true},
         {"turned into a trigger",
-         [](Scene&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetTrigger(true); }},
+         [](Scene&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetTrigger(true); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -89,7 +90,7 @@ TEST_F(TriggerTest, LeavingTheWorldReportsExit) {
         EXPECT_EQ(zoneHooks.Folded().back(), "exit Ball");
 
         scene().Destroy(zone);
-        if (!ball.IsDestroyed()) scene().Destroy(ball);
+        if (!c.destroys) scene().Destroy(ball);
         engine.Tick(0);
     }
 }
@@ -132,7 +133,7 @@ TEST_F(TriggerTest, HooksReachOnlyLiveComponents) {
     EXPECT_TRUE(off.calls.empty());
 }
 
-// A trigger hook that destroys its own zone's partner must not see more hooks for that pair.
+// Like a pickup: entering switches the other collider off, so that pair must hear nothing more.
 class Collector : public Component {
 public:
     void TriggerEnter(Collider& other) override { other.SetEnabled(false); }

@@ -1,0 +1,95 @@
+#include "camera/CameraRig.h"
+
+#include <algorithm>
+
+#include "character/CameraLookInput.h"
+#include "character/CameraSetup.h"
+#include "character/JoystickCamera.h"
+#include "character/ZoomControls.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/OrbitCameraRig.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
+
+using namespace platform;
+
+namespace content {
+namespace {
+struct Batch {
+    explicit Batch(Scene& s) : scene(s) { scene.BeginBatch(); }
+    ~Batch() { scene.EndBatch(); }
+    Scene& scene;
+};
+
+JoystickCamera& BuildDragPad(Scene& scene) {
+    int lowest = 0;
+    for (auto* canvas : scene.FindComponents<Canvas>(true)) lowest = std::min(lowest, canvas->sortOrder);
+
+    auto& canvasObject = scene.CreateObject("CameraPadCanvas");
+    auto& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.sortOrder = std::min(DragPadSortOrder, lowest - 1);
+
+    auto& padObject = scene.CreateObject("CameraDragPad", &canvasObject);
+    auto& padRect = padObject.AddComponent<RectTransform>();
+    padRect.anchorMin = {0.5f, 0};
+    padRect.anchorMax = {1, 1};
+    padRect.sizeDelta = {0, 0};
+    // Invisible, but a raycast target: the pad is felt, not seen.
+    auto& padImage = padObject.AddComponent<Image>();
+    padImage.color = {1, 1, 1, 0};
+
+    auto& handleObject = scene.CreateObject("Handle", &padObject);
+    auto& handleRect = handleObject.AddComponent<RectTransform>();
+    handleRect.sizeDelta = {1, 1};
+
+    auto& pad = padObject.AddComponent<JoystickCamera>();
+    pad._handle = &handleObject.Node();
+
+    // Pointer events need an event system; a scene whose HUD brings one keeps that one.
+    if (!scene.FindComponent<UiEventSystem>(true))
+        scene.CreateObject("EventSystem").AddComponent<UiEventSystem>();
+    return pad;
+}
+}  // namespace
+
+SceneObject& BuildCameraRig(Scene& scene, SceneObject* character) {
+    Batch batch(scene);
+    auto& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.SetTag(Camera::MainCameraTag);
+    cameraObject.AddComponent<Camera>();
+
+    auto& rig = cameraObject.AddComponent<OrbitCameraRig>();
+    auto& orbits = rig.Orbits();
+    orbits[OrbitCameraRig::TopRig] = {CameraTopHeight, CameraTopRadius};
+    orbits[OrbitCameraRig::MiddleRig] = {CameraMiddleHeight, CameraMiddleRadius};
+    orbits[OrbitCameraRig::BottomRig] = {CameraBottomHeight, CameraBottomRadius};
+    if (character) {
+        rig.SetFollow(&character->Node());
+        rig.SetHorizontalValue(character->Node().EulerAngles().y);
+        rig.Snap();
+    }
+
+    cameraObject.AddComponent<CameraSetup>();
+
+    // The drag pad is a control component: it builds the shared input map before the zoom
+    // gesture, which only uses it.
+    JoystickCamera& pad = BuildDragPad(scene);
+
+    auto& zoom = cameraObject.AddComponent<ZoomControls>();
+    zoom._orbitRig = &rig;
+    for (int i = 0; i < 3; ++i) {
+        zoom._minDistances[i] = orbits[i].radius * CameraMinRadiusFactor;
+        zoom._maxDistances[i] = orbits[i].radius * CameraMaxRadiusFactor;
+    }
+
+    auto& look = cameraObject.AddComponent<CameraLookInput>();
+    look.rig = &rig;
+    look.pad = &pad;
+    return cameraObject;
+}
+
+}  // namespace content

@@ -1,0 +1,32 @@
+#pragma once
+// The on-screen controls of the game screen: the movement stick bottom left, the jump and hit
+// buttons bottom right, tap-to-interact on the world, and the input blocker over everything.
+
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
+class JoystickMovement;
+class JumpButton;
+class HitButton;
+class RaycastPanel;
+class InputLockObject;
+
+namespace content {
+
+// What BuildHud made, for scenes and tests that wire further things to it.
+struct HudParts {
+    platform::SceneObject* root = nullptr;  // the canvas
+    platform::SceneObject* stickKnob = nullptr;
+    JoystickMovement* stick = nullptr;
+    JumpButton* jump = nullptr;
+    HitButton* hit = nullptr;
+    RaycastPanel* tapPanel = nullptr;
+    InputLockObject* blocker = nullptr;
+};
+
+// Builds the HUD canvas into the scene (and a UI event system if the scene has none).
+HudParts BuildHud(platform::Scene& scene);
+
+}  // namespace content

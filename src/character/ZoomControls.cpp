@@ -1,0 +1,180 @@
+#include "character/ZoomControls.h"
+
+#include <utility>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+using platform::Vec2;
+
+ZoomControls::~ZoomControls() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void ZoomControls::Created() {
+    if (!s_instance) {
+        s_instance = this;
+        return;
+    }
+    if (s_instance != this) {
+        _isDuplicate = true;
+        Object().GetScene().Destroy(Object());
+    }
+}
+
+void ZoomControls::Enabled() {
+    if (_isDuplicate) return;
+    Controls::Enabled();
+    // Before the first frame the subscriptions wait for FirstFrame; later re-enables restore them.
+    if (_started) Subscribe();
+}
+
+void ZoomControls::Disabled() {
+    if (_isDuplicate) return;
+    Unsubscribe();
+    // A pinch cut off by disabling still has to release the character's movement.
+    if (IsTracking()) ZoomEnd();
+}
+
+void ZoomControls::FirstFrame() {
+    if (_isDuplicate) return;
+    _started = true;
+    if (!HasGameControls()) {
+        platform::Log::Warning(
+            "ZoomControls on '{}': the shared input map was not built before it; building it now",
+            Object().Name());
+        EnsureGameControls().Enable();
+    }
+    Subscribe();
+
+    if (!_orbitRig) _orbitRig = platform::Engine::Current().FindComponent<platform::OrbitCameraRig>();
+    if (!_orbitRig) {
+        platform::Log::Warning("ZoomControls on '{}' found no orbit camera rig; zoom does nothing",
+                               Object().Name());
+        return;
+    }
+    _orbits = &_orbitRig->Orbits();
+    for (int i = 0; i < 3; ++i) {
+        _distances[i] = (*_orbits)[i].radius;
+        if (_minDistances[i] > _maxDistances[i]) {
+            platform::Log::Warning("ZoomControls on '{}': orbit {} limits {}..{} are reversed; swapping them",
+                                   Object().Name(), i, _minDistances[i], _maxDistances[i]);
+            std::swap(_minDistances[i], _maxDistances[i]);
+        }
+    }
+}
+
+void ZoomControls::Destroyed() {
+    if (_isDuplicate) return;
+    Unsubscribe();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void ZoomControls::Subscribe() {
+    if (_subscribed || !HasGameControls()) return;
+    _subscribed = true;
+    auto& player = GameControls().Player;
+    player.Click().performed.Add(this, &ZoomControls::OnClickPerformed);
+    player.SecondaryClick().performed.Add(this, &ZoomControls::OnSecondaryClickPerformed);
+    player.Click().canceled.Add(this, &ZoomControls::OnClickCanceled);
+    player.SecondaryClick().canceled.Add(this, &ZoomControls::OnSecondaryClickCanceled);
+    player.Scroll().performed.Add(this, &ZoomControls::OnScrollPerformed);
+}
+
+void ZoomControls::Unsubscribe() {
+    if (!_subscribed) return;
+    _subscribed = false;
+    if (!HasGameControls()) return;
+    auto& player = GameControls().Player;
+    player.Click().performed.Remove(this, &ZoomControls::OnClickPerformed);
+    player.SecondaryClick().performed.Remove(this, &ZoomControls::OnSecondaryClickPerformed);
+    player.Click().canceled.Remove(this, &ZoomControls::OnClickCanceled);
+    player.SecondaryClick().canceled.Remove(this, &ZoomControls::OnSecondaryClickCanceled);
+    player.Scroll().performed.Remove(this, &ZoomControls::OnScrollPerformed);
+}
+
+void ZoomControls::OnClickPerformed(const InputContext&) {
+    FirstTap();
+}
+void ZoomControls::OnClickCanceled(const InputContext&) {
+    ZoomEnd();
+}
+void ZoomControls::OnSecondaryClickPerformed(const InputContext&) {
+    SecondTap();
+}
+void ZoomControls::OnSecondaryClickCanceled(const InputContext&) {
+    ZoomEnd();
+}
+void ZoomControls::OnScrollPerformed(const InputContext& context) {
+    ChangeZoom(context.ReadValue<float>() * ScrollZoomPerUnit);
+}
+
+void ZoomControls::FirstTap() {
+    _waitingStart = platform::Time::TimeSinceStartup();
+}
+
+void ZoomControls::SecondTap() {
+    if (platform::Time::TimeSinceStartup() - _waitingStart < SecondTapWindow) ZoomStart();
+}
+
+void ZoomControls::ZoomStart() {
+    OnZoomStart.Raise();
+    StopRoutine(_handle);
+    _tracking = true;
+    _handle = StartRoutine(Pinch());
+    if (!_handle) _tracking = false;  // inactive object: no routine could start
+}
+
+void ZoomControls::ZoomEnd() {
+    OnZoomEnd.Raise();
+    _tracking = false;
+    StopRoutine(_handle);
+}
+
+void ZoomControls::ChangeZoom(float distance) {
+    if (!_orbits) return;
+    for (int i = 0; i < 3; ++i) {
+        float& radius = (*_orbits)[i].radius;
+        radius = platform::Math::Clamp(radius * (1 + distance), _minDistances[i], _maxDistances[i]);
+    }
+}
+
+platform::Routine ZoomControls::Pinch() {
+    auto& player = GameControls().Player;
+    const Vec2 first = player.Position().ReadValue<Vec2>();
+    const Vec2 second = player.SecondaryPosition().ReadValue<Vec2>();
+
+    float timer = HoldTime;
+    while (timer > 0) {
+        timer -= platform::Time::DeltaTime();
+        const bool moved =
+            glm::distance(player.Position().ReadValue<Vec2>(), first) > HoldTolerance ||
+            glm::distance(player.SecondaryPosition().ReadValue<Vec2>(), second) > HoldTolerance;
+        if (moved) {
+            ZoomEnd();
+            co_return;
+        }
+        co_await platform::NextFrame{};
+    }
+
+    float previous =
+        glm::distance(player.Position().ReadValue<Vec2>(), player.SecondaryPosition().ReadValue<Vec2>());
+    while (true) {
+        const float current =
+            glm::distance(player.Position().ReadValue<Vec2>(), player.SecondaryPosition().ReadValue<Vec2>());
+        ChangeZoom((previous - current) * PinchZoomPerPixel);
+        previous = current;
+        co_await platform::NextFrame{};
+    }
+}
+
+void ZoomControls::Describe(platform::Description& d) const {
+    d.Set("tracking", IsTracking());
+    if (_orbits) {
+        d.Set("topRadius", (*_orbits)[0].radius);
+        d.Set("middleRadius", (*_orbits)[1].radius);
+        d.Set("bottomRadius", (*_orbits)[2].radius);
+    }
+}

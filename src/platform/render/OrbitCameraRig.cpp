@@ -1,0 +1,99 @@
+#include "platform/render/OrbitCameraRig.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneNode.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+void OrbitCameraRig::AddImpulse(float strength) {
+    if (!(strength > 0)) return;
+    _shake += strength;
+}
+
+OrbitCameraRig::Orbit OrbitCameraRig::OrbitAt(float vertical) const {
+    const float v = Math::Clamp01(vertical);
+    const Orbit& low = v < 0.5f ? _orbits[BottomRig] : _orbits[MiddleRig];
+    const Orbit& high = v < 0.5f ? _orbits[MiddleRig] : _orbits[TopRig];
+    const float t = v < 0.5f ? v * 2 : (v - 0.5f) * 2;
+    return {Math::Lerp(low.height, high.height, t), Math::Lerp(low.radius, high.radius, t)};
+}
+
+Vec3 OrbitCameraRig::DesiredPosition() const {
+    const Vec3 base = _follow ? _follow->Position() : Node().Position();
+    const Orbit o = OrbitAt(_vertical);
+    // Horizontal 0 sits behind the target, looking along +Z; the angle turns clockwise from above.
+    const float a = _horizontal * Math::Deg2Rad;
+    return base + Vec3(-std::sin(a) * o.radius, o.height, -std::cos(a) * o.radius);
+}
+
+Vec3 OrbitCameraRig::LookAtPoint() const {
+    SceneNode* target = LookAt();
+    return (target ? target->Position() : Node().Position()) + Vec3(0, lookAtHeight, 0);
+}
+
+void OrbitCameraRig::Snap() {
+    if (!_follow) return;
+    _followPoint = _follow->Position();
+    _placed = true;
+    Node().SetPosition(DesiredPosition());
+    Node().LookAt(LookAtPoint());
+}
+
+Vec3 OrbitCameraRig::ShakeOffset() const {
+    if (_shake <= 1e-4f) return Vec3(0);
+    // Incommensurate frequencies so the shake never settles into a visible loop.
+    const float t = _shakeTime;
+    const float k = _shake * shakeAmplitude;
+    return k * Vec3(std::sin(t * 47.0f), std::sin(t * 59.0f + 1.3f), std::sin(t * 53.0f + 2.1f));
+}
+
+void OrbitCameraRig::LateFrame() {
+    const float dt = Time::DeltaTime();
+    if (!_follow) {
+        if (!_warnedNoFollow) {
+            Log::Warning("OrbitCameraRig on '{}' has no follow target; the camera stays put",
+                         Object().Name());
+            _warnedNoFollow = true;
+        }
+        return;
+    }
+
+    const float inputT = inputDamping > 0 ? Math::Clamp01(dt / inputDamping) : 1.0f;
+    _smoothedInput += (_input - _smoothedInput) * inputT;
+    _input = Vec2(0, 0);
+    SetHorizontalValue(_horizontal + _smoothedInput.x * horizontalSpeed * dt);
+    SetVerticalValue(_vertical + (invertY ? -_smoothedInput.y : _smoothedInput.y) * verticalSpeed * dt);
+
+    const Vec3 target = _follow->Position();
+    if (!_placed || followDamping <= 0) {
+        _followPoint = target;
+        _placed = true;
+    } else {
+        _followPoint += (target - _followPoint) * Math::Clamp01(dt * followDamping);
+    }
+
+    const Orbit o = OrbitAt(_vertical);
+    const float a = _horizontal * Math::Deg2Rad;
+    const Vec3 position = _followPoint + Vec3(-std::sin(a) * o.radius, o.height, -std::cos(a) * o.radius);
+
+    _shakeTime += dt;
+    _shake *= std::exp(-shakeDecay * dt);
+    if (_shake < 1e-4f) _shake = 0;
+
+    Node().SetPosition(position + ShakeOffset());
+    Node().LookAt(LookAtPoint() + ShakeOffset() * 0.5f);
+}
+
+void OrbitCameraRig::Describe(Description& d) const {
+    d.Set("horizontal", _horizontal);
+    d.Set("vertical", _vertical);
+    d.Set("topRadius", _orbits[TopRig].radius);
+    d.Set("middleRadius", _orbits[MiddleRig].radius);
+    d.Set("bottomRadius", _orbits[BottomRig].radius);
+}
+
+}  // namespace platform

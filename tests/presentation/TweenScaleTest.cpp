@@ -1,0 +1,24 @@
+#include "WidgetScene.h"
+#include "platform/core/SceneNode.h"
+#include "platform/tween/Ease.h"
+#include "presentation/TweenScale.h"
+
+using namespace platform;
+
+namespace {
+
+class TweenScaleTest : public widgettest::WidgetScene {};
+
+TEST_F(TweenScaleTest, GrowsUniformlyFromAFractionOfTheAuthoredXScale) {
+    auto& object = Make("Gem");
+    object.Node().SetLocalScale({4, 2, 1});
+    auto& grow = Add<TweenScale>(object, [](TweenScale&) {});
+    EXPECT_EQ(grow._mainScale, 4);
+    EXPECT_NEAR(grow.Node().LocalScale().y, 0.4f, 1e-6f);
+    Frames(16);
+    EXPECT_NEAR(grow.Node().LocalScale().z, 0.4f + 3.6f * Evaluate(Ease::OutQuad, 0.5f), 1e-5f);
+    Frames(16);
+    EXPECT_EQ(grow.Node().LocalScale(), Vec3(4));
+}
+
+}  // namespace
