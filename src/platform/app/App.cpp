@@ -230,6 +230,12 @@ int RunApp(int argc, char** argv) {
         window.PollEvents([&](const WindowEvent& e) {
             if (e.type == WindowEventType::Quit) quit = true;
             if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f11") window.ToggleFullscreen();
+            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f1") presenter->Overlay().Toggle();
+            // Clicks and keys meant for the debug panel do not reach the game.
+            const bool mouse = e.type == WindowEventType::MouseMove || e.type == WindowEventType::MouseButtonDown ||
+                               e.type == WindowEventType::MouseWheel;
+            const bool key = e.type == WindowEventType::KeyDown;
+            if ((mouse && presenter->Overlay().WantsMouse()) || (key && presenter->Overlay().WantsKeyboard())) return;
             windowInput.Handle(e, presenter->Size());
         });
         SetScreenSize(presenter->Size());
@@ -250,6 +256,7 @@ int RunApp(int argc, char** argv) {
             const float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             runtime.Tick(dt);
+            if (presenter) presenter->FinishFrame();
             present();
             if (presenter && presenter->GetWindow().IsMinimised())
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -263,6 +270,7 @@ int RunApp(int argc, char** argv) {
         if (drawn) present();
         pump();
         runtime.Tick(HeadlessFrameTime);
+        if (presenter) presenter->FinishFrame();
         drawn = true;
         return !quit;
     });

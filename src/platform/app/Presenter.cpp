@@ -48,6 +48,9 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
         Canvas::CollectAllDrawLists(list);
         ui.DrawList(list, UiFont());
     });
+    p->_overlay = std::make_unique<DebugOverlay>(*p->_window);
+    DebugOverlay* overlay = p->_overlay.get();
+    p->_window->SetRawEventHook([overlay](const void* e) { overlay->ProcessRawEvent(e); });
     p->_driver = std::make_unique<Driver>(*p);
     runtime.GetEngine().AddSystem(*p->_driver);
     SetScreenSize(p->Size());
@@ -58,6 +61,11 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
 
 Presenter::~Presenter() {
     if (_driver && Engine::HasCurrent()) _runtime->GetEngine().RemoveSystem(*_driver);
+    if (_window) _window->SetRawEventHook({});
+}
+
+void Presenter::FinishFrame() {
+    if (!_paused) _overlay->Draw(_runtime->GetEngine());
 }
 
 Vec2 Presenter::Size() const { return _window->DrawableSize(); }

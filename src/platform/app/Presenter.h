@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app/Runtime.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Font.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -20,6 +21,9 @@ public:
 
     Window& GetWindow() { return *_window; }
     SceneRenderer& Renderer() { return *_renderer; }
+    DebugOverlay& Overlay() { return *_overlay; }
+    // Draws what comes after the scene (the debug overlay); call after each Tick.
+    void FinishFrame();
     // Pauses drawing (a minimised window); the game keeps running.
     void SetPaused(bool paused) { _paused = paused; }
     bool Screenshot(const std::string& path);
@@ -32,6 +36,7 @@ private:
     Runtime* _runtime = nullptr;
     std::unique_ptr<Window> _window;
     std::unique_ptr<SceneRenderer> _renderer;
+    std::unique_ptr<DebugOverlay> _overlay;  // after the window: destroyed before it
     std::unique_ptr<Driver> _driver;
     bool _paused = false;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/core/Log.h"
 
+// Our own copy of stb_truetype stays private to this file: ImGui's font atlas links against
+// libstb's, and a packer from one with the state of the other crashes (stbrp_pack_rects).
+#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
