@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/physics/PhysicsWorld.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -103,9 +105,12 @@ public:
     void Frame() override {}
 };
 
+// One frame of 1000 idle components with an (empty) physics step in every frame.
 void BM_EngineTickThousandIdleComponents(benchmark::State& state) {
     platform::Log::SetQuiet(true);
-    platform::Engine engine;
+    platform::Engine engine(platform::EngineDef{.fixedDeltaTime = 1.0f / 60});
+    platform::PhysicsWorld physics;
+    engine.AddSystem(physics);
     platform::SceneRegistry::Register("BenchIdle", [](platform::Scene& s) {
         for (int i = 0; i < 1000; ++i) s.CreateObject("Idle").AddComponent<IdleComponent>();
     });

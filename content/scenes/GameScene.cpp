@@ -27,16 +27,17 @@ void BuildSun(platform::Scene& scene) {
     sun.Node().LookAt({0, 0, 0});
     auto& light = sun.AddComponent<platform::Light>();
     light.SetColor({1.0f, 0.93f, 0.8f, 1});
-    light.SetIntensity(1.05f);
-    light.SetAmbient({0.6f, 0.7f, 0.86f, 1}, {0.4f, 0.36f, 0.3f, 1});
+    light.SetIntensity(1.0f);
+    light.SetAmbient({0.52f, 0.6f, 0.76f, 1}, {0.36f, 0.32f, 0.27f, 1});
 }
 
 void BuildDecor(platform::Scene& scene) {
     BuildLandscape(scene, GroundSide);
-    const Vec3 trees[] = {{-20, 0, 14}, {-24, 0, 4},  {-17, 0, -20}, {19, 0, 16}, {24, 0, -6},
-                          {15, 0, -22}, {-8, 0, 24},  {9, 0, 25},    {-26, 0, -8}, {26, 0, 24}};
+    const Vec3 trees[] = {{-20, 0, 14}, {-24, 0, 4}, {-17, 0, -20}, {19, 0, 16},  {24, 0, -6},
+                          {15, 0, -22}, {-8, 0, 24}, {9, 0, 25},    {-26, 0, -8}, {26, 0, 24}};
     for (int i = 0; i < 10; ++i) BuildTree(scene, trees[i], 0.8f + static_cast<float>(i % 3) * 0.2f);
-    const Vec3 rocks[] = {{-4, 0, 14}, {6, 0, 13}, {-14, 0, -6}, {14, 0, 7}, {3, 0, -16}, {-22, 0, 22}, {21, 0, -16}};
+    const Vec3 rocks[] = {{-4, 0, 14}, {6, 0, 13},   {-14, 0, -6}, {14, 0, 7},
+                          {3, 0, -16}, {-22, 0, 22}, {21, 0, -16}};
     for (int i = 0; i < 7; ++i)
         BuildRock(scene, rocks[i], 0.8f + static_cast<float>(i % 3) * 0.45f, static_cast<float>(i) * 50);
     BuildCrystal(scene, {-6.5f, 0, 11}, 1.3f, false);
@@ -56,9 +57,10 @@ void RegisterGameScene() {
 
         const Vec3 start{0, 1, 0};
         BuildSun(scene);
-        BuildBox(scene, "Ground", {0, -0.5f, 0}, {GroundSide, 1, GroundSide}, {0, 0, 0}, {0.47f, 0.73f, 0.32f, 1});
+        BuildBox(scene, "Ground", {0, -0.5f, 0}, {GroundSide, 1, GroundSide}, {0, 0, 0},
+                 {0.36f, 0.61f, 0.26f, 1});
         auto& ledge = BuildBox(scene, "Ledge", {-10, 1, 0}, {6, 2, 6});
-        AddShape(scene, ledge, "Turf", "box", {0.43f, 0.7f, 0.3f, 1}, {0, 1.04f, 0}, {6.2f, 0.1f, 6.2f});
+        AddShape(scene, ledge, "Turf", "box", {0.36f, 0.61f, 0.26f, 1}, {0, 1.04f, 0}, {6.2f, 0.1f, 6.2f});
         auto& ramp = BuildBox(scene, "Ramp", {10, 1, 0}, {4, 0.5f, 10}, {-15, 0, 0}, {0.72f, 0.5f, 0.3f, 1});
         for (int i = 0; i < 6; ++i)
             AddShape(scene, ramp, "Tread", "box", {0.58f, 0.38f, 0.22f, 1},

@@ -124,7 +124,8 @@ SceneObject& BuildMovingPlatform(Scene& scene, Vec3 center, Vec3 size, Vec3 trav
     constexpr int Planks = 4;
     for (int i = 0; i < Planks; ++i) {
         const float z = (static_cast<float>(i) + 0.5f) / Planks - 0.5f;
-        AddShape(scene, platformObject, "Plank", "box", i % 2 ? Color{0.7f, 0.42f, 0.18f, 1} : Color{0.62f, 0.36f, 0.15f, 1},
+        AddShape(scene, platformObject, "Plank", "box",
+                 i % 2 ? Color{0.7f, 0.42f, 0.18f, 1} : Color{0.62f, 0.36f, 0.15f, 1},
                  {0, size.y * 0.5f + 0.01f, z * size.z}, {size.x * 0.96f, 0.02f, size.z / Planks * 0.82f});
     }
     return platformObject;
@@ -139,7 +140,8 @@ ClimbTrigger& BuildClimbWall(Scene& scene, Vec3 surface, Vec3 size) {
     solid.SetSize(size);
     solid.SetCenter(Vec3(0, size.y * 0.5f, size.z * 0.5f));
 
-    AddShape(scene, wall, "Rock", "box", {0.52f, 0.52f, 0.55f, 1}, Vec3(0, size.y * 0.5f, size.z * 0.5f), size);
+    AddShape(scene, wall, "Rock", "box", {0.52f, 0.52f, 0.55f, 1}, Vec3(0, size.y * 0.5f, size.z * 0.5f),
+             size);
     // Darker seams up the face and bright holds on it show it is meant to be climbed.
     for (float x = -0.375f; x < 0.5f; x += 0.25f)
         AddShape(scene, wall, "Seam", "box", {0.4f, 0.4f, 0.44f, 1}, {x * size.x, size.y * 0.5f, -0.01f},
@@ -170,8 +172,10 @@ SceneObject& BuildTrampoline(Scene& scene, Vec3 center, float force) {
     zone.SetSize(Vec3(2, 1, 2));
     trampoline.AddComponent<Trampoline>(force);
     // The zone's bottom is on the ground: a dark frame with the blue bed stretched across it.
-    AddShape(scene, trampoline, "Frame", "cylinder", {0.16f, 0.17f, 0.22f, 1}, {0, -0.36f, 0}, {2.2f, 0.14f, 2.2f});
-    AddShape(scene, trampoline, "Bed", "cylinder", {0.16f, 0.5f, 0.95f, 1}, {0, -0.215f, 0}, {1.8f, 0.01f, 1.8f});
+    AddShape(scene, trampoline, "Frame", "cylinder", {0.16f, 0.17f, 0.22f, 1}, {0, -0.36f, 0},
+             {2.2f, 0.14f, 2.2f});
+    AddShape(scene, trampoline, "Bed", "cylinder", {0.16f, 0.5f, 0.95f, 1}, {0, -0.215f, 0},
+             {1.8f, 0.01f, 1.8f});
     AddShape(scene, trampoline, "Dot", "cylinder", {0.95f, 0.95f, 1, 1}, {0, -0.2f, 0}, {0.5f, 0.01f, 0.5f});
     return trampoline;
 }
@@ -196,8 +200,10 @@ SceneObject& BuildPickup(Scene& scene, Vec3 center, int item) {
     auto& material = balloon.GetComponent<platform::MeshRenderer>()->GetMaterial();
     material.smoothness = 0.8f;
     material.specular = 0.6f;
-    AddShape(scene, look, "Knot", "sphere", colors[std::clamp(item, 0, 2)], {0, -0.22f, 0}, {0.1f, 0.08f, 0.1f});
-    AddShape(scene, look, "String", "cylinder", {0.95f, 0.95f, 0.95f, 1}, {0, -0.5f, 0}, {0.015f, 0.27f, 0.015f});
+    AddShape(scene, look, "Knot", "sphere", colors[std::clamp(item, 0, 2)], {0, -0.22f, 0},
+             {0.1f, 0.08f, 0.1f});
+    AddShape(scene, look, "String", "cylinder", {0.95f, 0.95f, 0.95f, 1}, {0, -0.5f, 0},
+             {0.015f, 0.27f, 0.015f});
     return pickup;
 }
 

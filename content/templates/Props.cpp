@@ -29,12 +29,12 @@ constexpr Color MinerEye{0.06f, 0.05f, 0.08f, 1};
 constexpr Color HelmetYellow{1.0f, 0.82f, 0.1f, 1};
 constexpr Color Boot{0.28f, 0.18f, 0.1f, 1};
 constexpr Color Handle{0.55f, 0.34f, 0.16f, 1};
-constexpr Color Steel{0.62f, 0.65f, 0.7f, 1};
+constexpr Color Steel{0.45f, 0.48f, 0.55f, 1};
 
-constexpr Color GrassDark{0.39f, 0.64f, 0.26f, 1};
-constexpr Color Meadow{0.42f, 0.66f, 0.3f, 1};
-constexpr Color Path{0.86f, 0.75f, 0.52f, 1};
-constexpr Color Hill{0.33f, 0.56f, 0.3f, 1};
+constexpr Color GrassDark{0.31f, 0.54f, 0.22f, 1};
+constexpr Color Meadow{0.33f, 0.56f, 0.25f, 1};
+constexpr Color Path{0.76f, 0.63f, 0.42f, 1};
+constexpr Color Hill{0.27f, 0.48f, 0.25f, 1};
 constexpr Color Mountain{0.5f, 0.56f, 0.66f, 1};
 
 constexpr Color RockGrey{0.56f, 0.55f, 0.56f, 1};
@@ -42,7 +42,9 @@ constexpr Color Bark{0.45f, 0.3f, 0.18f, 1};
 constexpr Color Leaves{0.2f, 0.52f, 0.22f, 1};
 constexpr Color LeavesLight{0.3f, 0.62f, 0.25f, 1};
 
-Color Emissive(Color c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
+Color Emissive(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, 1};
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ void DressCharacter(Scene& scene, SceneObject& skin) {
     auto& model = scene.CreateObject("Miner", &skin);
     // Legs and boots: the feet touch the ground 1 m below the node, where the hover holds it.
     for (float side : {-1.0f, 1.0f}) {
-        AddShape(scene, model, "Leg", "capsule", MinerTrousers, {side * 0.14f, -0.72f, 0}, {0.22f, 0.22f, 0.22f});
+        AddShape(scene, model, "Leg", "capsule", MinerTrousers, {side * 0.14f, -0.72f, 0},
+                 {0.22f, 0.22f, 0.22f});
         AddShape(scene, model, "Boot", "box", Boot, {side * 0.14f, -0.93f, 0.05f}, {0.22f, 0.14f, 0.32f});
     }
     auto& body = AddShape(scene, model, "Body", "capsule", MinerShirt, {0, -0.18f, 0}, {0.66f, 0.4f, 0.56f});
@@ -73,17 +76,19 @@ void DressCharacter(Scene& scene, SceneObject& skin) {
     AddShape(scene, model, "Belt", "cylinder", Boot, {0, -0.42f, 0}, {0.6f, 0.04f, 0.52f});
     AddShape(scene, model, "Buckle", "box", HelmetYellow, {0, -0.42f, 0.26f}, {0.12f, 0.09f, 0.04f});
     for (float side : {-1.0f, 1.0f})
-        AddShape(scene, model, "Arm", "capsule", MinerShirt, {side * 0.38f, -0.12f, 0.04f}, {0.18f, 0.22f, 0.18f},
-                 {-15, 0, side * 12});
+        AddShape(scene, model, "Arm", "capsule", MinerShirt, {side * 0.38f, -0.12f, 0.04f},
+                 {0.18f, 0.22f, 0.18f}, {-15, 0, side * 12});
 
     AddShape(scene, model, "Head", "sphere", MinerSkin, {0, 0.43f, 0}, {0.56f, 0.54f, 0.54f});
     // Big dark eyes and a nose on the +Z side: the way it looks is the way it walks.
     for (float side : {-1.0f, 1.0f}) {
-        AddShape(scene, model, "Eye", "sphere", MinerEye, {side * 0.11f, 0.47f, 0.24f}, {0.11f, 0.14f, 0.08f});
+        AddShape(scene, model, "Eye", "sphere", MinerEye, {side * 0.11f, 0.47f, 0.24f},
+                 {0.11f, 0.14f, 0.08f});
         AddShape(scene, model, "Glint", "sphere", {1, 1, 1, 1}, {side * 0.11f + 0.02f, 0.5f, 0.275f},
                  {0.035f, 0.035f, 0.02f});
     }
-    AddShape(scene, model, "Nose", "sphere", {0.97f, 0.66f, 0.52f, 1}, {0, 0.4f, 0.27f}, {0.09f, 0.08f, 0.08f});
+    AddShape(scene, model, "Nose", "sphere", {0.97f, 0.66f, 0.52f, 1}, {0, 0.4f, 0.27f},
+             {0.09f, 0.08f, 0.08f});
 
     AddShape(scene, model, "Helmet", "sphere", HelmetYellow, {0, 0.6f, -0.01f}, {0.62f, 0.44f, 0.62f});
     AddShape(scene, model, "Brim", "cylinder", HelmetYellow, {0, 0.58f, 0.04f}, {0.7f, 0.025f, 0.74f});
@@ -94,11 +99,13 @@ void DressCharacter(Scene& scene, SceneObject& skin) {
     // The pickaxe hangs at the right hip, head up, pick pointing forward.
     auto& pickaxe = scene.CreateObject("Pickaxe", &model);
     pickaxe.SetLayer(model.Layer());
-    pickaxe.Node().SetLocalPosition({0.5f, -0.2f, 0.02f});
-    pickaxe.Node().SetLocalEulerAngles({10, 0, -8});
-    AddShape(scene, pickaxe, "Handle", "cylinder", Handle, {0, 0, 0}, {0.06f, 0.42f, 0.06f});
-    AddShape(scene, pickaxe, "Head", "box", Steel, {0, 0.4f, 0.06f}, {0.08f, 0.08f, 0.52f});
-    AddShape(scene, pickaxe, "Tip", "box", Steel, {0, 0.37f, 0.34f}, {0.05f, 0.05f, 0.12f}, {30, 0, 0});
+    pickaxe.Node().SetLocalPosition({0.52f, -0.22f, 0.05f});
+    // Turned a little out of line with the walk, so the head shows from behind as well.
+    pickaxe.Node().SetLocalEulerAngles({12, 35, -10});
+    AddShape(scene, pickaxe, "Handle", "cylinder", Handle, {0, 0, 0}, {0.07f, 0.46f, 0.07f});
+    AddShape(scene, pickaxe, "Head", "box", Steel, {0, 0.44f, 0}, {0.11f, 0.11f, 0.5f});
+    AddShape(scene, pickaxe, "Pick", "box", Steel, {0, 0.4f, 0.3f}, {0.08f, 0.08f, 0.18f}, {25, 0, 0});
+    AddShape(scene, pickaxe, "Pick", "box", Steel, {0, 0.4f, -0.3f}, {0.08f, 0.08f, 0.18f}, {-25, 0, 0});
 }
 
 SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
@@ -125,7 +132,8 @@ SceneObject& BuildTree(Scene& scene, Vec3 position, float size) {
     AddShape(scene, tree, "Crown", "sphere", Leaves, Vec3(0, 3.1f, 0) * size, Vec3(2.6f, 2.3f, 2.6f) * size);
     AddShape(scene, tree, "Crown", "sphere", LeavesLight, Vec3(0.5f, 4.0f, -0.3f) * size,
              Vec3(1.7f, 1.6f, 1.7f) * size);
-    AddShape(scene, tree, "Crown", "sphere", Leaves, Vec3(-0.7f, 3.6f, 0.5f) * size, Vec3(1.5f, 1.4f, 1.5f) * size);
+    AddShape(scene, tree, "Crown", "sphere", Leaves, Vec3(-0.7f, 3.6f, 0.5f) * size,
+             Vec3(1.5f, 1.4f, 1.5f) * size);
     return tree;
 }
 
@@ -137,10 +145,12 @@ SceneObject& BuildCrystal(Scene& scene, Vec3 position, float size, bool cyan) {
     struct Shard {
         Vec3 at, scale, euler;
     };
-    const Shard shards[] = {{{0, 0.5f, 0}, {0.35f, 1.3f, 0.35f}, {0, 45, 8}},
-                            {{0.3f, 0.3f, 0.1f}, {0.25f, 0.8f, 0.25f}, {10, 20, -30}},
-                            {{-0.25f, 0.25f, 0.15f}, {0.22f, 0.65f, 0.22f}, {-15, 60, 28}},
-                            {{0.05f, 0.2f, -0.3f}, {0.2f, 0.55f, 0.2f}, {-30, 10, 5}}};
+    // Upright shards leaning out from a common root, each turned about its own axis.
+    const Shard shards[] = {{{0, 0.6f, 0}, {0.34f, 1.3f, 0.34f}, {0, 45, 4}},
+                            {{0.28f, 0.38f, 0.05f}, {0.24f, 0.8f, 0.24f}, {0, 20, -22}},
+                            {{-0.26f, 0.34f, 0.1f}, {0.22f, 0.7f, 0.22f}, {8, 60, 20}},
+                            {{0.05f, 0.3f, -0.26f}, {0.2f, 0.6f, 0.2f}, {-22, 10, 4}},
+                            {{0.02f, 0.25f, 0.28f}, {0.16f, 0.5f, 0.16f}, {20, 35, -6}}};
     for (const Shard& s : shards) {
         auto& shard = AddShape(scene, cluster, "Shard", "box", color, s.at * size, s.scale * size, s.euler);
         auto& material = shard.GetComponent<platform::MeshRenderer>()->GetMaterial();
@@ -167,12 +177,7 @@ void BuildLandscape(Scene& scene, float groundSide) {
         }
     // Paths from the start to the wall, the ledge and the ramp.
     AddShape(scene, land, "Path", "box", Path, {0, 0.012f, -9}, {2.4f, 0.01f, 38});
-    AddShape(scene, land, "Path", "box", Path, {0, 0.013f, 0}, {18, 0.01f, 2.4f});
-    for (int i = 0; i < 8; ++i)
-        AddShape(scene, land, "Stepping stone", "box", {0.78f, 0.68f, 0.48f, 1},
-                 {(i % 2 ? 0.5f : -0.5f), 0.016f, -26 + static_cast<float>(i) * 4}, {0.9f, 0.01f, 0.7f},
-                 {0, static_cast<float>(i) * 23, 0});
-
+    AddShape(scene, land, "Path", "box", Path, {0, 0.024f, 0}, {18, 0.01f, 2.4f});
     // The meadow lies just below the ground's top, so it only shows beyond the ground's edge.
     AddShape(scene, land, "Meadow", "plane", Meadow, {0, -0.04f, 0}, {40, 1, 40});
     const float ring = groundSide * 0.5f;
@@ -187,8 +192,8 @@ void BuildLandscape(Scene& scene, float groundSide) {
         const float a = static_cast<float>(i) * 1.047f + 0.5f;
         const float r = ring + 80;
         const float s = 30 + static_cast<float>(i % 3) * 12;
-        AddShape(scene, land, "Mountain", "sphere", Mountain, {std::cos(a) * r, -s * 0.1f, std::sin(a) * r},
-                 {s * 1.6f, s * 1.3f, s * 1.4f});
+        AddShape(scene, land, "Mountain", "sphere", Mountain, {std::cos(a) * r, -s * 0.35f, std::sin(a) * r},
+                 {s * 2.2f, s * 1.5f, s * 1.8f}, {0, static_cast<float>(i) * 61, 0});
     }
 }
 

@@ -131,8 +131,13 @@ Vec4 SpriteAtlasImage::Region(BuiltinSprite sprite) const {
         float m = static_cast<float>(c.x * Cell + Cell / 2);
         return {m / s, m / s, (m + 1) / s, (m + 1) / s};
     }
-    return {static_cast<float>(c.x * Cell) / s, static_cast<float>(c.y * Cell) / s,
-            static_cast<float>(c.x * Cell + Cell) / s, static_cast<float>(c.y * Cell + Cell) / s};
+    // Half a texel in from the cell's edge: bilinear filtering at the edge would otherwise blend
+    // in the neighbouring cell (the opaque white one, beside the circle), a one-pixel line along
+    // the quad's side.
+    const float inset = 0.5f;
+    return {(static_cast<float>(c.x * Cell) + inset) / s, (static_cast<float>(c.y * Cell) + inset) / s,
+            (static_cast<float>(c.x * Cell + Cell) - inset) / s,
+            (static_cast<float>(c.y * Cell + Cell) - inset) / s};
 }
 
 float SpriteAtlasImage::Border(BuiltinSprite sprite) const {

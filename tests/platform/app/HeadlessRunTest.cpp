@@ -102,6 +102,28 @@ TEST_F(HeadlessRun, DeleteRemovesAStoredKey) {
     EXPECT_FLOAT_EQ(settings["Kept"]["float"].get<float>(), 0.5f);
 }
 
+TEST_F(HeadlessRun, ObjectsInFrontOfTheMainCameraGetScreenPositions) {
+    const auto dump = (_dir / "screen.json").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--scene", "GameScene", "--width", "800", "--height",
+                   "600", "--frames", "5", "--dump", dump}),
+              0);
+    bool sawCharacter = false;
+    const auto state = Read(dump);
+    for (auto& o : state["objects"]) {
+        if (!o["components"].contains("Character")) continue;
+        sawCharacter = true;
+        ASSERT_TRUE(o.contains("screen")) << o.dump();
+        // The camera follows from behind: the character stands in the middle third of the picture.
+        const float x = o["screen"][0].get<float>();
+        const float y = o["screen"][1].get<float>();
+        EXPECT_GT(x, 800 / 3.0f);
+        EXPECT_LT(x, 2 * 800 / 3.0f);
+        EXPECT_GT(y, 0);
+        EXPECT_LT(y, 600);
+    }
+    EXPECT_TRUE(sawCharacter);
+}
+
 TEST_F(HeadlessRun, UnknownSceneFails) {
     EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--scene", "NoSuchScene"}), 0);
 }
