@@ -19,12 +19,6 @@ using namespace platform;
 
 namespace content {
 namespace {
-struct Batch {
-    explicit Batch(Scene& s) : scene(s) { scene.BeginBatch(); }
-    ~Batch() { scene.EndBatch(); }
-    Scene& scene;
-};
-
 JoystickCamera& BuildDragPad(Scene& scene) {
     int lowest = 0;
     for (auto* canvas : scene.FindComponents<Canvas>(true)) lowest = std::min(lowest, canvas->sortOrder);
@@ -57,7 +51,7 @@ JoystickCamera& BuildDragPad(Scene& scene) {
 }  // namespace
 
 SceneObject& BuildCameraRig(Scene& scene, SceneObject* character) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag(Camera::MainCameraTag);
     cameraObject.AddComponent<Camera>();

@@ -28,15 +28,8 @@ using platform::Vec3;
 namespace content {
 namespace {
 
-// Closes a build batch on every path out of a builder.
-struct Batch {
-    explicit Batch(Scene& s) : scene(s) { scene.BeginBatch(); }
-    ~Batch() { scene.EndBatch(); }
-    Scene& scene;
-};
-
 SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("Character", parent);
     object.SetTag("Player");
     object.Node().SetPosition(position);
@@ -101,7 +94,7 @@ SceneObject& BuildMainCamera(Scene& scene, Vec3 target, Vec3 offset) {
 }
 
 SceneObject& BuildBox(Scene& scene, const char* name, Vec3 center, Vec3 size, Vec3 euler, Color color) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& box = scene.CreateObject(name);
     box.Node().SetPosition(center);
     box.Node().SetEulerAngles(euler);
@@ -111,7 +104,7 @@ SceneObject& BuildBox(Scene& scene, const char* name, Vec3 center, Vec3 size, Ve
 }
 
 SceneObject& BuildMovingPlatform(Scene& scene, Vec3 center, Vec3 size, Vec3 travel, float speed) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& platformObject = scene.CreateObject("MovingPlatform");
     platformObject.Node().SetPosition(center);
     auto& body = platformObject.AddComponent<platform::Rigidbody>();
@@ -132,7 +125,7 @@ SceneObject& BuildMovingPlatform(Scene& scene, Vec3 center, Vec3 size, Vec3 trav
 }
 
 ClimbTrigger& BuildClimbWall(Scene& scene, Vec3 surface, Vec3 size) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& wall = scene.CreateObject("ClimbWall");
     wall.Node().SetPosition(surface);
     wall.AddComponent<platform::Rigidbody>().SetKinematic(true);
@@ -164,7 +157,7 @@ ClimbTrigger& BuildClimbWall(Scene& scene, Vec3 surface, Vec3 size) {
 }
 
 SceneObject& BuildTrampoline(Scene& scene, Vec3 center, float force) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& trampoline = scene.CreateObject("Trampoline");
     trampoline.Node().SetPosition(center);
     auto& zone = trampoline.AddComponent<platform::BoxCollider>();
@@ -181,7 +174,7 @@ SceneObject& BuildTrampoline(Scene& scene, Vec3 center, float force) {
 }
 
 SceneObject& BuildPickup(Scene& scene, Vec3 center, int item) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& pickup = scene.CreateObject("Pickup");
     pickup.Node().SetPosition(center);
     auto& zone = pickup.AddComponent<platform::SphereCollider>();

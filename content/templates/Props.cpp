@@ -16,12 +16,6 @@ using platform::Vec3;
 namespace content {
 namespace {
 
-struct Batch {
-    explicit Batch(Scene& s) : scene(s) { scene.BeginBatch(); }
-    ~Batch() { scene.EndBatch(); }
-    Scene& scene;
-};
-
 constexpr Color MinerShirt{0.95f, 0.36f, 0.16f, 1};
 constexpr Color MinerTrousers{0.18f, 0.3f, 0.62f, 1};
 constexpr Color MinerSkin{1.0f, 0.8f, 0.64f, 1};
@@ -63,7 +57,7 @@ SceneObject& AddShape(Scene& scene, SceneObject& parent, const char* name, const
 }
 
 void DressCharacter(Scene& scene, SceneObject& skin) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& model = scene.CreateObject("Miner", &skin);
     // Legs and boots: the feet touch the ground 1 m below the node, where the hover holds it.
     for (float side : {-1.0f, 1.0f}) {
@@ -109,7 +103,7 @@ void DressCharacter(Scene& scene, SceneObject& skin) {
 }
 
 SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& rock = scene.CreateObject("Rock");
     rock.Node().SetPosition(position);
     rock.Node().SetEulerAngles({0, yaw, 0});
@@ -121,7 +115,7 @@ SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
 }
 
 SceneObject& BuildTree(Scene& scene, Vec3 position, float size) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& tree = scene.CreateObject("Tree");
     tree.Node().SetPosition(position);
     auto& trunk = tree.AddComponent<platform::CapsuleCollider>();
@@ -138,7 +132,7 @@ SceneObject& BuildTree(Scene& scene, Vec3 position, float size) {
 }
 
 SceneObject& BuildCrystal(Scene& scene, Vec3 position, float size, bool cyan) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     const Color color = cyan ? Color{0.3f, 0.9f, 0.95f, 1} : Color{0.66f, 0.36f, 0.95f, 1};
     auto& cluster = scene.CreateObject("Crystal");
     cluster.Node().SetPosition(position);
@@ -162,7 +156,7 @@ SceneObject& BuildCrystal(Scene& scene, Vec3 position, float size, bool cyan) {
 }
 
 void BuildLandscape(Scene& scene, float groundSide) {
-    Batch batch(scene);
+    platform::SceneBatch batch(scene);
     auto& land = scene.CreateObject("Landscape");
     // Patches sit a hair above the ground's top so they never fight it for depth.
     constexpr float Tile = 6;

@@ -79,6 +79,19 @@ private:
     bool _hasDestroyed = false;
 };
 
+// Opens a build batch for its lifetime, so a builder's hooks run once its tree is complete, on
+// every path out of the builder.
+class SceneBatch {
+public:
+    explicit SceneBatch(Scene& scene) : _scene(scene) { _scene.BeginBatch(); }
+    ~SceneBatch() { _scene.EndBatch(); }
+    SceneBatch(const SceneBatch&) = delete;
+    SceneBatch& operator=(const SceneBatch&) = delete;
+
+private:
+    Scene& _scene;
+};
+
 // Scene builders by name. Content registers them at start-up.
 class SceneRegistry {
 public:
