@@ -77,7 +77,7 @@ public:
         if (!_opt.screenshot.empty() && !Screenshot(_opt.screenshot)) return 1;
         std::cout << "Run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after "
                   << _frames << " frames (" << _rt.GetEngine().Time().time << " s)\n";
-        return _failed ? 1 : 0;
+        return 0;
     }
 
 private:
@@ -149,7 +149,6 @@ private:
     Presenter* _presenter;
     std::function<bool()> _frame;
     std::uint64_t _frames = 0;
-    bool _failed = false;
     bool _quit = false;
 };
 

@@ -66,21 +66,22 @@ void Engine::AddSystem(EngineSystem& system) {
 
 void Engine::RemoveSystem(EngineSystem& system) { std::erase(_systems, &system); }
 
+namespace {
+bool IsRegistered(const std::string& name) {
+    if (SceneRegistry::Find(name)) return true;
+    Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
+    return false;
+}
+}  // namespace
+
 bool Engine::LoadSceneNow(const std::string& name) {
-    if (!SceneRegistry::Find(name)) {
-        Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
-        return false;
-    }
+    if (!IsRegistered(name)) return false;
     SwitchScene(name);
     return true;
 }
 
 void Engine::LoadScene(const std::string& name) {
-    if (!SceneRegistry::Find(name)) {
-        Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
-        return;
-    }
-    _pendingScene = name;
+    if (IsRegistered(name)) _pendingScene = name;
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {
@@ -101,9 +102,10 @@ void Engine::SwitchScene(const std::string& name) {
     _active->DestroyAll();
     _active = std::make_unique<Scene>(*this, name);
     _time.sceneLoadTime = _time.time;
-    _active->BeginBatch();
-    (*builder)(*_active);
-    _active->EndBatch();
+    {
+        SceneBatch batch(*_active);
+        Call(nullptr, "scene builder", [&] { (*builder)(*_active); });
+    }
     Log::Info("Scene '{}' loaded", name);
 }
 
@@ -158,7 +160,7 @@ void Engine::Tick(float frameTime) {
     _time.smoothDeltaTime = _time.frameCount == 1 ? _time.deltaTime
                                                   : _time.smoothDeltaTime + (_time.deltaTime - _time.smoothDeltaTime) * 0.2f;
 
-    for (auto* s : _systems) s->FrameStart(dt);
+    for (auto* s : _systems) Call(nullptr, "FrameStart", [&] { s->FrameStart(dt); });
     RunFirstFrames();
 
     _time.accumulator += _time.deltaTime;
@@ -171,7 +173,7 @@ void Engine::Tick(float frameTime) {
         }
         _time.inFixedStep = true;
         ForEachLive([this](Component* c) { Call(c, "FixedStep", [c] { c->FixedStep(); }); });
-        for (auto* s : _systems) s->PhysicsStep(_time.fixedDeltaTime);
+        for (auto* s : _systems) Call(nullptr, "PhysicsStep", [&] { s->PhysicsStep(_time.fixedDeltaTime); });
         _time.inFixedStep = false;
         _time.accumulator -= fixed;
         _time.fixedTime += fixed;
@@ -182,10 +184,10 @@ void Engine::Tick(float frameTime) {
     ForEachLive([this](Component* c) { Call(c, "Frame", [c] { c->Frame(); }); });
     RunRoutines(false);
     RunDelays();
-    for (auto* s : _systems) s->Frame(_time.deltaTime);
-    for (auto* s : _systems) s->Animate(_time.deltaTime);
+    for (auto* s : _systems) Call(nullptr, "Frame", [&] { s->Frame(_time.deltaTime); });
+    for (auto* s : _systems) Call(nullptr, "Animate", [&] { s->Animate(_time.deltaTime); });
     ForEachLive([this](Component* c) { Call(c, "LateFrame", [c] { c->LateFrame(); }); });
-    for (auto* s : _systems) s->Render();
+    for (auto* s : _systems) Call(nullptr, "Render", [&] { s->Render(); });
     RunRoutines(true);
 
     _persistent->FlushDestroyed();
@@ -195,7 +197,7 @@ void Engine::Tick(float frameTime) {
         name.swap(_pendingScene);
         SwitchScene(name);
     }
-    for (auto* s : _systems) s->FrameEnd();
+    for (auto* s : _systems) Call(nullptr, "FrameEnd", [&] { s->FrameEnd(); });
 }
 
 void Engine::RunFrames(int frames, float frameTime) {

@@ -39,11 +39,11 @@ SceneObject* Templates::Instantiate(Scene& scene, std::string_view name, SceneOb
         Log::Error("Template '{}' is not registered", name);
         return nullptr;
     }
-    scene.BeginBatch();
-    SceneObject& root = it->second(scene, parent);
-    if (placement) root.Node().SetPositionAndRotation(placement->position, placement->rotation);
-    scene.EndBatch();
-    return &root;
+    SceneBatch batch(scene);
+    SceneObject* root = nullptr;
+    Engine::Current().Call(nullptr, "template builder", [&] { root = &it->second(scene, parent); });
+    if (root && placement) root->Node().SetPositionAndRotation(placement->position, placement->rotation);
+    return root;
 }
 
 std::optional<std::string> TextResources::Load(std::string_view path) {

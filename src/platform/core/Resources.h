@@ -51,7 +51,7 @@ class Assets {
 public:
     template <class T>
     static std::shared_ptr<T> Add(std::shared_ptr<T> asset) {
-        Entries().push_back(Entry{std::type_index(typeid(T)), asset, asset.get(), &Caster<T>});
+        Entries().push_back(Entry{std::type_index(typeid(T)), asset, asset.get()});
         return asset;
     }
     // Every registered asset that is a T (also through a base class registered as T).
@@ -69,12 +69,7 @@ private:
         std::type_index type;
         std::shared_ptr<void> owner;
         void* raw;
-        void* (*cast)(void*);
     };
-    template <class T>
-    static void* Caster(void* p) {
-        return p;
-    }
     static std::vector<Entry>& Entries();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -36,13 +37,17 @@ void Scene::EndBatch() {
     if (--_batchDepth > 0) return;
     std::vector<Component*> pending;
     pending.swap(_pending);
+    Awaken(pending);
+}
+
+void Scene::Awaken(std::span<Component* const> components) {
     // All creation hooks first, so Enabled hooks can rely on every object being set up.
-    for (Component* c : pending) {
+    for (Component* c : components) {
         if (c->_destroyed || c->_created || !c->_object->ActiveInHierarchy()) continue;
         c->_created = true;
         _engine.Call(c, "Created", [c] { c->Created(); });
     }
-    for (Component* c : pending) {
+    for (Component* c : components) {
         if (c->_destroyed || !c->_created || !c->_enabled || !c->_object->ActiveInHierarchy()) continue;
         MakeLive(*c);
     }
@@ -53,10 +58,8 @@ void Scene::ComponentAttached(Component& c) {
         _pending.push_back(&c);
         return;
     }
-    if (!c._object->ActiveInHierarchy()) return;
-    c._created = true;
-    _engine.Call(&c, "Created", [&c] { c.Created(); });
-    if (c._enabled && !c._destroyed && c._object->ActiveInHierarchy()) MakeLive(c);
+    Component* one[] = {&c};
+    Awaken(one);
 }
 
 void Scene::MakeLive(Component& c) {
@@ -87,18 +90,14 @@ void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->Object());
     }
     if (nowActive) {
+        std::vector<Component*> components;
         for (SceneObject* o : subtree)
-            for (std::size_t i = 0; i < o->_components.size(); ++i) {
-                Component* c = o->_components[i].get();
-                if (c->_created || c->_destroyed || (_batchDepth > 0)) continue;
-                c->_created = true;
-                _engine.Call(c, "Created", [c] { c->Created(); });
-            }
-        for (SceneObject* o : subtree)
-            for (std::size_t i = 0; i < o->_components.size(); ++i) {
-                Component* c = o->_components[i].get();
-                if (c->_created && c->_enabled && o->ActiveInHierarchy()) MakeLive(*c);
-            }
+            for (auto& c : o->_components) components.push_back(c.get());
+        // Inside a batch the whole tree wakes up together when the batch ends.
+        if (_batchDepth > 0)
+            _pending.insert(_pending.end(), components.begin(), components.end());
+        else
+            Awaken(components);
     } else {
         for (SceneObject* o : subtree)
             for (std::size_t i = 0; i < o->_components.size(); ++i) {
@@ -110,12 +109,14 @@ void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
 }
 
 void Scene::DestroyNow(SceneObject& o) {
-    for (auto& c : o._components) MakeDead(*c);
-    for (auto& c : o._components) {
+    // By index: a hook may still add components to the dying object.
+    for (std::size_t i = 0; i < o._components.size(); ++i) MakeDead(*o._components[i]);
+    for (std::size_t i = 0; i < o._components.size(); ++i) {
+        Component* c = o._components[i].get();
         if (c->_destroyed) continue;
         c->_destroyed = true;
-        if (c->_created) _engine.Call(c.get(), "Destroyed", [&c] { c->Destroyed(); });
-        _engine.ComponentDestroyed(c.get());
+        if (c->_created) _engine.Call(c, "Destroyed", [c] { c->Destroyed(); });
+        _engine.ComponentDestroyed(c);
     }
 }
 
@@ -127,12 +128,14 @@ void Scene::FlushDestroyed() {
         for (auto& o : _objects)
             if (o->_pendingDestroy) doomed.push_back(o.get());
         for (SceneObject* o : doomed) DestroyNow(*o);
+        // Only this round's objects go: ones marked by the hooks above get their hooks next round,
+        // so a child is unlinked from any parent that outlives this round.
+        std::sort(doomed.begin(), doomed.end());
         for (SceneObject* o : doomed) {
             SceneNode* parent = o->_node._parent;
-            if (parent && !parent->_object._pendingDestroy) std::erase(parent->_children, &o->_node);
+            if (parent && !std::binary_search(doomed.begin(), doomed.end(), &parent->_object))
+                std::erase(parent->_children, &o->_node);
         }
-        // Only this round's objects: ones marked by the hooks above still need theirs next round.
-        std::sort(doomed.begin(), doomed.end());
         std::erase_if(_objects, [&doomed](const std::unique_ptr<SceneObject>& o) {
             return std::binary_search(doomed.begin(), doomed.end(), o.get());
         });
@@ -140,10 +143,12 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::DestroyAll() {
-    for (auto& o : _objects) {
-        o->_pendingDestroy = true;
+    // By index with the size read anew: objects made by these hooks are destroyed as well.
+    for (std::size_t i = 0; i < _objects.size(); ++i) _objects[i]->_pendingDestroy = true;
+    for (std::size_t i = 0; i < _objects.size(); ++i) {
+        _objects[i]->_pendingDestroy = true;
+        DestroyNow(*_objects[i]);
     }
-    for (auto& o : _objects) DestroyNow(*o);
     for (auto& o : _objects) {
         o->_node._children.clear();
         o->_node._parent = nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,7 @@ private:
     friend class Engine;
 
     void ComponentAttached(Component& c);
+    void Awaken(std::span<Component* const> components);
     void ActivationChanged(SceneObject& root, bool wasActive);
     void MakeLive(Component& c);
     void MakeDead(Component& c);
