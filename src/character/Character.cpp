@@ -267,6 +267,13 @@ void Character::SetClimbTarget(ClimbTrigger& target) {
             target.Object().Path());
 }
 
+void Character::ReleaseClimbTarget(const ClimbTrigger& target) {
+    if (_climbTargetT != &target.Node()) return;
+    _climbTargetT = nullptr;
+    _climbTargetRB = nullptr;
+    if (IsIn<ClimbState>()) GetStateMachine().SetState<RunState>();
+}
+
 void Character::TurnTo(const platform::SceneNode& target) {
     const Vec3 own = _t->Position();
     const Vec3 to = target.Position();

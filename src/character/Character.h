@@ -203,6 +203,8 @@ public:
     // A tapped diggable within HitDistance: strike it where it stands, without turning.
     void Hit(IHittable& target, const platform::Vec3& targetPosition);
     void SetClimbTarget(ClimbTrigger& target);
+    // The wall is going away (disabled or destroyed): forget it, and climb off it if on it.
+    void ReleaseClimbTarget(const ClimbTrigger& target);
     void TurnTo(const platform::SceneNode& target);
     void TurnTo(const platform::Vec3& targetRotation);
 

@@ -14,3 +14,8 @@ void ClimbTrigger::OnTriggerExitHandler() {
     if (!character) return;
     character->GetStateMachine().SetState<Character::RunState>();
 }
+
+void ClimbTrigger::Disabled() {
+    AbstractTrigger::Disabled();
+    if (Character* character = Character::Instance()) character->ReleaseClimbTarget(*this);
+}

@@ -5,6 +5,10 @@
 #include "character/AbstractTrigger.h"
 
 class ClimbTrigger : public AbstractTrigger {
+public:
+    // A wall that goes away while climbed must not leave the character holding on to it.
+    void Disabled() override;
+
 protected:
     void OnTriggerEnterHandler() override;
     void OnTriggerExitHandler() override;

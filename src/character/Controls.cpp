@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 
 namespace {
@@ -30,6 +31,12 @@ bool Controls::HasGameControls() { return static_cast<bool>(Shared()); }
     if (!Shared()) {
         auto* input = platform::input::InputSystem::Current();
         assert(input && "An input system must exist before control components are created");
+        if (!input) {
+            // Fail safe: the controls work against a system of their own that nothing feeds.
+            static platform::input::InputSystem orphan;
+            platform::Log::Error("No input system exists; the game's controls will not respond");
+            input = &orphan;
+        }
         static bool subscribed = false;
         if (!subscribed) {
             platform::input::InputSystem::BeforeDestroy().Add(&DropWhenInputGoes);

@@ -16,7 +16,8 @@ public:
     // Drops the map; the owner of the input system calls this before the system goes away.
     static void DisposeGameControls();
 
-    // Creation builds the map if needed; Character and ZoomControls replace this step.
+    // Creation builds the map if needed. Character and ZoomControls expect it built by another
+    // control before them and build it themselves only as a fallback.
     void Created() override;
     // Enabling any control enables the map; disabling a control never disables it.
     void Enabled() override;

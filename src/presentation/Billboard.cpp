@@ -11,9 +11,10 @@ void Billboard::FirstFrame() {
 }
 
 void Billboard::LateFrame() {
-    // After animation, so the node faces the camera where the frame's camera motion left it.
-    if (!_camera || _camera->IsDestroyed()) {
-        _camera = Camera::Main();
+    // After animation, so the node faces the camera where the frame's camera motion left it. Taken
+    // anew each frame: a camera replaced or destroyed since must never be read.
+    _camera = Camera::Main();
+    {
         if (!_camera) {
             if (!_warned)
                 Log::Warning("Billboard on '{}' found no main camera; it keeps its rotation",

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "character/ClimbTrigger.h"
 #include "character/ZoomControls.h"
 
 namespace character_test {
@@ -371,6 +372,19 @@ TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity
     EXPECT_NEAR(c.Body()->Velocity().y, c._climbSpeed, 0.1f);
     for (int i = 0; i < 240 && c.CurrentStateName() == "Character+ClimbState"; ++i) Frame();
     EXPECT_EQ(c.CurrentStateName(), "Character+RunState");  // left the zone over the top
+    EXPECT_TRUE(c.Body()->UseGravity());
+}
+
+TEST_F(CharacterMovementTest, AWallDestroyedWhileClimbedLetsGoOfTheCharacter) {
+    Ground();
+    ClimbTrigger& wall = content::BuildClimbWall(Scene(), {0, 0, 10}, {4, 6, 1});
+    Character& c = Spawn({0, 1, 7});
+    Stick({0, 1});
+    for (int i = 0; i < 120 && c.CurrentStateName() != "Character+ClimbState"; ++i) Frame();
+    ASSERT_EQ(c.CurrentStateName(), "Character+ClimbState");
+    Scene().Destroy(wall.Node().Root().Object());
+    Frames(3);  // steps after the wall is gone must not read it
+    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
     EXPECT_TRUE(c.Body()->UseGravity());
 }
 

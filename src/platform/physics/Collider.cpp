@@ -34,7 +34,7 @@ void Collider::ShapeChanged() {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (_state->world) return _state->world->Impl().AttachedBodyOf(*this);
+    if (_state->world) return _state->world->Impl().FindAttachedBody(*this);
     return nullptr;
 }
 

@@ -146,12 +146,21 @@ Collider* WorldImpl::ColliderOf(const btCollisionObjectWrapper* wrap) {
     return LeafCollider(wrap->getCollisionObject(), -1);
 }
 
-Rigidbody* WorldImpl::AttachedBodyOf(const Collider& c) const {
+Rigidbody* WorldImpl::FindAttachedBody(const Collider& c) const {
     for (const SceneNode* n = &c.Node(); n; n = n->Parent())
         for (const auto& comp : n->Object().Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
                 if (rb->_state->world == &owner) return rb;
     return nullptr;
+}
+
+Rigidbody* WorldImpl::AttachedBodyOf(const Collider& c) {
+    auto& s = *c._state;
+    if (s.attachedStamp != attachStamp) {
+        s.attachedBody = FindAttachedBody(c);
+        s.attachedStamp = attachStamp;
+    }
+    return s.attachedBody;
 }
 
 void WorldImpl::AddCollider(Collider& c) {
@@ -160,6 +169,7 @@ void WorldImpl::AddCollider(Collider& c) {
     s.world = &owner;
     s.id = nextId++;
     s.trigger = c.IsTrigger();
+    s.attachedStamp = 0;  // stamps of another world mean nothing here
     colliders.push_back(&c);
     if (s.trigger) triggers.push_back(&c);
     dirty = true;
@@ -179,7 +189,6 @@ void WorldImpl::RemoveCollider(Collider& c, bool report) {
         RebuildBody(*b);
     }
     Rigidbody* attached = AttachedBodyOf(c);
-    s.attachedTrigger = nullptr;
     const std::uint64_t id = s.id;
     std::erase_if(contactPairs, [id](const PairKey& k) { return k.a == id || k.b == id; });
     std::vector<TriggerPair> ended;
@@ -236,6 +245,7 @@ void WorldImpl::AddBody(Rigidbody& b) {
     s.id = nextId++;
     s.rebuild = true;
     bodies.push_back(&b);
+    ++attachStamp;
     dirty = true;
 }
 
@@ -243,6 +253,7 @@ void WorldImpl::RemoveBody(Rigidbody& b) {
     auto& s = *b._state;
     if (s.world != &owner) return;
     std::erase(bodies, &b);
+    ++attachStamp;
     if (s.inWorld) world->removeRigidBody(s.body.get());
     s.inWorld = false;
     for (Collider* c : s.children) {
@@ -335,6 +346,8 @@ void WorldImpl::RebuildBody(Rigidbody& b) {
 void WorldImpl::Flush() {
     if (!dirty) return;
     dirty = false;
+    // Colliders may have been re-parented since the last look.
+    ++attachStamp;
     std::vector<Rigidbody*> touched;
     for (Collider* c : colliders) {
         auto& s = *c->_state;
@@ -361,7 +374,6 @@ void WorldImpl::Flush() {
             if (s.shape) s.shape->shape->setUserPointer(c);
         }
         s.layer = layer;
-        s.attachedTrigger = s.trigger ? rb : nullptr;
         if (!s.shape) continue;
         if (want) {
             s.body = want;
@@ -571,6 +583,7 @@ void WorldImpl::UpdateContacts() {
 
 void WorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
+    ++attachStamp;
     DetectChanges();
     Flush();
     SyncBodiesIn(dt);
@@ -579,22 +592,29 @@ void WorldImpl::Step(float dt) {
     UpdateTriggers();
     UpdateContacts();
 
+    // A hook may run a step of its own (a scripted fast-forward, a test); it gets the next frame.
+    if (eventFrames.size() <= stepDepth) eventFrames.push_back(std::make_unique<StepEvents>());
+    StepEvents& ev = *eventFrames[stepDepth];
+    struct DepthGuard {
+        std::size_t& depth;
+        explicit DepthGuard(std::size_t& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(stepDepth);
+
     // Work out this step's events before delivering any: hooks may add or remove colliders.
-    std::vector<TriggerPair> exits, enters, stays;
+    auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
+    ev.exits.clear();
+    ev.enters.clear();
+    ev.stays.clear();
     std::set_difference(triggerPairs.begin(), triggerPairs.end(), triggerScratch.begin(),
-                        triggerScratch.end(), std::back_inserter(exits),
-                        [](auto& x, auto& y) { return x.key < y.key; });
+                        triggerScratch.end(), std::back_inserter(ev.exits), byKey);
     for (const TriggerPair& p : triggerScratch) {
-        const bool was = std::binary_search(triggerPairs.begin(), triggerPairs.end(), p,
-                                            [](auto& x, auto& y) { return x.key < y.key; });
-        (was ? stays : enters).push_back(p);
+        const bool was = std::binary_search(triggerPairs.begin(), triggerPairs.end(), p, byKey);
+        (was ? ev.stays : ev.enters).push_back(p);
     }
     triggerPairs.swap(triggerScratch);
 
-    struct Touch {
-        std::size_t first, last;  // range in contactRecords
-    };
-    std::vector<Touch> newContacts;
+    ev.newContacts.clear();
     contactScratch.clear();
     for (std::size_t i = 0; i < contactRecords.size();) {
         std::size_t j = i;
@@ -607,21 +627,57 @@ void WorldImpl::Step(float dt) {
         const bool was = std::binary_search(contactPairs.begin(), contactPairs.end(), key);
         // A pair stays in contact while Bullet keeps its points, so resting bodies report once.
         if (was || touching) contactScratch.push_back(key);
-        if (!was && touching) newContacts.push_back({i, j});
+        if (!was && touching) ev.newContacts.push_back({i, j});
         i = j;
     }
     contactPairs.swap(contactScratch);
 
-    auto current = [this](const TriggerPair& p) {
-        return std::binary_search(triggerPairs.begin(), triggerPairs.end(), p,
-                                  [](auto& x, auto& y) { return x.key < y.key; });
+    // Collision data is copied out before any hook runs: contactRecords belongs to whichever
+    // step ran last, and a hook may remove either collider.
+    ev.collisionCount = 0;
+    auto nextCollision = [&ev] {
+        if (ev.collisionCount == ev.collisions.size()) ev.collisions.emplace_back();
+        ev.collisions[ev.collisionCount++].collision.contacts.clear();
+    };
+    auto velocityOf = [](Rigidbody* b) { return b ? b->_state->preStepVelocity : Vec3(0); };
+    for (const StepEvents::Touch& t : ev.newContacts) {
+        const ContactRecord& r0 = contactRecords[t.first];
+        Rigidbody* ba = AttachedBodyOf(*r0.a);
+        Rigidbody* bb = AttachedBodyOf(*r0.b);
+        // Both slots first: taking the second may move the first.
+        const std::size_t first = ev.collisionCount;
+        nextCollision();
+        nextCollision();
+        PendingCollision& forA = ev.collisions[first];
+        PendingCollision& forB = ev.collisions[first + 1];
+        forA.key = forB.key = r0.key;
+        forA.self = r0.a;
+        forB.self = r0.b;
+        forA.collision.collider = r0.b;
+        forA.collision.rigidbody = bb;
+        forA.collision.relativeVelocity = velocityOf(bb) - velocityOf(ba);
+        forB.collision.collider = r0.a;
+        forB.collision.rigidbody = ba;
+        forB.collision.relativeVelocity = velocityOf(ba) - velocityOf(bb);
+        for (std::size_t i = t.first; i < t.last; ++i) {
+            const ContactRecord& r = contactRecords[i];
+            // Records of one pair may come from either side's manifold order.
+            const bool sameWay = r.a == r0.a;
+            const Vec3 towardA = sameWay ? r.normalOnB : -r.normalOnB;
+            forA.collision.contacts.push_back({r.point, towardA, r.distance});
+            forB.collision.contacts.push_back({r.point, -towardA, r.distance});
+        }
+    }
+
+    auto current = [this, byKey](const TriggerPair& p) {
+        return std::binary_search(triggerPairs.begin(), triggerPairs.end(), p, byKey);
     };
     // Leaving one zone is reported before entering the next one in the same step.
-    for (const TriggerPair& p : exits)
+    for (const TriggerPair& p : ev.exits)
         Delivering([&] {
             DeliverExit({p.trigger, p.other, AttachedBodyOf(*p.trigger), AttachedBodyOf(*p.other)});
         });
-    for (const TriggerPair& p : enters) {
+    for (const TriggerPair& p : ev.enters) {
         if (!current(p)) continue;
         Delivering([&] {
             SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerEnter",
@@ -631,7 +687,7 @@ void WorldImpl::Step(float dt) {
                    [&](Component& k) { k.TriggerEnter(*p.trigger); });
         });
     }
-    for (const TriggerPair& p : stays) {
+    for (const TriggerPair& p : ev.stays) {
         if (!current(p)) continue;
         Delivering([&] {
             SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerStay",
@@ -641,32 +697,8 @@ void WorldImpl::Step(float dt) {
                    [&](Component& k) { k.TriggerStay(*p.trigger); });
         });
     }
-    // Collision data is copied out first: a hook may remove either collider.
-    struct PendingCollision {
-        PairKey key;
-        Collider* self;
-        Collision collision;
-    };
-    std::vector<PendingCollision> collisions;
-    auto velocityOf = [](Rigidbody* b) { return b ? b->_state->preStepVelocity : Vec3(0); };
-    for (const Touch& t : newContacts) {
-        const ContactRecord& r0 = contactRecords[t.first];
-        Rigidbody* ba = AttachedBodyOf(*r0.a);
-        Rigidbody* bb = AttachedBodyOf(*r0.b);
-        Collision forA{r0.b, bb, velocityOf(bb) - velocityOf(ba), {}};
-        Collision forB{r0.a, ba, velocityOf(ba) - velocityOf(bb), {}};
-        for (std::size_t i = t.first; i < t.last; ++i) {
-            const ContactRecord& r = contactRecords[i];
-            // Records of one pair may come from either side's manifold order.
-            const bool sameWay = r.a == r0.a;
-            const Vec3 towardA = sameWay ? r.normalOnB : -r.normalOnB;
-            forA.contacts.push_back({r.point, towardA, r.distance});
-            forB.contacts.push_back({r.point, -towardA, r.distance});
-        }
-        collisions.push_back({r0.key, r0.a, std::move(forA)});
-        collisions.push_back({r0.key, r0.b, std::move(forB)});
-    }
-    for (const PendingCollision& c : collisions) {
+    for (std::size_t i = 0; i < ev.collisionCount; ++i) {
+        const PendingCollision& c = ev.collisions[i];
         if (!std::binary_search(contactPairs.begin(), contactPairs.end(), c.key)) continue;
         SendTo(*c.self, AttachedBodyOf(*c.self), "CollisionEnter",
                [&](Component& k) { k.CollisionEnter(c.collision); });

@@ -3,15 +3,33 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/LiveRegistry.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
 
+namespace {
+constinit LiveRegistry<Camera> g_cameras;
+}  // namespace
+
 Camera* Camera::Main() {
     if (!Engine::HasCurrent()) return nullptr;
-    for (Camera* c : Engine::Current().FindComponents<Camera>())
-        if (c->IsActiveAndEnabled() && c->Object().Tag() == MainCameraTag) return c;
+    const Engine& engine = Engine::Current();
+    for (Camera* c : g_cameras.Items())
+        if (LiveRegistry<Camera>::Usable(*c, engine) && c->Object().Tag() == MainCameraTag) return c;
     return nullptr;
+}
+
+std::span<Camera* const> Camera::Live() {
+    return g_cameras.Items();
+}
+
+void Camera::Enabled() {
+    g_cameras.Add(*this);
+}
+
+void Camera::Disabled() {
+    g_cameras.Remove(*this);
 }
 
 void Camera::SetFieldOfView(float degrees) {

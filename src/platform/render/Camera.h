@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -23,6 +24,8 @@ public:
 
     // The first active-and-enabled camera tagged "MainCamera" in the current engine, or null.
     static Camera* Main();
+    // Live cameras of every engine, each engine's in scene order (see LiveRegistry).
+    static std::span<Camera* const> Live();
 
     float FieldOfView() const { return _fieldOfView; }
     void SetFieldOfView(float degrees);
@@ -60,6 +63,8 @@ public:
     Ray ViewportPointToRay(const Vec2& viewport) const;
 
     void Describe(Description& d) const override;
+    void Enabled() override;
+    void Disabled() override;
 
 private:
     float _fieldOfView = 60;

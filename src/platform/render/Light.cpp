@@ -2,14 +2,28 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/LiveRegistry.h"
 
 namespace platform {
 
+namespace {
+constinit LiveRegistry<Light> g_lights;
+}  // namespace
+
 Light* Light::Main() {
     if (!Engine::HasCurrent()) return nullptr;
-    for (Light* l : Engine::Current().FindComponents<Light>())
-        if (l->IsActiveAndEnabled()) return l;
+    const Engine& engine = Engine::Current();
+    for (Light* l : g_lights.Items())
+        if (LiveRegistry<Light>::Usable(*l, engine)) return l;
     return nullptr;
+}
+
+void Light::Enabled() {
+    g_lights.Add(*this);
+}
+
+void Light::Disabled() {
+    g_lights.Remove(*this);
 }
 
 void Light::SetAmbient(Color sky, Color ground) {

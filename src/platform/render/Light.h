@@ -26,6 +26,8 @@ public:
     void Apply(RenderEnvironment& environment) const;
 
     void Describe(Description& d) const override;
+    void Enabled() override;
+    void Disabled() override;
 
 private:
     Color _color{1.0f, 0.96f, 0.9f, 1};

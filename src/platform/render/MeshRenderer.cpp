@@ -1,8 +1,13 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/LiveRegistry.h"
 
 namespace platform {
+
+namespace {
+constinit LiveRegistry<MeshRenderer> g_renderers;
+}  // namespace
 
 MeshRenderer::MeshRenderer(std::string meshName, Material material, bool castsBlob)
     : _meshName(std::move(meshName)), _material(material), _castsBlob(castsBlob) {}
@@ -32,6 +37,18 @@ void MeshRenderer::Describe(Description& d) const {
     d.Set("mesh", _meshName);
     d.Set("color", _material.FinalColor());
     d.Set("castsBlob", _castsBlob);
+}
+
+void MeshRenderer::Enabled() {
+    g_renderers.Add(*this);
+}
+
+void MeshRenderer::Disabled() {
+    g_renderers.Remove(*this);
+}
+
+std::span<MeshRenderer* const> MeshRenderer::Live() {
+    return g_renderers.Items();
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/render/Mesh.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -30,6 +31,11 @@ public:
     Bounds WorldBounds() const;  // a point at the node when there is no mesh
 
     void Describe(Description& d) const override;
+    void Enabled() override;
+    void Disabled() override;
+
+    // Live renderers of every engine, each engine's in scene order (see LiveRegistry).
+    static std::span<MeshRenderer* const> Live();
 
 private:
     std::string _meshName = "box";

@@ -106,6 +106,26 @@ Vec2 SquareEdge(float a) {
     float t = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
     return Vec2(0.5f, 0.5f) + d * t;
 }
+// One step of Font::DecodeUtf8 (same replacement rules), so drawing text builds no string.
+char32_t NextCodepoint(std::string_view s, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
 }  // namespace
 
 bool BuiltinSpriteByName(std::string_view name, BuiltinSprite& out) {
@@ -171,46 +191,68 @@ SpriteAtlasImage SpriteAtlasImage::Build() {
     return image;
 }
 
-std::vector<Vec2> FillTriangles(const Fill& fill) {
+void FillTriangles(const Fill& fill, FillTriangleList& out) {
+    out.count = 0;
     const float a = Math::Clamp01(fill.amount);
-    auto rect = [](float x0, float y0, float x1, float y1) {
-        return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+    auto push = [&out](Vec2 p) {
+        if (out.count < FillTriangleList::Capacity) out.points[out.count++] = p;
+    };
+    auto rect = [&push](float x0, float y0, float x1, float y1) {
+        for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
+            push(p);
     };
     switch (fill.method) {
         case FillMethod::None:
-            return rect(0, 0, 1, 1);
+            rect(0, 0, 1, 1);
+            return;
         case FillMethod::Horizontal:
-            if (a <= 0) return {};
-            return fill.origin == 1 ? rect(1 - a, 0, 1, 1) : rect(0, 0, a, 1);
+            if (a <= 0) return;
+            if (fill.origin == 1)
+                rect(1 - a, 0, 1, 1);
+            else
+                rect(0, 0, a, 1);
+            return;
         case FillMethod::Vertical:
-            if (a <= 0) return {};
-            return fill.origin == 1 ? rect(0, 1 - a, 1, 1) : rect(0, 0, 1, a);
+            if (a <= 0) return;
+            if (fill.origin == 1)
+                rect(0, 1 - a, 1, 1);
+            else
+                rect(0, 0, 1, a);
+            return;
         case FillMethod::Radial360: {
-            if (a <= 0) return {};
+            if (a <= 0) return;
             const float starts[4] = {-90, 0, 90, 180};
             const float start = starts[std::clamp(fill.origin, 0, 3)] * Math::Deg2Rad;
             const float sweep = a * 2 * Math::Pi * (fill.clockwise ? -1.0f : 1.0f);
-            // Split the sweep at the square's corners so each triangle lies against one edge.
-            std::vector<float> angles{start};
+            // Split the sweep at the square's corners so each triangle lies against one edge. A sweep of
+            // at most one turn passes at most four corners, so the list below never fills up.
+            std::array<float, FillTriangleList::Capacity / 3 + 1> angles{};
+            std::size_t count = 0;
+            angles[count++] = start;
             const float step = Math::Pi / 2;
             for (int k = -8; k <= 8; ++k) {
                 float corner = Math::Pi / 4 + static_cast<float>(k) * step;
                 float rel = (corner - start) / sweep;  // 0..1 along the sweep
-                if (rel > 1e-5f && rel < 1 - 1e-5f) angles.push_back(corner);
+                if (rel > 1e-5f && rel < 1 - 1e-5f && count + 1 < angles.size()) angles[count++] = corner;
             }
-            std::sort(angles.begin() + 1, angles.end(),
+            std::sort(angles.begin() + 1, angles.begin() + static_cast<std::ptrdiff_t>(count),
                       [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
-            angles.push_back(start + sweep);
-            std::vector<Vec2> out;
-            for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
-                out.push_back({0.5f, 0.5f});
-                out.push_back(SquareEdge(angles[i]));
-                out.push_back(SquareEdge(angles[i + 1]));
+            angles[count++] = start + sweep;
+            for (std::size_t i = 0; i + 1 < count; ++i) {
+                push({0.5f, 0.5f});
+                push(SquareEdge(angles[i]));
+                push(SquareEdge(angles[i + 1]));
             }
-            return out;
+            return;
         }
     }
-    return {};
+}
+
+std::vector<Vec2> FillTriangles(const Fill& fill) {
+    FillTriangleList list;
+    FillTriangles(fill, list);
+    const std::span<const Vec2> points = list.Points();
+    return {points.begin(), points.end()};
 }
 
 struct Renderer2D::Impl {
@@ -255,7 +297,7 @@ struct Renderer2D::Impl {
     }
 
     // Pushes triangles given in the rect's unit square, mapping uv across `uv` and rotating about the pivot.
-    void Push(const std::vector<Vec2>& unit, const ImageDraw& d, const Vec4& uv) {
+    void Push(std::span<const Vec2> unit, const ImageDraw& d, const Vec4& uv) {
         const Vec2 origin{d.rect.x, d.rect.y}, size{d.rect.width, d.rect.height};
         const Vec2 pivot = origin + size * d.pivot;
         const float c = std::cos(d.rotation * Math::Deg2Rad), s = std::sin(d.rotation * Math::Deg2Rad);
@@ -353,7 +395,7 @@ void Renderer2D::Draw(const ImageDraw& d) {
                 const Vec2 pos[6] = {p0, {p1.x, p0.y}, p1, p0, p1, {p0.x, p1.y}};
                 const Vec2 tex[6] = {t0, {t1.x, t0.y}, t1, t0, t1, {t0.x, t1.y}};
                 const std::size_t first = _impl->vertices.size();
-                _impl->Push(std::vector<Vec2>(std::begin(pos), std::end(pos)), d, uv);
+                _impl->Push(pos, d, uv);
                 for (int k = 0; k < 6; ++k) {
                     auto& v = _impl->vertices[first + static_cast<std::size_t>(k)];
                     v.uv = {uv.x + (uv.z - uv.x) * tex[k].x, uv.y + (uv.w - uv.y) * tex[k].y};
@@ -362,7 +404,9 @@ void Renderer2D::Draw(const ImageDraw& d) {
         }
         return;
     }
-    _impl->Push(FillTriangles(d.fill), d, uv);
+    FillTriangleList triangles;
+    FillTriangles(d.fill, triangles);
+    _impl->Push(triangles.Points(), d, uv);
 }
 
 void Renderer2D::DrawRect(const ScreenRect& rect, Color color) {
@@ -384,7 +428,8 @@ void Renderer2D::DrawSprite(const ScreenRect& rect, BuiltinSprite sprite, Color 
 float Renderer2D::DrawText(const Font& font, std::string_view utf8, Vec2 baseline, float size, Color color) {
     Vec2 pen = baseline;
     float widest = 0;
-    for (char32_t cp : Font::DecodeUtf8(utf8)) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodepoint(utf8, i);
         if (cp == U'\n') {
             widest = std::max(widest, pen.x - baseline.x);
             pen = {baseline.x, pen.y - font.LineHeight(size)};

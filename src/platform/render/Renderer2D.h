@@ -9,9 +9,12 @@
 #include "platform/render/Gl.h"
 #include "platform/ui/UiDrawItem.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +77,15 @@ struct SpriteAtlasImage {
 };
 
 // Triangles (three corners each) covering the filled part of the unit square; uv = position.
+// Held inline: every image, sprite and glyph needs one, every frame.
+struct FillTriangleList {
+    // A radial sweep splits at no more than the square's four corners: five triangles.
+    static constexpr std::size_t Capacity = 15;
+    std::array<Vec2, Capacity> points{};
+    std::size_t count = 0;
+    std::span<const Vec2> Points() const { return {points.data(), count}; }
+};
+void FillTriangles(const Fill& fill, FillTriangleList& out);
 std::vector<Vec2> FillTriangles(const Fill& fill);
 
 class Renderer2D {

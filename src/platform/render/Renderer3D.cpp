@@ -120,6 +120,7 @@ struct Renderer3D::Impl {
     RenderEnvironment environment;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::vector<DrawItem> items;
+    std::vector<const DrawItem*> transparent;  // reused every frame
     CameraView view;
     Color clear;
     ClearMode clearMode = ClearMode::SolidColor;
@@ -307,7 +308,8 @@ void Renderer3D::EndFrame() {
     const float fogStart = env.fogStart > 0 ? env.fogStart : s.view.farClip * 0.4f;
     s.lit.Set("uFog", env.fog ? Vec2(fogStart, fogEnd) : Vec2(0, 0));
 
-    std::vector<const DrawItem*> transparent;
+    std::vector<const DrawItem*>& transparent = s.transparent;
+    transparent.clear();
     for (const DrawItem& item : s.items) {
         if (item.material.FinalColor().a < 0.999f)
             transparent.push_back(&item);

@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Light.h"
+#include "platform/render/LiveRegistry.h"
 #include "platform/render/Screen.h"
 
 #include <epoxy/gl.h>
@@ -23,9 +24,16 @@ SceneRenderer::SceneRenderer(Engine& engine) : _engine(engine) {}
 
 std::vector<SceneDraw> SceneRenderer::Collect(const Engine& engine, const Camera& camera) {
     std::vector<SceneDraw> draws;
+    Collect(engine, camera, draws);
+    return draws;
+}
+
+void SceneRenderer::Collect(const Engine& engine, const Camera& camera, std::vector<SceneDraw>& draws) {
+    draws.clear();
     const Vec3 eye = camera.Node().Position();
-    for (const MeshRenderer* r : engine.FindComponents<MeshRenderer>()) {
-        if (!r->IsActiveAndEnabled() || !camera.SeesLayer(r->Object().Layer())) continue;
+    for (const MeshRenderer* r : MeshRenderer::Live()) {
+        if (!LiveRegistry<MeshRenderer>::Usable(*r, engine) || !camera.SeesLayer(r->Object().Layer()))
+            continue;
         const Mesh* mesh = r->GetMesh();
         if (!mesh) continue;
         const Mat4 model = r->Node().LocalToWorld();
@@ -33,7 +41,11 @@ std::vector<SceneDraw> SceneRenderer::Collect(const Engine& engine, const Camera
         if (DistanceToBounds(eye, mesh->LocalBounds().Transformed(model)) > limit) continue;
         draws.push_back({r, mesh, model});
     }
-    return draws;
+}
+
+void SceneRenderer::AddOverlay(Overlay overlay) {
+    // Appending to the list being walked could move the running overlay out from under itself.
+    (_runningOverlays ? _addedWhileRunning : _overlays).push_back(std::move(overlay));
 }
 
 void SceneRenderer::Render() {
@@ -47,7 +59,8 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
     CameraView view = camera.View();
     view.viewportSize = size;
     _world.BeginFrame(view, camera.BackgroundColor(), camera.GetClearMode());
-    for (const SceneDraw& d : Collect(_engine, camera)) {
+    Collect(_engine, camera, _draws);
+    for (const SceneDraw& d : _draws) {
         _world.Submit(*d.mesh, d.model, d.renderer->GetMaterial(), d.renderer->CastsBlob());
         ++_submitted;
     }
@@ -56,9 +69,12 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
 
 void SceneRenderer::RenderFrame(Vec2 screenSize) {
     _submitted = 0;
-    std::vector<Camera*> toTextures, toScreen;
-    for (Camera* c : _engine.FindComponents<Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
+    std::vector<Camera*>& toTextures = _toTextures;
+    std::vector<Camera*>& toScreen = _toScreen;
+    toTextures.clear();
+    toScreen.clear();
+    for (Camera* c : Camera::Live()) {
+        if (!LiveRegistry<Camera>::Usable(*c, _engine)) continue;
         (c->TargetTexture() ? toTextures : toScreen).push_back(c);
     }
     auto byDepth = [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); };
@@ -88,10 +104,12 @@ void SceneRenderer::RenderFrame(Vec2 screenSize) {
 
     if (_overlays.empty()) return;
     _ui.Begin(screenSize);
-    // Copy, so an overlay may add or remove overlays while they run.
-    const std::vector<Overlay> overlays = _overlays;
-    for (const Overlay& overlay : overlays)
-        if (overlay) _engine.Guard(nullptr, "overlay", [&] { overlay(_ui); });
+    _runningOverlays = true;
+    for (const Overlay& overlay : _overlays)
+        if (overlay) _engine.Call(nullptr, "overlay", [&] { overlay(_ui); });
+    _runningOverlays = false;
+    for (Overlay& added : _addedWhileRunning) _overlays.push_back(std::move(added));
+    _addedWhileRunning.clear();
     _ui.End();
 }
 

@@ -2,7 +2,8 @@
 // Draws the engine's scenes each frame: every active-and-enabled MeshRenderer through each live
 // camera, lit by the first live Light. Cameras with a target texture draw first (by depth), then
 // the screen cameras by depth (the main camera and any stacked over it), then the overlays (the
-// UI) in the order they were added.
+// UI) in the order they were added. Nothing here allocates per frame once the lists have grown
+// to the scene's size.
 // As an EngineSystem it renders in the engine's Render step; the app swaps buffers afterwards.
 
 #include "platform/core/Engine.h"
@@ -33,12 +34,16 @@ public:
     // mask, within their layer's cull distance (measured to the nearest point of their world bounds). Needs
     // no GL.
     static std::vector<SceneDraw> Collect(const Engine& engine, const Camera& camera);
+    // The same into a list the caller keeps (cleared first), so a frame need not allocate.
+    static void Collect(const Engine& engine, const Camera& camera, std::vector<SceneDraw>& out);
 
     void Render() override;  // at the current Screen::Size()
     void RenderFrame(Vec2 screenSize);
 
-    // Run after the 3D pass, between Renderer2D Begin and End, in order.
-    void AddOverlay(Overlay overlay) { _overlays.push_back(std::move(overlay)); }
+    // Run after the 3D pass, between Renderer2D Begin and End, in order. One added by a running
+    // overlay runs from the next frame.
+    void AddOverlay(Overlay overlay);
+    // Not to be changed from inside an overlay (use AddOverlay there).
     std::vector<Overlay>& Overlays() { return _overlays; }
 
     Renderer3D& World() { return _world; }
@@ -55,6 +60,11 @@ private:
     Renderer2D _ui;
     RenderEnvironment _environment;
     std::vector<Overlay> _overlays;
+    std::vector<Overlay> _addedWhileRunning;
+    bool _runningOverlays = false;
+    // Reused every frame.
+    std::vector<Camera*> _toTextures, _toScreen;
+    std::vector<SceneDraw> _draws;
     std::size_t _submitted = 0;
     bool _reportedNoCamera = false;
 };

@@ -11,17 +11,22 @@ void UiRaycaster::RaycastAll(Vec2 point, std::vector<UiHit>& results) {
     thread_local std::vector<UiHit> canvasHits;
     Canvas::RootCanvases(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* canvas = *it;
         canvasHits.clear();
-        int depth = 0;
-        canvas->Walk([&](const UiVisit& v) {
+        // One reference is all the walk's callback holds, so it fits std::function's own storage
+        // and a raycast (several per pointer per frame) allocates nothing.
+        struct WalkState {
+            Canvas* canvas;
+            Vec2 point;
+            int depth;
+        } state{*it, point, 0};
+        state.canvas->Walk([&state](const UiVisit& v) {
             for (const auto& c : v.object.Components()) {
                 auto* g = dynamic_cast<AbstractGraphic*>(c.get());
                 if (!g) continue;
-                const int d = depth++;
+                const int d = state.depth++;
                 if (!v.blocksRaycasts || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-                if (!g->HitTest(v.layout, point)) continue;
-                canvasHits.push_back({&v.object, g, canvas, point, canvas->sortOrder, d});
+                if (!g->HitTest(v.layout, state.point)) continue;
+                canvasHits.push_back({&v.object, g, state.canvas, state.point, state.canvas->sortOrder, d});
             }
         });
         results.insert(results.end(), canvasHits.rbegin(), canvasHits.rend());

@@ -71,8 +71,11 @@ struct ColliderState {
     // Compound membership for solid colliders under a body.
     Rigidbody* body = nullptr;
     int childIndex = -1;
-    Rigidbody* attachedTrigger = nullptr;  // a trigger's body (it follows the node)
-    std::uint64_t version = 0;             // node version (standalone) or version relative to the body's node
+    std::uint64_t version = 0;  // node version (standalone) or version relative to the body's node
+    // The body it moves with, as found at WorldImpl::attachStamp. Every event of a step asks for
+    // it, and finding it means a cast of every component up the hierarchy.
+    Rigidbody* attachedBody = nullptr;
+    std::uint64_t attachedStamp = 0;
 };
 
 struct BodyState {
@@ -124,6 +127,26 @@ struct PendingExit {
     Rigidbody* otherBody = nullptr;
 };
 
+// A collision enter copied out before any hook runs: a hook may remove either collider.
+struct PendingCollision {
+    PairKey key;
+    Collider* self = nullptr;
+    Collision collision;
+};
+
+// One step's events. Kept between steps so steady stepping does not allocate; a hook that runs
+// a step of its own gets the next frame, so the walk of the outer step never sees these change.
+struct StepEvents {
+    struct Touch {
+        std::size_t first = 0, last = 0;  // range in contactRecords
+    };
+    std::vector<TriggerPair> exits, enters, stays;
+    std::vector<Touch> newContacts;
+    // Only the first collisionCount are this step's; the rest keep their contact storage.
+    std::vector<PendingCollision> collisions;
+    std::size_t collisionCount = 0;
+};
+
 class LayerFilter;
 
 struct WorldImpl {
@@ -165,7 +188,11 @@ struct WorldImpl {
     // The collider behind a Bullet object and (for compounds) child index.
     static Collider* LeafCollider(const btCollisionObject* obj, int childIndex);
     static Collider* ColliderOf(const btCollisionObjectWrapper* wrap);
-    Rigidbody* AttachedBodyOf(const Collider& c) const;
+    // The body a collider moves with, found afresh from the hierarchy.
+    Rigidbody* FindAttachedBody(const Collider& c) const;
+    // The same, remembered until attachStamp moves on: at every step and flush, and whenever a
+    // body joins or leaves. A re-parent inside a hook shows in the next step's events.
+    Rigidbody* AttachedBodyOf(const Collider& c);
 
     int OverlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask,
                       QueryTriggers triggers);
@@ -195,6 +222,9 @@ struct WorldImpl {
     btNodeStack queryStack;
     int delivering = 0;
     std::vector<PendingExit> pendingExits;  // reused so queries do not allocate
+    std::uint64_t attachStamp = 1;
+    std::vector<std::unique_ptr<StepEvents>> eventFrames;  // one per nesting depth of Step
+    std::size_t stepDepth = 0;
 };
 
 }  // namespace detail
