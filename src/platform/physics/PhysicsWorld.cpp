@@ -544,7 +544,11 @@ void WorldImpl::UpdateTriggers() {
             s.version = v;
         }
         TriggerTest test(*this, *t, triggerScratch);
+        // Bullet skips pairs of two sleeping objects, and a trigger always sleeps: awake for the
+        // test, it keeps seeing a body that fell asleep inside it.
+        s.object->setActivationState(ACTIVE_TAG);
         world->contactTest(s.object.get(), test);
+        s.object->forceActivationState(ISLAND_SLEEPING);
     }
     std::sort(triggerScratch.begin(), triggerScratch.end(),
               [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
@@ -574,11 +578,15 @@ void WorldImpl::UpdateContacts() {
             r.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
             r.normalOnB = FromBt(pt.m_normalWorldOnB);
             r.distance = static_cast<float>(pt.getDistance());
+            r.order = contactRecords.size();
             contactRecords.push_back(r);
         }
     }
-    std::stable_sort(contactRecords.begin(), contactRecords.end(),
-                     [](const ContactRecord& x, const ContactRecord& y) { return x.key < y.key; });
+    // Not stable_sort: that takes a temporary buffer from the heap on every step.
+    std::sort(contactRecords.begin(), contactRecords.end(),
+              [](const ContactRecord& x, const ContactRecord& y) {
+                  return x.key != y.key ? x.key < y.key : x.order < y.order;
+              });
 }
 
 void WorldImpl::Step(float dt) {

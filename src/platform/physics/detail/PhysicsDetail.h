@@ -117,6 +117,7 @@ struct ContactRecord {
     Vec3 point{0};
     Vec3 normalOnB{0};  // points from b toward a
     float distance = 0;
+    std::size_t order = 0;  // place in Bullet's manifold order, which ties keep
 };
 
 // An exit found while other hooks of this step are running; reported once they return.
