@@ -7,7 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -318,8 +320,16 @@ void Renderer3D::EndFrame() {
     }
     s.DrawBlobs();
     if (!transparent.empty()) {
-        std::stable_sort(transparent.begin(), transparent.end(),
-                         [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+        // Far to near, ties in submission order (the items' order in `items`). Not stable_sort: that
+        // allocates a buffer every frame. NaN depths (broken matrices) sort first so the order stays
+        // a strict one.
+        auto depth = [](const DrawItem* d) {
+            return std::isnan(d->depth) ? std::numeric_limits<float>::infinity() : d->depth;
+        };
+        std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
+            const float da = depth(a), db = depth(b);
+            return da != db ? da > db : a < b;
+        });
         s.lit.Use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -14,6 +14,17 @@
 namespace platform {
 
 namespace {
+// Stable like std::stable_sort, without the temporary buffer it allocates on every call; these
+// lists are a handful long.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
 float DistanceToBounds(const Vec3& p, const Bounds& b) {
     const Vec3 nearest = glm::clamp(p, b.min, b.max);
     return glm::length(p - nearest);
@@ -78,8 +89,8 @@ void SceneRenderer::RenderFrame(Vec2 screenSize) {
         (c->TargetTexture() ? toTextures : toScreen).push_back(c);
     }
     auto byDepth = [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); };
-    std::stable_sort(toTextures.begin(), toTextures.end(), byDepth);
-    std::stable_sort(toScreen.begin(), toScreen.end(), byDepth);
+    StableSortSmall(toTextures, byDepth);
+    StableSortSmall(toScreen, byDepth);
 
     // Pictures first, so this frame's UI shows this frame's previews.
     for (Camera* c : toTextures) {

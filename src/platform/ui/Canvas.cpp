@@ -12,6 +12,17 @@
 namespace platform {
 
 namespace {
+// Stable like std::stable_sort, without the temporary buffer it allocates on every call; these
+// lists are a handful long.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
 
 Vec2 g_screenSize{1080, 1920};
 std::vector<Canvas*> g_live;  // enabled canvases, in enabling order
@@ -97,7 +108,7 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : g_live)
         if (c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    StableSortSmall(out, [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->_enabledStamp < b->_enabledStamp;
     });
