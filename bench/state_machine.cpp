@@ -1,67 +1,17 @@
 // Per-frame costs of the pieces the character drives every frame: one state machine poll, one
-// event raise and one engine frame over many idle components. Allocations are counted through a
-// replaced global operator new and reported as "allocs/iter"; the poll and the raise must stay at 0.
+// event raise and one engine frame over many idle components. Allocations are counted through the
+// test programs' replaced global operator new and reported as "allocs/iter"; the poll and the raise must stay at 0.
 
 #include <benchmark/benchmark.h>
 
-#include "platform/physics/PhysicsWorld.h"
-
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
 
 #include "character/StateMachine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free on purpose; GCC cannot see that they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (g_counting) ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -77,14 +27,6 @@ struct Walk : IState<Owner> {};
 struct Fall : IState<Owner> {};
 struct Climb : IState<Owner> {};
 
-class Counting {
-public:
-    Counting() {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~Counting() { g_counting = false; }
-};
 
 void BM_StateMachineRun(benchmark::State& state) {
     Owner owner;
@@ -103,9 +45,9 @@ void BM_StateMachineRun(benchmark::State& state) {
     machine.SetState<Idle>();
     long allocations = 0;
     for (auto _ : state) {
-        Counting c;
+        tk_test::AllocationScope counted;
         machine.Run();
-        allocations += g_allocations;
+        allocations += counted.Count();
     }
     state.counters["allocs/iter"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -118,9 +60,9 @@ void BM_EventRaiseFourHandlers(benchmark::State& state) {
     for (int i = 0; i < 4; ++i) ev.Add([&sum](float v) { sum += v; });
     long allocations = 0;
     for (auto _ : state) {
-        Counting c;
+        tk_test::AllocationScope counted;
         ev.Raise(1.0f);
-        allocations += g_allocations;
+        allocations += counted.Count();
     }
     benchmark::DoNotOptimize(sum);
     state.counters["allocs/iter"] =
@@ -146,9 +88,9 @@ void BM_EngineTickThousandIdleComponents(benchmark::State& state) {
     engine.Tick(1.0f / 60);  // first frames out of the way
     long allocations = 0;
     for (auto _ : state) {
-        Counting c;
+        tk_test::AllocationScope counted;
         engine.Tick(1.0f / 60);
-        allocations += g_allocations;
+        allocations += counted.Count();
     }
     state.counters["allocs/iter"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

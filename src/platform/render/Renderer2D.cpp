@@ -235,8 +235,13 @@ void FillTriangles(const Fill& fill, FillTriangleList& out) {
                 float rel = (corner - start) / sweep;  // 0..1 along the sweep
                 if (rel > 1e-5f && rel < 1 - 1e-5f && count + 1 < angles.size()) angles[count++] = corner;
             }
-            std::sort(angles.begin() + 1, angles.begin() + static_cast<std::ptrdiff_t>(count),
-                      [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
+            // A handful of corners: insertion sort by position along the sweep.
+            for (std::size_t i = 2; i < count; ++i) {
+                const float x = angles[i];
+                std::size_t j = i;
+                for (; j > 1 && (x - start) / sweep < (angles[j - 1] - start) / sweep; --j) angles[j] = angles[j - 1];
+                angles[j] = x;
+            }
             angles[count++] = start + sweep;
             for (std::size_t i = 0; i + 1 < count; ++i) {
                 push({0.5f, 0.5f});

@@ -11,20 +11,11 @@
 
 #include <algorithm>
 
+#include "platform/core/SmallSort.h"
+
 namespace platform {
 
 namespace {
-// Stable like std::stable_sort, without the temporary buffer it allocates on every call; these
-// lists are a handful long.
-template <class T, class Less>
-void StableSortSmall(std::vector<T>& v, Less less) {
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        T x = v[i];
-        std::size_t j = i;
-        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
-        v[j] = x;
-    }
-}
 float DistanceToBounds(const Vec3& p, const Bounds& b) {
     const Vec3 nearest = glm::clamp(p, b.min, b.max);
     return glm::length(p - nearest);

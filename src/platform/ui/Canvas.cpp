@@ -9,20 +9,11 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/SmallSort.h"
+
 namespace platform {
 
 namespace {
-// Stable like std::stable_sort, without the temporary buffer it allocates on every call; these
-// lists are a handful long.
-template <class T, class Less>
-void StableSortSmall(std::vector<T>& v, Less less) {
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        T x = v[i];
-        std::size_t j = i;
-        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
-        v[j] = x;
-    }
-}
 
 Vec2 g_screenSize{1080, 1920};
 std::vector<Canvas*> g_live;  // enabled canvases, in enabling order
