@@ -46,6 +46,12 @@ void Character::Created() {
     _t = &Node();
     if (auto* camera = platform::Engine::Current().FindWithTag("MainCamera"))
         _cameraTransform = &camera->Node();
+    else
+        platform::Log::Warning("Character '{}' found no object tagged MainCamera; it moves along the world axes",
+                               Object().Name());
+    if (!_hitOverlap)
+        platform::Log::Warning("Character '{}' has no _hitOverlap node; it strikes around its own position",
+                               Object().Name());
     if (_allocationLimit < 1) {
         platform::Log::Warning("Character '{}': _allocationLimit {} is below 1; using 1", Object().Name(),
                                _allocationLimit);
@@ -225,9 +231,6 @@ void Character::Hit(const InputContext&) {
     if (_hitOverlap) {
         center = _hitOverlap->Position();
         radius = _hitOverlap->LocalScale().x;
-    } else {
-        platform::Log::Warning("Character '{}' has no _hitOverlap node; striking around its own position",
-                               Object().Name());
     }
     const int found = platform::Physics::OverlapSphereNonAlloc(
         center, radius, std::span<platform::Collider*>(_collidersAllocated), _hitLayerMask);
