@@ -1,6 +1,7 @@
 // Per-frame costs of the pieces the character drives every frame: one state machine poll, one
 // event raise and one engine frame over many idle components. Allocations are counted through the
-// test programs' replaced global operator new and reported as "allocs/iter"; the poll and the raise must stay at 0.
+// test programs' replaced global operator new and reported as "allocs/iter"; the poll and the raise must stay
+// at 0.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,6 @@
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
-
 
 namespace {
 
@@ -26,7 +26,6 @@ struct Idle : IState<Owner> {
 struct Walk : IState<Owner> {};
 struct Fall : IState<Owner> {};
 struct Climb : IState<Owner> {};
-
 
 void BM_StateMachineRun(benchmark::State& state) {
     Owner owner;

@@ -47,8 +47,9 @@ void Character::Created() {
     if (auto* camera = platform::Engine::Current().FindWithTag("MainCamera"))
         _cameraTransform = &camera->Node();
     else
-        platform::Log::Warning("Character '{}' found no object tagged MainCamera; it moves along the world axes",
-                               Object().Name());
+        platform::Log::Warning(
+            "Character '{}' found no object tagged MainCamera; it moves along the world axes",
+            Object().Name());
     if (!_hitOverlap)
         platform::Log::Warning("Character '{}' has no _hitOverlap node; it strikes around its own position",
                                Object().Name());

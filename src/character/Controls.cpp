@@ -25,7 +25,9 @@ void DropWhenInputGoes(platform::input::InputSystem& system) {
     return *Shared();
 }
 
-bool Controls::HasGameControls() { return static_cast<bool>(Shared()); }
+bool Controls::HasGameControls() {
+    return static_cast<bool>(Shared());
+}
 
 ::GameControls& Controls::EnsureGameControls() {
     if (!Shared()) {
@@ -55,7 +57,9 @@ void Controls::DisposeGameControls() {
     g_builtFor = nullptr;
 }
 
-void Controls::Created() { EnsureGameControls(); }
+void Controls::Created() {
+    EnsureGameControls();
+}
 
 void Controls::Enabled() {
     if (HasGameControls()) Shared()->Enable();

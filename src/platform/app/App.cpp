@@ -4,22 +4,22 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "platform/app/Presenter.h"
 #include "platform/app/Runtime.h"
-#include "platform/app/WindowInput.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/Label.h"
 #include "platform/app/Script.h"
 #include "platform/app/StateDump.h"
+#include "platform/app/WindowInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/render/Camera.h"
 #include "platform/store/Folders.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/Label.h"
 
 namespace platform {
 namespace {
@@ -58,9 +58,10 @@ public:
         : _rt(runtime), _opt(options), _presenter(presenter), _frame(std::move(frame)) {}
 
     int Run(const std::vector<ScriptCommand>& commands, bool hasScript) {
-        const std::uint64_t frameLimit = _opt.frames ? static_cast<std::uint64_t>(std::max(0, *_opt.frames))
-                                         : _opt.seconds ? static_cast<std::uint64_t>(std::ceil(*_opt.seconds / HeadlessFrameTime - 1e-6))
-                                                        : std::numeric_limits<std::uint64_t>::max();
+        const std::uint64_t frameLimit =
+            _opt.frames    ? static_cast<std::uint64_t>(std::max(0, *_opt.frames))
+            : _opt.seconds ? static_cast<std::uint64_t>(std::ceil(*_opt.seconds / HeadlessFrameTime - 1e-6))
+                           : std::numeric_limits<std::uint64_t>::max();
         const bool hasLimit = _opt.frames || _opt.seconds;
         if (!hasScript && !hasLimit) {
             Frame();
@@ -75,8 +76,8 @@ public:
         }
         if (!_opt.dump.empty() && !WriteStateDump(_rt.GetEngine(), _opt.dump, ProjectToScreen)) return 1;
         if (!_opt.screenshot.empty() && !Screenshot(_opt.screenshot)) return 1;
-        std::cout << "Run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after "
-                  << _frames << " frames (" << _rt.GetEngine().Time().time << " s)\n";
+        std::cout << "Run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after " << _frames
+                  << " frames (" << _rt.GetEngine().Time().time << " s)\n";
         return 0;
     }
 
@@ -108,8 +109,10 @@ private:
                 break;
             }
             case K::Control: {
-                const bool vector = c.path.ends_with("Stick") || c.path.ends_with("/position") || c.path.ends_with("/scroll");
-                const bool ok = vector ? input.SetControl(c.path, c.value) : input.SetControl(c.path, c.value.x);
+                const bool vector =
+                    c.path.ends_with("Stick") || c.path.ends_with("/position") || c.path.ends_with("/scroll");
+                const bool ok =
+                    vector ? input.SetControl(c.path, c.value) : input.SetControl(c.path, c.value.x);
                 if (!ok) {
                     Log::Error("Script line {}: unknown control '{}'", c.line, c.path);
                     return false;
@@ -119,9 +122,12 @@ private:
             case K::Touch: {
                 auto* ts = input.Touchscreen();
                 auto& touch = ts ? *ts : input.AddTouchscreen();
-                if (c.touch == ScriptCommand::TouchAction::Down) touch.BeginTouch(c.touchId, c.value);
-                else if (c.touch == ScriptCommand::TouchAction::Move) touch.MoveTouch(c.touchId, c.value);
-                else touch.EndTouch(c.touchId, LastTouchPosition(touch, c.touchId));
+                if (c.touch == ScriptCommand::TouchAction::Down)
+                    touch.BeginTouch(c.touchId, c.value);
+                else if (c.touch == ScriptCommand::TouchAction::Move)
+                    touch.MoveTouch(c.touchId, c.value);
+                else
+                    touch.EndTouch(c.touchId, LastTouchPosition(touch, c.touchId));
                 break;
             }
             case K::Dump:
@@ -130,10 +136,18 @@ private:
             case K::Screenshot:
                 if (!Screenshot(c.path)) return false;
                 break;
-            case K::SetInt: Settings::SetInt(c.path, c.intValue); break;
-            case K::SetFloat: Settings::SetFloat(c.path, c.floatValue); break;
-            case K::SetString: Settings::SetString(c.path, c.text); break;
-            case K::Delete: Settings::DeleteKey(c.path); break;
+            case K::SetInt:
+                Settings::SetInt(c.path, c.intValue);
+                break;
+            case K::SetFloat:
+                Settings::SetFloat(c.path, c.floatValue);
+                break;
+            case K::SetString:
+                Settings::SetString(c.path, c.text);
+                break;
+            case K::Delete:
+                Settings::DeleteKey(c.path);
+                break;
         }
         return true;
     }
@@ -229,12 +243,15 @@ int RunApp(int argc, char** argv) {
         window.PollEvents([&](const WindowEvent& e) {
             if (e.type == WindowEventType::Quit) quit = true;
             if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f11") window.ToggleFullscreen();
-            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f1") presenter->Overlay().Toggle();
+            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f1")
+                presenter->Overlay().Toggle();
             // Clicks and keys meant for the debug panel do not reach the game.
-            const bool mouse = e.type == WindowEventType::MouseMove || e.type == WindowEventType::MouseButtonDown ||
+            const bool mouse = e.type == WindowEventType::MouseMove ||
+                               e.type == WindowEventType::MouseButtonDown ||
                                e.type == WindowEventType::MouseWheel;
             const bool key = e.type == WindowEventType::KeyDown;
-            if ((mouse && presenter->Overlay().WantsMouse()) || (key && presenter->Overlay().WantsKeyboard())) return;
+            if ((mouse && presenter->Overlay().WantsMouse()) || (key && presenter->Overlay().WantsKeyboard()))
+                return;
             windowInput.Handle(e, presenter->Size());
         });
         SetScreenSize(presenter->Size());
@@ -274,7 +291,6 @@ int RunApp(int argc, char** argv) {
         return !quit;
     });
     return run.Run(commands, !opt.script.empty());
-
 }
 
 }  // namespace platform

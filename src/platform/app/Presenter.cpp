@@ -68,7 +68,9 @@ void Presenter::FinishFrame() {
     if (!_paused) _overlay->Draw(_runtime->GetEngine());
 }
 
-Vec2 Presenter::Size() const { return _window->DrawableSize(); }
+Vec2 Presenter::Size() const {
+    return _window->DrawableSize();
+}
 
 bool Presenter::Screenshot(const std::string& path) {
     const Vec2 size = Size();

@@ -2,8 +2,8 @@
 
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/store/Settings.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace platform {
 namespace {
@@ -62,10 +62,16 @@ Runtime::~Runtime() {
     g_runtime = _previous;
 }
 
-Runtime* Runtime::Current() { return g_runtime; }
+Runtime* Runtime::Current() {
+    return g_runtime;
+}
 
-PhysicsWorld& Runtime::Physics() { return *_systems->physics; }
-TweenSystem& Runtime::Tweens() { return *_systems->tweens; }
+PhysicsWorld& Runtime::Physics() {
+    return *_systems->physics;
+}
+TweenSystem& Runtime::Tweens() {
+    return *_systems->tweens;
+}
 
 void Runtime::SetScreenSize(int w, int h) {
     _def.screenWidth = w;

@@ -1,7 +1,7 @@
 #include "platform/app/Script.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 #include <sstream>
 
 namespace platform {
@@ -26,9 +26,12 @@ bool ParseInt(const std::string& s, int& out) {
 }
 
 bool ParseUpDown(const std::string& s, float& out) {
-    if (s == "down") out = 1;
-    else if (s == "up") out = 0;
-    else return false;
+    if (s == "down")
+        out = 1;
+    else if (s == "up")
+        out = 0;
+    else
+        return false;
     return true;
 }
 
@@ -92,7 +95,8 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         } else if (verb == "mouse") {
             c.kind = ScriptCommand::Kind::Control;
             if (n == 4 && words[1] == "move") {
-                if (!ParseFloat(words[2], c.value.x) || !ParseFloat(words[3], c.value.y)) return fail("bad position");
+                if (!ParseFloat(words[2], c.value.x) || !ParseFloat(words[3], c.value.y))
+                    return fail("bad position");
                 c.path = "<Mouse>/position";
             } else if (n == 3 && (words[1] == "left" || words[1] == "right" || words[1] == "middle")) {
                 if (!ParseUpDown(words[2], c.value.x)) return fail("expected down or up");
@@ -107,17 +111,21 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         } else if (verb == "pad") {
             c.kind = ScriptCommand::Kind::Control;
             if (n == 4 && (words[1] == "leftStick" || words[1] == "rightStick")) {
-                if (!ParseFloat(words[2], c.value.x) || !ParseFloat(words[3], c.value.y)) return fail("bad stick value");
+                if (!ParseFloat(words[2], c.value.x) || !ParseFloat(words[3], c.value.y))
+                    return fail("bad stick value");
             } else if (n != 3 || !ParseUpDown(words[2], c.value.x)) {
                 return fail("expected 'pad leftStick|rightStick X Y' or 'pad <button> down|up'");
             }
             c.path = "<Gamepad>/" + words[1];
         } else if (verb == "touch") {
             c.kind = ScriptCommand::Kind::Touch;
-            if (n < 3 || !ParseInt(words[1], c.touchId)) return fail("expected 'touch ID down|move X Y' or 'touch ID up'");
+            if (n < 3 || !ParseInt(words[1], c.touchId))
+                return fail("expected 'touch ID down|move X Y' or 'touch ID up'");
             if ((words[2] == "down" || words[2] == "move") && n == 5) {
-                c.touch = words[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
-                if (!ParseFloat(words[3], c.value.x) || !ParseFloat(words[4], c.value.y)) return fail("bad position");
+                c.touch =
+                    words[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
+                if (!ParseFloat(words[3], c.value.x) || !ParseFloat(words[4], c.value.y))
+                    return fail("bad position");
             } else if (words[2] == "up" && n == 3) {
                 c.touch = ScriptCommand::TouchAction::Up;
             } else {

@@ -22,7 +22,18 @@
 namespace platform {
 
 struct ScriptCommand {
-    enum class Kind { WaitFrames, WaitSeconds, Control, Touch, Dump, Screenshot, SetInt, SetFloat, SetString, Delete };
+    enum class Kind {
+        WaitFrames,
+        WaitSeconds,
+        Control,
+        Touch,
+        Dump,
+        Screenshot,
+        SetInt,
+        SetFloat,
+        SetString,
+        Delete
+    };
     enum class TouchAction { Down, Move, Up };
 
     Kind kind = Kind::WaitFrames;

@@ -13,7 +13,9 @@ nlohmann::json ToJson(const Description::Value& v) {
     return std::visit([](const auto& x) -> nlohmann::json { return x; }, v);
 }
 
-nlohmann::json Vec(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec(const Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 void DumpScene(Scene& scene, nlohmann::json& objects, const ScreenProjector& projector) {
     for (auto& owned : scene.Objects()) {
@@ -60,9 +62,15 @@ std::string DumpState(Engine& engine, const ScreenProjector& projector) {
     nlohmann::json settings = nlohmann::json::object();
     for (auto& e : Settings::All()) {
         switch (e.Type) {
-            case SettingType::Int: settings[e.Key] = {{"int", std::get<int>(e.Value)}}; break;
-            case SettingType::Float: settings[e.Key] = {{"float", std::get<float>(e.Value)}}; break;
-            case SettingType::String: settings[e.Key] = {{"string", std::get<std::string>(e.Value)}}; break;
+            case SettingType::Int:
+                settings[e.Key] = {{"int", std::get<int>(e.Value)}};
+                break;
+            case SettingType::Float:
+                settings[e.Key] = {{"float", std::get<float>(e.Value)}};
+                break;
+            case SettingType::String:
+                settings[e.Key] = {{"string", std::get<std::string>(e.Value)}};
+                break;
         }
     }
     root["settings"] = std::move(settings);

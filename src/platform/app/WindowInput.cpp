@@ -41,7 +41,9 @@ void WindowInput::Handle(const WindowEvent& e, Vec2 screenSize) {
         case WindowEventType::KeyDown:
             if (!e.repeat) SetKey(e.key, true);
             break;
-        case WindowEventType::KeyUp: SetKey(e.key, false); break;
+        case WindowEventType::KeyUp:
+            SetKey(e.key, false);
+            break;
         case WindowEventType::MouseMove:
             _input.Mouse().SetPosition(e.position);
             _input.Mouse().AddDelta(e.delta);
@@ -56,13 +58,19 @@ void WindowInput::Handle(const WindowEvent& e, Vec2 screenSize) {
             if (e.button == 2) _input.Mouse().SetButton(input::MouseButton::Middle, down);
             break;
         }
-        case WindowEventType::MouseWheel: _input.Mouse().AddScroll(e.delta * ScrollPerNotch); break;
+        case WindowEventType::MouseWheel:
+            _input.Mouse().AddScroll(e.delta * ScrollPerNotch);
+            break;
         case WindowEventType::ControllerAxis: {
             auto& pad = _input.Gamepad() ? *_input.Gamepad() : _input.AddGamepad();
-            if (e.key == "leftX") _leftStick.x = e.value;
-            else if (e.key == "leftY") _leftStick.y = e.value;
-            else if (e.key == "rightX") _rightStick.x = e.value;
-            else if (e.key == "rightY") _rightStick.y = e.value;
+            if (e.key == "leftX")
+                _leftStick.x = e.value;
+            else if (e.key == "leftY")
+                _leftStick.y = e.value;
+            else if (e.key == "rightX")
+                _rightStick.x = e.value;
+            else if (e.key == "rightY")
+                _rightStick.y = e.value;
             pad.SetLeftStick(DeadZone(_leftStick));
             pad.SetRightStick(DeadZone(_rightStick));
             break;
@@ -80,12 +88,16 @@ void WindowInput::Handle(const WindowEvent& e, Vec2 screenSize) {
             auto& touch = _input.Touchscreen() ? *_input.Touchscreen() : _input.AddTouchscreen();
             const Vec2 pos = e.normalised * screenSize;
             const int id = static_cast<int>(e.fingerId & 0x7fffffff);
-            if (e.type == WindowEventType::FingerDown) touch.BeginTouch(id, pos);
-            else if (e.type == WindowEventType::FingerMove) touch.MoveTouch(id, pos);
-            else touch.EndTouch(id, pos);
+            if (e.type == WindowEventType::FingerDown)
+                touch.BeginTouch(id, pos);
+            else if (e.type == WindowEventType::FingerMove)
+                touch.MoveTouch(id, pos);
+            else
+                touch.EndTouch(id, pos);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-SceneNode& Component::Node() const { return _object->Node(); }
+SceneNode& Component::Node() const {
+    return _object->Node();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -31,7 +33,9 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllRoutines() { Engine::Current().StopRoutines(this); }
+void Component::StopAllRoutines() {
+    Engine::Current().StopRoutines(this);
+}
 
 void Component::Delay(float seconds, std::function<void()> fn) {
     Engine::Current().AddDelay(this, seconds, std::move(fn), {});
@@ -41,9 +45,13 @@ void Component::Invoke(std::string name, float seconds, std::function<void()> fn
     Engine::Current().AddDelay(this, seconds, std::move(fn), std::move(name));
 }
 
-void Component::CancelInvoke(std::string_view name) { Engine::Current().CancelDelays(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    Engine::Current().CancelDelays(this, name);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return Engine::Current().HasDelay(this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return Engine::Current().HasDelay(this, name);
+}
 
 std::string Component::TypeName() const {
     std::string full = DemangledTypeName(typeid(*this));

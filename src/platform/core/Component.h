@@ -92,4 +92,3 @@ private:
 std::string DemangledTypeName(const std::type_info& type);
 
 }  // namespace platform
-

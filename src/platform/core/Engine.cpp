@@ -58,13 +58,17 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Engine::AddSystem(EngineSystem& system) {
     if (std::find(_systems.begin(), _systems.end(), &system) == _systems.end()) _systems.push_back(&system);
 }
 
-void Engine::RemoveSystem(EngineSystem& system) { std::erase(_systems, &system); }
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(_systems, &system);
+}
 
 namespace {
 bool IsRegistered(const std::string& name) {
@@ -86,7 +90,8 @@ void Engine::LoadScene(const std::string& name) {
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {
     SceneObject& root = object.Node().Root().Object();
-    if (&root != &object) Log::Warning("DontDestroyOnLoad only works for root objects; keeping '{}'", root.Name());
+    if (&root != &object)
+        Log::Warning("DontDestroyOnLoad only works for root objects; keeping '{}'", root.Name());
     root._survivesLoad = true;
 }
 
@@ -157,8 +162,9 @@ void Engine::Tick(float frameTime) {
     _time.unscaledTime += dt;
     _time.deltaTime = dt * _time.timeScale;
     _time.time += _time.deltaTime;
-    _time.smoothDeltaTime = _time.frameCount == 1 ? _time.deltaTime
-                                                  : _time.smoothDeltaTime + (_time.deltaTime - _time.smoothDeltaTime) * 0.2f;
+    _time.smoothDeltaTime = _time.frameCount == 1
+                                ? _time.deltaTime
+                                : _time.smoothDeltaTime + (_time.deltaTime - _time.smoothDeltaTime) * 0.2f;
 
     for (auto* s : _systems) Call(nullptr, "FrameStart", [&] { s->FrameStart(dt); });
     RunFirstFrames();
@@ -220,7 +226,8 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     if (owner && (!owner->_object->ActiveInHierarchy() || owner->_destroyed)) {
-        Log::Warning("Routine couldn't be started because the object '{}' is inactive", owner->_object->Name());
+        Log::Warning("Routine couldn't be started because the object '{}' is inactive",
+                     owner->_object->Name());
         DestroyChain(h);
         return {};
     }
@@ -282,13 +289,20 @@ bool Engine::ResumeNow(Routine::Handle h) {
 bool Engine::Ready(Routine::promise_type& p, bool endOfFrame) const {
     const bool later = _time.frameCount > p.setFrame;
     switch (p.wait) {
-        case WaitKind::None: return !endOfFrame;
-        case WaitKind::NextFrame: return !endOfFrame && later;
-        case WaitKind::Seconds: return !endOfFrame && later && _time.time >= p.until;
-        case WaitKind::RealSeconds: return !endOfFrame && later && _time.unscaledTime >= p.until;
-        case WaitKind::EndOfFrame: return endOfFrame;
-        case WaitKind::Until: return !endOfFrame && later && (p.condition() != p.invert);
-        case WaitKind::Child: return false;
+        case WaitKind::None:
+            return !endOfFrame;
+        case WaitKind::NextFrame:
+            return !endOfFrame && later;
+        case WaitKind::Seconds:
+            return !endOfFrame && later && _time.time >= p.until;
+        case WaitKind::RealSeconds:
+            return !endOfFrame && later && _time.unscaledTime >= p.until;
+        case WaitKind::EndOfFrame:
+            return endOfFrame;
+        case WaitKind::Until:
+            return !endOfFrame && later && (p.condition() != p.invert);
+        case WaitKind::Child:
+            return false;
     }
     return false;
 }

@@ -46,10 +46,10 @@ struct EngineDef {
 };
 
 struct TimeState {
-    double time = 0;              // scaled seconds since start-up
-    double unscaledTime = 0;      // real seconds since start-up (the frame loop's clock)
+    double time = 0;          // scaled seconds since start-up
+    double unscaledTime = 0;  // real seconds since start-up (the frame loop's clock)
     double fixedTime = 0;
-    double sceneLoadTime = 0;     // `time` when the active scene loaded
+    double sceneLoadTime = 0;  // `time` when the active scene loaded
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float smoothDeltaTime = 0;
@@ -166,22 +166,42 @@ private:
 
 // Static view of the current engine's clock, for game code.
 namespace Time {
-inline TimeState& State() { return Engine::Current().Time(); }
+inline TimeState& State() {
+    return Engine::Current().Time();
+}
 // Inside FixedStep hooks this is the fixed step, as physics code expects. Fixed steps are taken
 // from scaled time, so each one covers a whole fixed step of game time whatever the time scale.
 inline float DeltaTime() {
     auto& t = State();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-inline float UnscaledDeltaTime() { return State().unscaledDeltaTime; }
-inline float SmoothDeltaTime() { return State().smoothDeltaTime; }
-inline float FixedDeltaTime() { return State().fixedDeltaTime; }
-inline float TimeSinceStartup() { return static_cast<float>(State().time); }
-inline float RealtimeSinceStartup() { return static_cast<float>(State().unscaledTime); }
-inline float TimeSinceLevelLoad() { return static_cast<float>(State().time - State().sceneLoadTime); }
-inline float TimeScale() { return State().timeScale; }
-inline void SetTimeScale(float s) { State().timeScale = s < 0 ? 0 : s; }
-inline std::uint64_t FrameCount() { return State().frameCount; }
+inline float UnscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+inline float SmoothDeltaTime() {
+    return State().smoothDeltaTime;
+}
+inline float FixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
+inline float TimeSinceStartup() {
+    return static_cast<float>(State().time);
+}
+inline float RealtimeSinceStartup() {
+    return static_cast<float>(State().unscaledTime);
+}
+inline float TimeSinceLevelLoad() {
+    return static_cast<float>(State().time - State().sceneLoadTime);
+}
+inline float TimeScale() {
+    return State().timeScale;
+}
+inline void SetTimeScale(float s) {
+    State().timeScale = s < 0 ? 0 : s;
+}
+inline std::uint64_t FrameCount() {
+    return State().frameCount;
+}
 }  // namespace Time
 
 }  // namespace platform

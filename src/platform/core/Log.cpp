@@ -35,9 +35,15 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.recent.size() > 200) s.recent.pop_front();
     if (s.quiet) return;
     switch (level) {
-        case LogLevel::Info: s.Logger().info("{}", text); break;
-        case LogLevel::Warning: s.Logger().warn("{}", text); break;
-        case LogLevel::Error: s.Logger().error("{}", text); break;
+        case LogLevel::Info:
+            s.Logger().info("{}", text);
+            break;
+        case LogLevel::Warning:
+            s.Logger().warn("{}", text);
+            break;
+        case LogLevel::Error:
+            s.Logger().error("{}", text);
+            break;
     }
 }
 
@@ -47,10 +53,16 @@ std::vector<std::string> Log::RecentLines(std::size_t max) {
     return std::vector<std::string>(r.end() - static_cast<std::ptrdiff_t>(n), r.end());
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
-LogCapture::~LogCapture() { std::erase(State().captures, this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(State().captures, this);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     return std::any_of(_lines.begin(), _lines.end(),

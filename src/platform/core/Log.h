@@ -48,7 +48,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& Lines() const { return _lines; }
-    bool Contains(std::string_view text) const;  // some line contains text
+    bool Contains(std::string_view text) const;      // some line contains text
     std::size_t Count(std::string_view text) const;  // lines equal to text
     void Clear() { _lines.clear(); }
 

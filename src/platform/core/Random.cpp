@@ -10,7 +10,9 @@ std::mt19937_64& Engine() {
 }
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Engine().seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    Engine().seed(seed);
+}
 
 float Random::Value() {
     // 2^24 + 1 evenly spaced values so both ends are reachable.
@@ -18,7 +20,9 @@ float Random::Value() {
     return static_cast<float>(d(Engine())) / static_cast<float>(1u << 24);
 }
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Random::Range(float lo, float hi) {
+    return lo + (hi - lo) * Value();
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;

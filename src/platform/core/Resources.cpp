@@ -23,11 +23,16 @@ std::string& TextRoot() {
 }
 }  // namespace
 
-void Templates::Register(std::string name, Builder builder) { TemplateMap()[std::move(name)] = std::move(builder); }
+void Templates::Register(std::string name, Builder builder) {
+    TemplateMap()[std::move(name)] = std::move(builder);
+}
 
-bool Templates::Has(std::string_view name) { return TemplateMap().find(name) != TemplateMap().end(); }
+bool Templates::Has(std::string_view name) {
+    return TemplateMap().find(name) != TemplateMap().end();
+}
 
-SceneObject* Templates::Instantiate(std::string_view name, SceneObject* parent, std::optional<Placement> placement) {
+SceneObject* Templates::Instantiate(std::string_view name, SceneObject* parent,
+                                    std::optional<Placement> placement) {
     Scene& scene = parent ? parent->GetScene() : Engine::Current().ActiveScene();
     return Instantiate(scene, name, parent, placement);
 }
@@ -64,9 +69,13 @@ std::optional<std::string> TextResources::Load(std::string_view path) {
     return std::nullopt;
 }
 
-void TextResources::Register(std::string path, std::string text) { TextMap()[std::move(path)] = std::move(text); }
+void TextResources::Register(std::string path, std::string text) {
+    TextMap()[std::move(path)] = std::move(text);
+}
 
-void TextResources::SetRoot(std::string folder) { TextRoot() = std::move(folder); }
+void TextResources::SetRoot(std::string folder) {
+    TextRoot() = std::move(folder);
+}
 
 std::vector<Assets::Entry>& Assets::Entries() {
     static std::vector<Entry> entries;

@@ -85,7 +85,8 @@ public:
     static T& Instance() {
         if (_instance) return *_instance;
         auto all = Assets::FindAll<T>();
-        if (all.empty()) throw AssetError("Could not find any singleton scriptable object of type in resources");
+        if (all.empty())
+            throw AssetError("Could not find any singleton scriptable object of type in resources");
         if (all.size() > 1) Log::Warning("Multiple instances found");
         _instance = all.front();
         return *_instance;

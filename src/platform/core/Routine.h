@@ -44,7 +44,7 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double duration = 0;      // seconds asked for; the scheduler turns it into `until`
+        double duration = 0;  // seconds asked for; the scheduler turns it into `until`
         double until = 0;
         std::uint64_t setFrame = 0;  // frame in which the wait began
         std::function<bool()> condition;

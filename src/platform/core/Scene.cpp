@@ -10,7 +10,9 @@ namespace platform {
 
 Scene::Scene(Engine& engine, std::string name) : _engine(engine), _name(std::move(name)) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
@@ -30,7 +32,9 @@ void Scene::Destroy(SceneObject& object) {
     for (auto* child : object._node.Children()) Destroy(child->Object());
 }
 
-void Scene::BeginBatch() { ++_batchDepth; }
+void Scene::BeginBatch() {
+    ++_batchDepth;
+}
 
 void Scene::EndBatch() {
     if (_batchDepth == 0) return;
@@ -206,7 +210,9 @@ std::map<std::string, SceneRegistry::Builder, std::less<>>& Builders() {
 }
 }  // namespace
 
-void SceneRegistry::Register(std::string name, Builder builder) { Builders()[std::move(name)] = std::move(builder); }
+void SceneRegistry::Register(std::string name, Builder builder) {
+    Builders()[std::move(name)] = std::move(builder);
+}
 
 const SceneRegistry::Builder* SceneRegistry::Find(std::string_view name) {
     auto it = Builders().find(name);

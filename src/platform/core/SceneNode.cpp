@@ -78,7 +78,9 @@ Vec3 SceneNode::Position() const {
     return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
 }
 
-Quat SceneNode::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quat SceneNode::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
 void SceneNode::SetPosition(const Vec3& p) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
@@ -93,18 +95,26 @@ void SceneNode::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Vec3 SceneNode::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+Vec3 SceneNode::LossyScale() const {
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
 
 Mat4 SceneNode::LocalMatrix() const {
     Mat4 m = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation);
     return glm::scale(m, _localScale);
 }
 
-Mat4 SceneNode::LocalToWorld() const { return _parent ? _parent->LocalToWorld() * LocalMatrix() : LocalMatrix(); }
+Mat4 SceneNode::LocalToWorld() const {
+    return _parent ? _parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
 
-Mat4 SceneNode::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 SceneNode::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
-Vec3 SceneNode::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
+Vec3 SceneNode::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 1));
+}
 
 Vec3 SceneNode::InverseTransformPoint(const Vec3& world) const {
     return Vec3(WorldToLocal() * Vec4(world, 1));
@@ -120,6 +130,8 @@ void SceneNode::LookAt(const Vec3& target, const Vec3& up) {
     SetRotation(glm::quatLookAtLH(dir, u));
 }
 
-std::uint64_t SceneNode::Version() const { return _version + (_parent ? _parent->Version() : 0); }
+std::uint64_t SceneNode::Version() const {
+    return _version + (_parent ? _parent->Version() : 0);
+}
 
 }  // namespace platform

@@ -58,9 +58,7 @@ public:
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
-    Vec3 InverseTransformDirection(const Vec3& world) const {
-        return glm::inverse(Rotation()) * world;
-    }
+    Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
     void LookAt(const Vec3& target, const Vec3& up = Math::Up);
     void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
 

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _node(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : _scene(&scene), _name(std::move(name)), _node(*this) {}
 
 SceneObject::~SceneObject() {
     // Destroy components newest first, so later components may rely on earlier ones.
@@ -52,6 +53,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     _scene->ComponentAttached(c);
 }
 
-void SceneObject::HierarchyChanged(bool wasActiveInHierarchy) { _scene->ActivationChanged(*this, wasActiveInHierarchy); }
+void SceneObject::HierarchyChanged(bool wasActiveInHierarchy) {
+    _scene->ActivationChanged(*this, wasActiveInHierarchy);
+}
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 // Update allocates nothing once the queues have grown to their working size: bindings hold
 // control pointers resolved when they were added, never paths.
 
+#include "platform/core/Event.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/Touchscreen.h"
-#include "platform/core/Event.h"
 
 #include <cstdint>
 #include <string_view>

@@ -239,7 +239,8 @@ void FillTriangles(const Fill& fill, FillTriangleList& out) {
             for (std::size_t i = 2; i < count; ++i) {
                 const float x = angles[i];
                 std::size_t j = i;
-                for (; j > 1 && (x - start) / sweep < (angles[j - 1] - start) / sweep; --j) angles[j] = angles[j - 1];
+                for (; j > 1 && (x - start) / sweep < (angles[j - 1] - start) / sweep; --j)
+                    angles[j] = angles[j - 1];
                 angles[j] = x;
             }
             angles[count++] = start + sweep;

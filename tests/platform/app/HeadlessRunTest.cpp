@@ -19,9 +19,8 @@ class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
         content::RegisterContent();
-        _dir = fs::temp_directory_path() /
-               ("tk-headless-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = fs::temp_directory_path() / ("tk-headless-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -74,11 +73,15 @@ TEST_F(HeadlessRun, SettingWrittenByOneRunIsInTheNextRunsDump) {
 TEST_F(HeadlessRun, ScriptEndsTheRunBeforeTheFrameLimitAndViceVersa) {
     auto script = Write("short.txt", "wait 5f\ndump " + (_dir / "mid.json").string() + "\n");
     const auto dump = (_dir / "end.json").string();
-    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string(), "--frames", "100", "--dump", dump}), 0);
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string(), "--frames", "100",
+                   "--dump", dump}),
+              0);
     EXPECT_EQ(Read(dump)["frame"], 5);
 
     auto longScript = Write("long.txt", "wait 100f\n");
-    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", longScript.string(), "--seconds", "0.5", "--dump", dump}), 0);
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", longScript.string(), "--seconds", "0.5",
+                   "--dump", dump}),
+              0);
     EXPECT_EQ(Read(dump)["frame"], 30);
 }
 
@@ -104,8 +107,8 @@ TEST_F(HeadlessRun, DeleteRemovesAStoredKey) {
 
 TEST_F(HeadlessRun, ObjectsInFrontOfTheMainCameraGetScreenPositions) {
     const auto dump = (_dir / "screen.json").string();
-    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--scene", "GameScene", "--width", "800", "--height",
-                   "600", "--frames", "5", "--dump", dump}),
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--scene", "GameScene", "--width", "800",
+                   "--height", "600", "--frames", "5", "--dump", dump}),
               0);
     bool sawCharacter = false;
     const auto state = Read(dump);

@@ -65,11 +65,14 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         {"wait 10\n", "s.txt:1: expected 'wait <N>f' or 'wait <S>s': 'wait 10'"},
         {"wait xf\n", "s.txt:1: bad frame count: 'wait xf'"},
         {"\n\nkey w sideways\n", "s.txt:3: expected 'key <name> down|up': 'key w sideways'"},
-        {"mouse move 1\n", "s.txt:1: expected 'mouse move X Y' or 'mouse left|right|middle down|up': 'mouse move 1'"},
-        {"touch a down 1 2\n", "s.txt:1: expected 'touch ID down|move X Y' or 'touch ID up': 'touch a down 1 2'"},
+        {"mouse move 1\n",
+         "s.txt:1: expected 'mouse move X Y' or 'mouse left|right|middle down|up': 'mouse move 1'"},
+        {"touch a down 1 2\n",
+         "s.txt:1: expected 'touch ID down|move X Y' or 'touch ID up': 'touch a down 1 2'"},
         {"set k int 1.5\n", "s.txt:1: bad int value: 'set k int 1.5'"},
         {"set k bool 1\n", "s.txt:1: expected a type of int, float or string: 'set k bool 1'"},
-        {"pad leftStick 0\n", "s.txt:1: expected 'pad leftStick|rightStick X Y' or 'pad <button> down|up': 'pad leftStick 0'"},
+        {"pad leftStick 0\n",
+         "s.txt:1: expected 'pad leftStick|rightStick X Y' or 'pad <button> down|up': 'pad leftStick 0'"},
     };
     for (const auto& c : cases) {
         auto r = ParseScript(c.text, "s.txt");

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <new>
 
-
-
 namespace platform::input {
 namespace {
 

@@ -15,8 +15,6 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 
-
-
 using namespace platform;
 
 namespace {
