@@ -375,10 +375,6 @@ void Engine::ComponentDestroyed(const Component* owner) {
     std::erase(_firstFrameQueue, owner);
 }
 
-void Engine::Guard(const Component* c, const char* hook, const std::function<void()>& fn) {
-    Call(const_cast<Component*>(c), hook, fn);
-}
-
 void Engine::ReportException(const Component* c, const char* hook, const char* what) {
     if (c && c->_object)
         Log::Error("Exception in {}.{} on '{}': {}", c->TypeName(), hook, c->_object->Path(), what);

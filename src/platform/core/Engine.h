@@ -119,7 +119,6 @@ public:
     std::size_t RunningRoutineCount() const;
 
     // Runs fn and logs an exception instead of letting it escape the frame loop.
-    void Guard(const Component* c, const char* hook, const std::function<void()>& fn);
     template <class F>
     void Call(Component* c, const char* hook, F&& f) {
         try {
