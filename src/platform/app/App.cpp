@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FramePacer.h"
 #include "platform/store/Folders.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Label.h"
@@ -233,6 +234,7 @@ int RunApp(int argc, char** argv) {
         wd.height = opt.height;
         presenter = Presenter::Create(runtime, wd, opt.headless);
         if (!presenter && !opt.headless) Log::Warning("Running without a window");
+        if (presenter && opt.headless) presenter->SetDrawOnDemand(true);
     }
 
     WindowInput windowInput(runtime.Input());
@@ -266,6 +268,13 @@ int RunApp(int argc, char** argv) {
         // A player's run: real frame times until the window closes.
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
+        FramePacer pacer;
+        if (presenter) {
+            pacer.SetRate(FramePacer::ChooseRate(Settings::GetInt(FramePacer::RateSettingKey, 0),
+                                                 presenter->GetWindow().RefreshRate()));
+            Log::Info("Frames capped at {} per second (vsync {})", pacer.Rate(),
+                      presenter->GetWindow().VsyncActive() ? "on" : "off");
+        }
         while (!quit) {
             pump();
             const auto now = Clock::now();
@@ -274,16 +283,20 @@ int RunApp(int argc, char** argv) {
             runtime.Tick(dt);
             if (presenter) presenter->FinishFrame();
             present();
-            if (presenter && presenter->GetWindow().IsMinimised())
+            if (presenter && presenter->GetWindow().IsMinimised()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                pacer.Reset();
+            } else {
+                pacer.Wait();
+            }
         }
         return 0;
     }
     // Pictures are read back from the frame just drawn, so a frame is presented only when the
-    // next one starts.
+    // next one starts. Headless runs draw only their pictures and present nothing.
     bool drawn = false;
     ScriptedRun run(runtime, opt, presenter.get(), [&] {
-        if (drawn) present();
+        if (drawn && !opt.headless) present();
         pump();
         runtime.Tick(HeadlessFrameTime);
         if (presenter) presenter->FinishFrame();

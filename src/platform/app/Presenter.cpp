@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Canvas.h"
@@ -24,7 +25,7 @@ class Presenter::Driver final : public EngineSystem {
 public:
     explicit Driver(Presenter& p) : _p(p) {}
     void Render() override {
-        if (_p._paused) return;
+        if (_p._paused || _p._onDemand) return;
         _p._renderer->RenderFrame(_p.Size());
     }
 
@@ -65,7 +66,7 @@ Presenter::~Presenter() {
 }
 
 void Presenter::FinishFrame() {
-    if (!_paused) _overlay->Draw(_runtime->GetEngine());
+    if (!_paused && !_onDemand) _overlay->Draw(_runtime->GetEngine());
 }
 
 Vec2 Presenter::Size() const {
@@ -74,7 +75,13 @@ Vec2 Presenter::Size() const {
 
 bool Presenter::Screenshot(const std::string& path) {
     const Vec2 size = Size();
-    if (!SaveScreenshot(path, static_cast<int>(size.x), static_cast<int>(size.y))) {
+    if (_onDemand) {
+        _renderer->RenderFrame(size);
+        _overlay->Draw(_runtime->GetEngine());
+    }
+    const bool saved = SaveScreenshot(path, static_cast<int>(size.x), static_cast<int>(size.y));
+    if (_onDemand) gl::Finish();
+    if (!saved) {
         Log::Error("Could not write the screenshot '{}'", path);
         return false;
     }

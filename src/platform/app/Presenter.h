@@ -26,6 +26,11 @@ public:
     void FinishFrame();
     // Pauses drawing (a minimised window); the game keeps running.
     void SetPaused(bool paused) { _paused = paused; }
+    // Headless runs draw only the frames they take pictures of: Tick draws nothing and
+    // Screenshot draws the current state, then waits for the GL to finish, so nothing queues up
+    // between pictures however long the run.
+    void SetDrawOnDemand(bool onDemand) { _onDemand = onDemand; }
+    bool DrawsOnDemand() const { return _onDemand; }
     bool Screenshot(const std::string& path);
     Vec2 Size() const;
 
@@ -39,6 +44,7 @@ private:
     std::unique_ptr<DebugOverlay> _overlay;  // after the window: destroyed before it
     std::unique_ptr<Driver> _driver;
     bool _paused = false;
+    bool _onDemand = false;
 };
 
 // Sets the screen size that cameras and canvases read.

@@ -67,6 +67,10 @@ bool ContextAlive() {
     return g_alive;
 }
 
+void Finish() {
+    if (g_alive) glFinish();
+}
+
 Handle::Handle(ObjectKind kind, unsigned int name) : _kind(kind), _name(name), _generation(g_generation) {}
 
 Handle& Handle::operator=(Handle&& o) noexcept {
@@ -85,30 +89,29 @@ void Handle::Reset() {
     _name = 0;
 }
 
-Handle MakeBuffer() {
+Handle Make(ObjectKind kind) {
     unsigned int n = 0;
-    glGenBuffers(1, &n);
-    return Handle(ObjectKind::Buffer, n);
-}
-Handle MakeVertexArray() {
-    unsigned int n = 0;
-    glGenVertexArrays(1, &n);
-    return Handle(ObjectKind::VertexArray, n);
-}
-Handle MakeTexture() {
-    unsigned int n = 0;
-    glGenTextures(1, &n);
-    return Handle(ObjectKind::Texture, n);
-}
-Handle MakeFramebuffer() {
-    unsigned int n = 0;
-    glGenFramebuffers(1, &n);
-    return Handle(ObjectKind::Framebuffer, n);
-}
-Handle MakeRenderbuffer() {
-    unsigned int n = 0;
-    glGenRenderbuffers(1, &n);
-    return Handle(ObjectKind::Renderbuffer, n);
+    switch (kind) {
+        case ObjectKind::Buffer:
+            glGenBuffers(1, &n);
+            break;
+        case ObjectKind::VertexArray:
+            glGenVertexArrays(1, &n);
+            break;
+        case ObjectKind::Program:
+            n = glCreateProgram();
+            break;
+        case ObjectKind::Texture:
+            glGenTextures(1, &n);
+            break;
+        case ObjectKind::Framebuffer:
+            glGenFramebuffers(1, &n);
+            break;
+        case ObjectKind::Renderbuffer:
+            glGenRenderbuffers(1, &n);
+            break;
+    }
+    return Handle(kind, n);
 }
 
 ShaderProgram::ShaderProgram(std::string_view name, std::string_view vertexSource,
@@ -177,7 +180,7 @@ Texture::Texture(const TextureDef& def) {
         Log::Error("Texture of {}x{} not created (no GL context or empty size)", def.width, def.height);
         return;
     }
-    _texture = MakeTexture();
+    _texture = Make(ObjectKind::Texture);
     _width = def.width;
     _height = def.height;
     glBindTexture(GL_TEXTURE_2D, _texture.Name());
@@ -213,8 +216,8 @@ void Texture::Bind(int unit) const {
 Framebuffer::Framebuffer(int width, int height) {
     _color = Texture(TextureDef{.width = width, .height = height});
     if (!_color.Valid()) return;
-    _fbo = MakeFramebuffer();
-    _depth = MakeRenderbuffer();
+    _fbo = Make(ObjectKind::Framebuffer);
+    _depth = Make(ObjectKind::Renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, _depth.Name());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo.Name());

@@ -19,6 +19,9 @@ std::uint64_t ContextGeneration();
 void SetContextGeneration(std::uint64_t generation, bool alive);
 bool ContextAlive();
 
+// Waits until the GL has executed every command so far; a no-op without a context.
+void Finish();
+
 enum class ObjectKind { Buffer, VertexArray, Program, Texture, Framebuffer, Renderbuffer };
 
 // Move-only owner of one GL object name.
@@ -42,11 +45,8 @@ private:
     std::uint64_t _generation = 0;
 };
 
-Handle MakeBuffer();
-Handle MakeVertexArray();
-Handle MakeTexture();
-Handle MakeFramebuffer();
-Handle MakeRenderbuffer();
+// A fresh name of the given kind.
+Handle Make(ObjectKind kind);
 
 // A linked vertex + fragment program. Compile or link errors are logged with the program's name
 // and the driver's message; the program is then empty and draws nothing.

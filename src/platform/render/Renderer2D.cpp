@@ -326,8 +326,8 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
     _impl->atlasTexture = gl::Texture(gl::TextureDef{.width = SpriteAtlasImage::Size,
                                                      .height = SpriteAtlasImage::Size,
                                                      .pixels = _impl->atlas.rgba.data()});
-    _impl->vao = gl::MakeVertexArray();
-    _impl->vbo = gl::MakeBuffer();
+    _impl->vao = gl::Make(gl::ObjectKind::VertexArray);
+    _impl->vbo = gl::Make(gl::ObjectKind::Buffer);
     glBindVertexArray(_impl->vao.Name());
     glBindBuffer(GL_ARRAY_BUFFER, _impl->vbo.Name());
     glEnableVertexAttribArray(0);

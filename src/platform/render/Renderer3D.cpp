@@ -135,9 +135,9 @@ struct Renderer3D::Impl {
         auto it = meshes.find(mesh.Id());
         if (it != meshes.end()) return it->second;
         GpuMesh g;
-        g.vao = gl::MakeVertexArray();
-        g.vbo = gl::MakeBuffer();
-        g.ibo = gl::MakeBuffer();
+        g.vao = gl::Make(gl::ObjectKind::VertexArray);
+        g.vbo = gl::Make(gl::ObjectKind::Buffer);
+        g.ibo = gl::Make(gl::ObjectKind::Buffer);
         glBindVertexArray(g.vao.Name());
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Name());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)),

@@ -176,6 +176,7 @@ struct Window::Impl {
     ContextPtr context;
     std::map<SDL_JoystickID, ControllerPtr> controllers;
     std::string driver;
+    bool vsync = false;
     std::function<void(const void*)> rawEventHook;
 
     bool Open(const WindowDef& def, const char* forcedDriver) {
@@ -212,8 +213,8 @@ struct Window::Impl {
             return false;
         }
         gl::SetContextGeneration(++g_nextGeneration, true);
-        if (SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) != 0 && def.vsync)
-            Log::Info("Vsync not available on '{}'", SDL_GetCurrentVideoDriver());
+        vsync = SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) == 0 && def.vsync;
+        if (def.vsync && !vsync) Log::Info("Vsync not available on '{}'", SDL_GetCurrentVideoDriver());
         driver = SDL_GetCurrentVideoDriver();
         Log::Info("Window {}x{} on '{}' with {}", def.width, def.height, driver,
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -418,6 +419,17 @@ Vec2 Window::DrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_impl->window.get(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Window::VsyncActive() const {
+    return _impl->context && _impl->vsync;
+}
+
+int Window::RefreshRate() const {
+    if (!_impl->window) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_impl->window.get(), &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void Window::SetTitle(const std::string& title) {

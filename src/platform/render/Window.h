@@ -78,6 +78,10 @@ public:
     bool IsFullscreen() const;
     bool IsMinimised() const;
     Vec2 DrawableSize() const;  // pixels
+    // Whether the driver accepted a swap interval of 1 (it may still not block; see FramePacer).
+    bool VsyncActive() const;
+    // The refresh rate of the window's display in Hz; 0 when the display does not say.
+    int RefreshRate() const;
     void SetTitle(const std::string& title);
     void MakeCurrent();
 

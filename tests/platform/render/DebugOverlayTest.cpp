@@ -1,5 +1,6 @@
 // Draws the debug panel through the offscreen driver and reads the pixels back. Machines without
 // any GL skip these.
+#include "Offscreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -8,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,9 +36,7 @@ struct Probe : Component {
 class DebugOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Log::SetQuiet(true);
-        window = std::make_unique<Window>(WindowDef{W, H, "overlay test", false, false, false});
+        window = platform::testing::OpenOffscreen(W, H, "overlay test");
         if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
         engine = std::make_unique<Engine>();
         Scene& scene = engine->ActiveScene();

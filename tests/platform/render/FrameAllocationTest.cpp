@@ -1,5 +1,6 @@
 // A frame's hot paths hold still on the heap once warmed up, and the live lists behind them pick
 // the same cameras, lights and draws (in the same order) as a search of the scene would.
+#include "Offscreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -88,9 +89,7 @@ struct SmallScene {
 };
 
 std::unique_ptr<Window> OpenOffscreen() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Log::SetQuiet(true);
-    return std::make_unique<Window>(WindowDef{W, H, "allocation test", false, false, false});
+    return platform::testing::OpenOffscreen(W, H, "allocation test");
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Draws real frames through the offscreen driver (EGL on mesa's software rasteriser) and reads
 // the pixels back. Machines without any GL skip these.
+#include "Offscreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -27,10 +28,7 @@ constexpr int W = 320, H = 240;
 const Color Sky{0.55f, 0.75f, 0.95f, 1};
 
 std::unique_ptr<Window> OpenOffscreen() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Log::SetQuiet(true);
-    auto window = std::make_unique<Window>(WindowDef{W, H, "render test", false, false, false});
-    return window;
+    return platform::testing::OpenOffscreen(W, H);
 }
 
 std::string TempPath(const std::string& name) {
