@@ -3,13 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "templates/CharacterTemplate.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "Content.h"
 
+#include "EmbeddedTexts.h"
+#include "character/CharacterBuilder.h"
 #include "scenes/Scenes.h"
-#include "templates/CharacterTemplate.h"
 
 namespace content {
 
@@ -9,6 +10,7 @@ void RegisterContent() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterEmbeddedTexts();
     RegisterBootScene();
     RegisterGameScene();
     RegisterCharacterTemplate();

@@ -1,86 +1,33 @@
+#include "arena/Arena.h"
 #include "camera/CameraRig.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "hud/Hud.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "scenes/Scenes.h"
-#include "templates/CharacterTemplate.h"
-#include "templates/Props.h"
-
-using platform::Color;
-using platform::Vec3;
 
 namespace content {
 namespace {
 
-// A clear late-morning sky; fog fades toward it, so the far clip sets where the haze sits.
-constexpr Color Sky{0.56f, 0.78f, 0.96f, 1};
-constexpr float FarClip = 190;
-constexpr float GroundSide = 60;
-
-void BuildSun(platform::Scene& scene) {
-    auto& sun = scene.CreateObject("Sun");
-    // High and to the camera's left behind it at the start, so the faces we see are lit.
-    sun.Node().SetPosition({-18, 30, -14});
-    sun.Node().LookAt({0, 0, 0});
-    auto& light = sun.AddComponent<platform::Light>();
-    light.SetColor({1.0f, 0.93f, 0.8f, 1});
-    light.SetIntensity(1.0f);
-    light.SetAmbient({0.52f, 0.6f, 0.76f, 1}, {0.36f, 0.32f, 0.27f, 1});
-}
-
-void BuildDecor(platform::Scene& scene) {
-    BuildLandscape(scene, GroundSide);
-    const Vec3 trees[] = {{-20, 0, 14}, {-24, 0, 4}, {-17, 0, -20}, {19, 0, 16},  {24, 0, -6},
-                          {15, 0, -22}, {-8, 0, 24}, {9, 0, 25},    {-26, 0, -8}, {26, 0, 24}};
-    for (int i = 0; i < 10; ++i) BuildTree(scene, trees[i], 0.8f + static_cast<float>(i % 3) * 0.2f);
-    const Vec3 rocks[] = {{-4, 0, 14}, {6, 0, 13},   {-14, 0, -6}, {14, 0, 7},
-                          {3, 0, -16}, {-22, 0, 22}, {21, 0, -16}};
-    for (int i = 0; i < 7; ++i)
-        BuildRock(scene, rocks[i], 0.8f + static_cast<float>(i % 3) * 0.45f, static_cast<float>(i) * 50);
-    BuildCrystal(scene, {-6.5f, 0, 11}, 1.3f, false);
-    BuildCrystal(scene, {-13, 2, 2}, 1.0f, true);
-    BuildCrystal(scene, {13, 0, 12}, 1.5f, true);
-    BuildCrystal(scene, {-9, 0, -16}, 1.2f, false);
-    BuildCrystal(scene, {18, 0, 2}, 1.1f, false);
+// Each subsystem's content comes in with one call here. The scene load is one batch, so the
+// character's Created hook runs after the camera exists and still finds the main camera.
+void BuildGameScene(platform::Scene& scene) {
+    const ArenaParts arena = BuildArena(scene);
+    BuildHud(scene);
+    Character& character = BuildCharacter(scene, arena.start);
+    auto& cameraObject = BuildCameraRig(scene, &character.Object());
+    if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
+        camera->SetBackgroundColor(arena.sky);
+        camera->SetClipPlanes(0.1f, arena.farClip);
+    }
 }
 
 }  // namespace
 
-// The test arena: something of every kind the character reacts to, laid out around the start.
 void RegisterGameScene() {
-    platform::SceneRegistry::Register("GameScene", [](platform::Scene& scene) {
-        auto& world = scene.CreateObject("World");
-        world.SetTag("World");
-
-        const Vec3 start{0, 1, 0};
-        BuildSun(scene);
-        BuildBox(scene, "Ground", {0, -0.5f, 0}, {GroundSide, 1, GroundSide}, {0, 0, 0},
-                 {0.36f, 0.61f, 0.26f, 1});
-        auto& ledge = BuildBox(scene, "Ledge", {-10, 1, 0}, {6, 2, 6});
-        AddShape(scene, ledge, "Turf", "box", {0.36f, 0.61f, 0.26f, 1}, {0, 1.04f, 0}, {6.2f, 0.1f, 6.2f});
-        auto& ramp = BuildBox(scene, "Ramp", {10, 1, 0}, {4, 0.5f, 10}, {-15, 0, 0}, {0.72f, 0.5f, 0.3f, 1});
-        for (int i = 0; i < 6; ++i)
-            AddShape(scene, ramp, "Tread", "box", {0.58f, 0.38f, 0.22f, 1},
-                     {0, 0.26f, -4.2f + static_cast<float>(i) * 1.7f}, {3.9f, 0.03f, 0.4f});
-        BuildMovingPlatform(scene, {-3, 1.25f, -10}, {3, 0.5f, 3}, {6, 0, 0}, 2);
-        BuildClimbWall(scene, {0, 0, 10}, {4, 6, 1});
-        BuildTrampoline(scene, {5, 0.5f, 5}, 10);
-        BuildPickup(scene, {-5, 1, 5}, 0);
-        BuildDecor(scene);
-
-        // The scene load is one batch: the character's Created hook runs after the camera exists,
-        // so it still finds the main camera and moves relative to it.
-        BuildHud(scene);
-        Character& character = BuildCharacter(scene, start);
-        auto& cameraObject = BuildCameraRig(scene, &character.Object());
-        if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
-            camera->SetBackgroundColor(Sky);
-            camera->SetClipPlanes(0.1f, FarClip);
-        }
-    });
+    platform::SceneRegistry::Register("GameScene", BuildGameScene);
 }
 
 }  // namespace content

@@ -1,12 +1,15 @@
 #pragma once
-// The game's one input map, "GameControls": map "Player" with movement, jump/fly, hit, the two
-// pointer positions and clicks of the zoom gesture, and the mouse wheel. Built from the
-// definition embedded in GameControls.cpp against an input system.
+// The game's one input map, "GameControls": map "Player" with movement, jump/fly, hit, the
+// two pointer positions and clicks of the zoom gesture, and the mouse
+// wheel. Built against an input system from its definition, content/character/GameControls.json.
+// "Jump" and "Fly" share space and the south button on purpose: one press performs both and the
+// character decides which applies. The on-screen stick and buttons emit the gamepad paths.
 
 #include "platform/input/InputActionAsset.h"
 #include "platform/input/InputSystem.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class GameControls {
@@ -41,12 +44,16 @@ public:
         GameControls& m_Wrapper;
     };
 
+    // The text resource the game's content registers the definition under.
+    static constexpr std::string_view DefinitionPath = "character/GameControls.json";
+
+    // From the registered definition.
     explicit GameControls(platform::input::InputSystem& system);
+    // From definition (the input facility's JSON format); where names it in log lines. A map or
+    // action the definition lacks is logged and stays unbound, so every accessor stays valid.
+    GameControls(platform::input::InputSystem& system, std::string_view definition, std::string_view where);
     GameControls(const GameControls&) = delete;
     GameControls& operator=(const GameControls&) = delete;
-
-    // The embedded definition, in the input facility's JSON format.
-    static std::string_view Definition();
 
     void Enable();
     void Disable();
@@ -62,6 +69,8 @@ public:
 
 private:
     InputAction* Lookup(std::string_view name);
+
+    std::string _where;
 
     InputActionMap* m_Player = nullptr;
     InputAction* m_Player_Move = nullptr;

@@ -1,10 +1,11 @@
+#include "Content.h"
 #include "camera/CameraRig.h"
 #include "character/CameraLookInput.h"
 #include "character/CameraSetup.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "character/JoystickCamera.h"
 #include "character/ZoomControls.h"
-#include "templates/CharacterTemplate.h"
 
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -49,6 +50,7 @@ class CameraControlsTest : public ::testing::Test {
 protected:
     CameraControlsTest() {
         platform::Log::SetQuiet(true);
+        content::RegisterContent();
         platform::Canvas::SetScreenSize({1080, 1920});
         auto& scene = runtime.GetEngine().ActiveScene();
         target = &scene.CreateObject("Target");

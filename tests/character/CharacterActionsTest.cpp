@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CharacterFixture.h"
+#include "arena/Pickup.h"
 #include "character/AbstractTrigger.h"
 #include "character/CharacterFailsafe.h"
 #include "character/CharacterHealth.h"

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Content.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "character/CharacterItems.h"
 #include "character/Controls.h"
 #include "mining/IHittable.h"
@@ -13,7 +17,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
-#include "templates/CharacterTemplate.h"
 
 namespace character_test {
 
@@ -38,7 +41,10 @@ public:
 
 class CharacterFixture : public ::testing::Test {
 protected:
-    CharacterFixture() { platform::Log::SetQuiet(true); }
+    CharacterFixture() {
+        platform::Log::SetQuiet(true);
+        content::RegisterContent();
+    }
     ~CharacterFixture() override { Character::DamageSource = nullptr; }
 
     platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }

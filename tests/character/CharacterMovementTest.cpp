@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "arena/ClimbWall.h"
+#include "arena/MovingPlatform.h"
+#include "arena/TrampolinePad.h"
 #include "character/ClimbTrigger.h"
 #include "character/ZoomControls.h"
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Content.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -22,6 +23,7 @@ protected:
 
     ControlsFixture() {
         platform::Log::SetQuiet(true);
+        content::RegisterContent();
         platform::Screen::SetSize(ScreenSize);
         platform::Canvas::SetScreenSize(ScreenSize);
     }

@@ -1,5 +1,6 @@
 #include "character/GameControls.h"
 
+#include "Content.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ using platform::input::ControlType;
 using platform::input::InputAction;
 using platform::input::InputActionType;
 using platform::input::InputSystem;
+
+// The map reads its definition from the game's content.
+[[maybe_unused]] const bool contentRegistered = (content::RegisterContent(), true);
 
 class GameControlsTest : public ::testing::Test {
 protected:
@@ -37,6 +41,37 @@ TEST(GameControlsDefinitionTest, LoadsWithoutAnyComplaint) {
     EXPECT_EQ(controls.asset->Name(), "GameControls");
     ASSERT_EQ(controls.asset->Maps().size(), 1u);
     EXPECT_EQ(controls.Player.Get().Name(), "Player");
+}
+
+// A broken definition file is content, not code: one line names what is wrong where, and every
+// accessor still hands out a usable (unbound) action.
+TEST(GameControlsDefinitionTest, ABrokenDefinitionLogsAndLeavesTheControlsUnbound) {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"maps\": [", "not valid JSON"},
+        {"no Player map", R"({"name": "GameControls", "maps": [{"name": "Menu"}]})",
+         "broken.json has no map \"Player\""},
+        {"an action missing",
+         R"({"name": "GameControls", "maps": [{"name": "Player", "actions": [{"name": "Move", "type": "Value",
+             "expectedControlType": "Vector2"}]}]})",
+         "broken.json has no action \"Hit\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputSystem system;
+        platform::LogCapture log;
+        GameControls controls(system, c.json, "broken.json");
+        controls.Enable();
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(controls.Player.Hit().Name(), "Hit");
+        system.Keyboard().SetKey("leftCtrl", true);
+        system.Update(1.0 / 60);
+        EXPECT_FALSE(controls.Player.Hit().IsPressed());
+    }
 }
 
 TEST_F(GameControlsTest, EveryActionExistsInDefinitionOrderWithItsType) {

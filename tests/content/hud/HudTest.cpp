@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Content.h"
 #include "character/ButtonControls.h"
 #include "character/HitButton.h"
 #include "character/InputLock.h"
@@ -31,6 +32,7 @@ protected:
 
     HudTest() {
         platform::Log::SetQuiet(true);
+        content::RegisterContent();
         platform::Screen::SetSize(ScreenSize);
         platform::Canvas::SetScreenSize(ScreenSize);
         auto& scene = runtime.GetEngine().ActiveScene();

@@ -4,6 +4,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
 namespace content {
 
 class MovingPlatform : public platform::Component {
@@ -23,5 +28,9 @@ private:
     platform::Vec3 _start{0};
     float _distance = 0;  // travelled along the there-and-back path
 };
+
+// A kinematic platform travelling from center to center + travel and back at speed.
+platform::SceneObject& BuildMovingPlatform(platform::Scene& scene, platform::Vec3 center, platform::Vec3 size,
+                                           platform::Vec3 travel, float speed);
 
 }  // namespace content

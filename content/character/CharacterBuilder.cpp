@@ -1,0 +1,82 @@
+#include "character/CharacterBuilder.h"
+
+#include "character/Character.h"
+#include "character/CharacterContact.h"
+#include "character/CharacterHealth.h"
+#include "character/CharacterItems.h"
+#include "character/Miner.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+
+using platform::Scene;
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace content {
+namespace {
+
+SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
+    platform::SceneBatch batch(scene);
+    auto& object = scene.CreateObject("Character", parent);
+    object.SetTag("Player");
+    object.Node().SetPosition(position);
+
+    auto& body = object.AddComponent<platform::Rigidbody>();
+    body.SetMass(1);
+    body.SetFreezeRotation(true, true, true);
+    // The capsule ends 0.5 m below the node, which rides 1 m above the ground: it floats.
+    auto& capsule = object.AddComponent<platform::CapsuleCollider>();
+    capsule.SetRadius(0.35f);
+    capsule.SetHeight(1.4f);
+    capsule.SetCenter(Vec3(0, 0.2f, 0));
+
+    auto& items = object.AddComponent<CharacterItems>();
+    auto& health = object.AddComponent<CharacterHealth>();
+
+    auto& hit = scene.CreateObject("HitOverlap", &object);
+    hit.Node().SetLocalPosition(Vec3(0, 0, 0.8f));
+    hit.Node().SetLocalScale(Vec3(0.9f, 1, 1));
+    auto& skin = scene.CreateObject("Skin", &object);
+    DressCharacter(scene, skin);
+
+    auto& character = object.AddComponent<Character>();
+    character._rigidbody = &body;
+    character._hitOverlap = &hit.Node();
+    character.SkinT = &skin.Node();
+    character._speed = 6;
+    character._climbSpeed = 3;
+    character._jumpPower = 6;
+    character._turnSpeedDegPerSec = 720;
+    character._hoverHeight = 1;
+    character._hoverSpring = 200;
+    character._hoverDamper = 20;
+    character._hoverBoardHeight = 1.2f;
+    character._hoverBoardSpring = 200;
+    character._hoverBoardDamper = 20;
+    character._hoverBoardSpeed = 10;
+    character._hoverBoardTurnSpeed = 360;
+    character._hoverBoardJumpPower = 4;
+    // Large errors turn faster, so a reversal does not crawl through the first half.
+    character._turningMultiplier = platform::AnimationCurve({{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}},
+                                                            platform::AnimationCurve::Interpolation::Linear);
+
+    object.AddComponent<CharacterContact>(&character, &health, &items);
+    object.SetLayerRecursively(CharacterLayer);
+    return object;
+}
+
+}  // namespace
+
+Character& BuildCharacter(Scene& scene, Vec3 position) {
+    return *CharacterTree(scene, nullptr, position).GetComponent<Character>();
+}
+
+void RegisterCharacterTemplate() {
+    platform::Templates::Register("Character", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+        return CharacterTree(scene, parent, Vec3(0));
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,28 @@
+#include "common/Shapes.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
+
+using platform::Color;
+using platform::Scene;
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace content {
+
+SceneObject& AddShape(Scene& scene, SceneObject& parent, const char* name, const char* mesh, Color color,
+                      Vec3 position, Vec3 scale, Vec3 euler) {
+    auto& shape = scene.CreateObject(name, &parent);
+    shape.Node().SetLocalPosition(position);
+    shape.Node().SetLocalEulerAngles(euler);
+    shape.Node().SetLocalScale(scale);
+    platform::Material material;
+    material.baseColor = color;
+    shape.AddComponent<platform::MeshRenderer>(mesh, material);
+    // Dressing takes the layer of what it dresses, so cameras cull both alike.
+    shape.SetLayer(parent.Layer());
+    return shape;
+}
+
+}  // namespace content
