@@ -1,5 +1,6 @@
 #include "platform/app/Runtime.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Settings.h"
@@ -25,6 +26,7 @@ struct Runtime::Systems {
     std::unique_ptr<InputDriver> input;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<AnimationSystem> animation;
 };
 
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
@@ -45,11 +47,13 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     _systems->physics = std::make_unique<PhysicsWorld>();
     _engine->AddSystem(*_systems->physics);
     _systems->tweens = std::make_unique<TweenSystem>(*_engine);
+    _systems->animation = std::make_unique<AnimationSystem>(*_engine);
 }
 
 Runtime::~Runtime() {
     // Scenes first: their components unsubscribe from the systems below while those still exist.
     _engine->UnloadAll();
+    _systems->animation.reset();
     _systems->tweens.reset();
     _engine->RemoveSystem(*_systems->physics);
     _systems->physics.reset();
