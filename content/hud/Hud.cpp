@@ -141,6 +141,8 @@ HudParts BuildHud(platform::Scene& scene) {
     parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>();
     parts.tapPanel->_graphicRaycaster = &raycaster;
 
+    parts.wallet = BuildWallet(scene, canvasObject);
+
     // Last child, so it lies over every control while shown; it hides itself at creation.
     auto& blocker = scene.CreateObject("InputBlocker", &canvasObject);
     blocker.AddComponent<RectTransform>().StretchToParent();

@@ -1,6 +1,9 @@
 #pragma once
 // The on-screen controls of the game screen: the movement stick bottom left, the jump and hit
-// buttons bottom right, tap-to-interact on the world, and the input blocker over everything.
+// buttons bottom right, the wallet top left, tap-to-interact on the world, and the input blocker
+// over everything.
+
+#include "values/Wallet.h"
 
 namespace platform {
 class Scene;
@@ -24,6 +27,7 @@ struct HudParts {
     HitButton* hit = nullptr;
     RaycastPanel* tapPanel = nullptr;
     InputLockObject* blocker = nullptr;
+    WalletParts wallet;
 };
 
 // Builds the HUD canvas into the scene (and a UI event system if the scene has none).

@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Random.h"
+#include "platform/net/Web.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/TweenSystem.h"
@@ -27,6 +28,7 @@ struct Runtime::Systems {
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<AnimationSystem> animation;
+    std::unique_ptr<net::Web> web;
 };
 
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
@@ -44,6 +46,8 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     _systems->input = std::make_unique<InputDriver>(*_input, *_engine);
     // Order of systems is the order of their phases within each step of the frame.
     _engine->AddSystem(*_systems->input);
+    _systems->web = std::make_unique<net::Web>();
+    _engine->AddSystem(*_systems->web);
     _systems->physics = std::make_unique<PhysicsWorld>();
     _engine->AddSystem(*_systems->physics);
     _systems->tweens = std::make_unique<TweenSystem>(*_engine);
@@ -57,6 +61,8 @@ Runtime::~Runtime() {
     _systems->tweens.reset();
     _engine->RemoveSystem(*_systems->physics);
     _systems->physics.reset();
+    _engine->RemoveSystem(*_systems->web);
+    _systems->web.reset();
     _engine->RemoveSystem(*_systems->input);
     _systems.reset();
     _engine.reset();
@@ -75,6 +81,19 @@ PhysicsWorld& Runtime::Physics() {
 }
 TweenSystem& Runtime::Tweens() {
     return *_systems->tweens;
+}
+
+net::Web& Runtime::Web() {
+    return *_systems->web;
+}
+
+std::optional<std::string> Runtime::Option(std::string_view name) const {
+    if (auto it = _options.find(name); it != _options.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> LaunchOption(std::string_view name) {
+    return g_runtime ? g_runtime->Option(name) : std::nullopt;
 }
 
 void Runtime::SetScreenSize(int w, int h) {

@@ -3,13 +3,19 @@
 // order. The game executable and the tests both run the game through a Runtime.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 
 namespace platform {
+namespace net {
+class Web;
+}
 
 struct RuntimeDef {
     EngineDef engine{};
@@ -33,6 +39,11 @@ public:
     input::InputSystem& Input() { return *_input; }
     class PhysicsWorld& Physics();
     class TweenSystem& Tweens();
+    net::Web& Web();
+    // Named launch options for the game (command line: "balance-host", "balance-doc", ...);
+    // set before the first scene loads.
+    std::optional<std::string> Option(std::string_view name) const;
+    void SetOption(std::string name, std::string value) { _options[std::move(name)] = std::move(value); }
 
     void Tick(float frameTime) { _engine->Tick(frameTime); }
     void RunFrames(int frames, float frameTime = 1.0f / 60.0f) { _engine->RunFrames(frames, frameTime); }
@@ -47,8 +58,12 @@ private:
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<input::InputSystem> _input;
     std::unique_ptr<Systems> _systems;
+    std::map<std::string, std::string, std::less<>> _options;
     bool _ownsSettings = false;
     Runtime* _previous = nullptr;
 };
+
+// A launch option of the current Runtime; nothing without a Runtime or when not given.
+std::optional<std::string> LaunchOption(std::string_view name);
 
 }  // namespace platform

@@ -62,6 +62,14 @@ public:
             if (e.type == std::type_index(typeid(T))) out.push_back(static_cast<T*>(e.raw));
         return out;
     }
+    // The same, sharing the registry's ownership.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> FindAllShared() {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& e : Entries())
+            if (e.type == std::type_index(typeid(T))) out.emplace_back(e.owner, static_cast<T*>(e.raw));
+        return out;
+    }
     static void Clear() { Entries().clear(); }
 
 private:

@@ -1,0 +1,143 @@
+#include "values/Wallet.h"
+
+#include <string>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "presentation/PulseScale.h"
+#include "values/CurrencyScriptable.h"
+#include "values/DebugCurrencies.h"
+#include "values/PurchaseController.h"
+#include "values/WalletCounter.h"
+#include "values/WalletUI.h"
+
+using platform::Color;
+using platform::RectTransform;
+using platform::SceneObject;
+using platform::Vec2;
+
+namespace content {
+namespace {
+
+constexpr Color PanelColor{0.06f, 0.08f, 0.12f, 0.62f};
+constexpr Color TextColor{1, 1, 1, 0.95f};
+constexpr Vec2 CounterSize{330, 92};
+
+RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.pivot = pivot;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return rt;
+}
+
+platform::Label& Text(platform::Scene& scene, SceneObject& parent, const std::string& name, Vec2 position,
+                      Vec2 size, float fontSize) {
+    auto& o = scene.CreateObject(name, &parent);
+    Place(o, {0, 0.5f}, {0, 0.5f}, position, size);
+    auto& label = o.AddComponent<platform::Label>();
+    label.SetFontSize(fontSize);
+    label.SetAlignment(platform::TextAlignX::Left, platform::TextAlignY::Middle);
+    label.SetSpriteSheet(CurrencyIconSheet);
+    label.color = TextColor;
+    label.raycastTarget = false;
+    return label;
+}
+
+WalletCounter& Counter(platform::Scene& scene, SceneObject& panel,
+                       const std::shared_ptr<CurrencyScriptable>& currency, float y,
+                       std::vector<SceneObject*>& pluses) {
+    auto& o = scene.CreateObject(currency->Name + "Counter", &panel);
+    Place(o, {0, 1}, {0, 1}, {0, y}, CounterSize);
+    auto& back = o.AddComponent<platform::Image>();
+    back.spriteSheet = "roundedRect";
+    back.sprite = 0;
+    back.color = PanelColor;
+    back.raycastTarget = false;
+    o.AddComponent<PulseScale>();
+
+    auto& iconObject = scene.CreateObject("Icon", &o);
+    auto& iconRect = Place(iconObject, {0, 0.5f}, {0.5f, 0.5f}, {48, 0}, {72, 72});
+    auto& icon = iconObject.AddComponent<platform::Image>();
+    icon.spriteSheet = CurrencyIconSheet;
+    icon.sprite = currency->SpriteIndex;
+    icon.raycastTarget = false;
+
+    auto& amount = Text(scene, o, "Amount", {96, 0}, {220, 80}, 52);
+
+    auto& plus = scene.CreateObject("Plus", &o);
+    Place(plus, {1, 0.5f}, {0.5f, 0.5f}, {-4, 0}, {56, 56});
+    auto& plusImage = plus.AddComponent<platform::Image>();
+    plusImage.spriteSheet = "circle";
+    plusImage.sprite = 0;
+    plusImage.color = {0.3f, 0.8f, 0.35f, 1};
+    plus.AddComponent<platform::Button>();
+    auto& plusText = Text(scene, plus, "Label", {14, 2}, {40, 56}, 48);
+    plusText.SetText("+");
+    plus.SetActive(false);
+    pluses.push_back(&plus);
+
+    auto& counter = o.AddComponent<WalletCounter>();
+    counter._currency = currency;
+    counter._amountText = &amount;
+    counter._icon = &iconRect;
+    return counter;
+}
+
+platform::Button& DebugButton(platform::Scene& scene, SceneObject& panel, const std::string& name, float y,
+                              const std::string& caption) {
+    auto& o = scene.CreateObject(name, &panel);
+    Place(o, {0, 1}, {0, 1}, {0, y}, {330, 70});
+    auto& image = o.AddComponent<platform::Image>();
+    image.spriteSheet = "roundedRect";
+    image.sprite = 0;
+    image.color = {0.2f, 0.25f, 0.4f, 0.85f};
+    auto& button = o.AddComponent<platform::Button>();
+    Text(scene, o, "Label", {20, 0}, {300, 60}, 36).SetText(caption);
+    return button;
+}
+
+}  // namespace
+
+WalletParts BuildWallet(platform::Scene& scene, SceneObject& canvas) {
+    WalletParts parts;
+    const GameCurrencies currencies = Currencies();
+    scene.BeginBatch();
+
+    auto& controllerObject = scene.CreateObject("PurchaseController");
+    parts.controller = &controllerObject.AddComponent<PurchaseController>();
+    parts.controller->PlayerCurrencies = currencies.All();
+
+    auto& panel = scene.CreateObject("Wallet", &canvas);
+    Place(panel, {0, 1}, {0, 1}, {36, -36}, {CounterSize.x, CounterSize.y * 2 + 16});
+    std::vector<SceneObject*> pluses;
+    parts.coins = &Counter(scene, panel, currencies.coins, 0, pluses);
+    parts.diamonds = &Counter(scene, panel, currencies.diamonds, -(CounterSize.y + 16), pluses);
+    parts.wallet = &panel.AddComponent<WalletUI>();
+    parts.wallet->_counters = {parts.coins, parts.diamonds};
+    parts.wallet->_pluses = pluses;
+    // The coin counters are the ones that pulse when a drop arrives.
+    parts.wallet->_coinsPulses = {parts.coins->GetComponent<PulseScale>(),
+                                  parts.diamonds->GetComponent<PulseScale>()};
+
+    auto& debugPanel = scene.CreateObject("DebugCurrencies", &canvas);
+    Place(debugPanel, {0, 1}, {0, 1}, {36, -260}, {330, 156});
+    auto& more = DebugButton(scene, debugPanel, "MoreCoins", 0, "+50000 coins");
+    auto& moreDiamonds = DebugButton(scene, debugPanel, "MoreDiamonds", -86, "+50000 diamonds");
+    parts.debug = &debugPanel.AddComponent<DebugCurrencies>();
+    parts.debug->_moreCoinsButton = &more;
+    parts.debug->_moreDiamondsButton = &moreDiamonds;
+    parts.debug->_coins = currencies.coins;
+    parts.debug->_diamonds = currencies.diamonds;
+    debugPanel.SetActive(false);
+
+    scene.EndBatch();
+    return parts;
+}
+
+}  // namespace content

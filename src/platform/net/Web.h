@@ -1,0 +1,78 @@
+#pragma once
+// Web requests for the game: HTTP GET with the body, the status and an error text, waited on
+// between frames (a routine co_awaits WaitUntil{[r]{ return r->IsDone(); }}). Transfers run
+// inside the frame loop's FrameStart without blocking it.
+//
+// Safe by default: https with the peer's certificate and host name verified; plain http only to
+// loopback addresses (a designer's local balance server); a time-out and a size cap on every
+// request; redirects followed only to https.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+
+namespace platform::net {
+
+struct RequestOptions {
+    double timeoutSeconds = 20;
+    double connectTimeoutSeconds = 8;
+    std::size_t maxBytes = 16 * 1024 * 1024;
+};
+
+class WebRequest {
+public:
+    const std::string& Url() const { return _url; }
+    bool IsDone() const { return _done; }
+    // Done, without a transport error, with a 2xx status.
+    bool Succeeded() const { return _done && _error.empty(); }
+    long Status() const { return _status; }
+    const std::string& Body() const { return _body; }
+    // Empty on success; otherwise what went wrong, for the log.
+    const std::string& Error() const { return _error; }
+
+private:
+    friend class Web;
+    std::string _url;
+    RequestOptions _options;
+    std::string _body;
+    std::string _error;
+    long _status = 0;
+    bool _done = false;
+    bool _overflow = false;
+};
+
+// Why the game refuses to fetch this address, or nothing when it may.
+std::optional<std::string> CheckUrl(std::string_view url);
+// Percent-encodes text for use inside a path segment or a query value.
+std::string EscapeComponent(std::string_view text);
+
+class Web final : public EngineSystem {
+public:
+    Web();
+    ~Web() override;
+    Web(const Web&) = delete;
+    Web& operator=(const Web&) = delete;
+
+    // The Runtime's facility, or nullptr outside a Runtime.
+    static Web* Current();
+
+    // Starts a GET. A refused or malformed address gives a request that is already done with its
+    // error. Dropping every handle to a request cancels it.
+    std::shared_ptr<WebRequest> Get(std::string url, RequestOptions options = {});
+
+    // Advances transfers; the frame loop calls it at the start of each frame.
+    void Pump();
+    void FrameStart(float) override { Pump(); }
+    std::size_t ActiveCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    Web* _previous = nullptr;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,42 @@
+#pragma once
+// One currency of the player: its balance (a shared FloatVariable) and how amounts of it look.
+// Init() restores the balance from the settings store and from then on writes every change back
+// at once, under "c_" + CurrencyIndex.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Description.h"
+#include "platform/core/Math.h"
+#include "values/Demo3d.h"
+#include "values/FloatVariable.h"
+
+class CurrencyScriptable {
+public:
+    CurrencyScriptable();
+    virtual ~CurrencyScriptable();
+    CurrencyScriptable(const CurrencyScriptable&) = delete;
+    CurrencyScriptable& operator=(const CurrencyScriptable&) = delete;
+
+    static std::string SaveKey(int currencyIndex);
+
+    void Init();
+    void Save();
+    void Save(float value);
+    bool IsInitialized() const { return _initialized; }
+    const std::string& SaveId() const { return _saveId; }
+
+    virtual void Describe(platform::Description& d) const;
+
+    // Authored.
+    std::string Name;  // for dumps and the debug panel
+    std::shared_ptr<FloatVariable> Amount;
+    int CurrencyIndex = 0;
+    int SpriteIndex = 0;
+    platform::Color Color{1, 1, 1, 1};
+    ::Demo3d Demo3d;
+
+private:
+    std::string _saveId;
+    bool _initialized = false;
+};

@@ -1,0 +1,67 @@
+#include "values/WalletUI.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "presentation/PulseScale.h"
+#include "values/WalletCounter.h"
+
+namespace {
+WalletUI* g_instance = nullptr;
+}
+
+WalletUI* WalletUI::Instance() {
+    return g_instance;
+}
+
+platform::Event<>& WalletUI::OnDropApplied() {
+    static platform::Event<> event;
+    return event;
+}
+
+void WalletUI::Created() {
+    if (g_instance && g_instance != this) {
+        Object().GetScene().Destroy(Object());
+        return;
+    }
+    g_instance = this;
+}
+
+void WalletUI::Destroyed() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void WalletUI::Enabled() {
+    OnDropApplied().Add(this, &WalletUI::PulseCoins);
+}
+
+void WalletUI::Disabled() {
+    OnDropApplied().Remove(this, &WalletUI::PulseCoins);
+}
+
+void WalletUI::PulseCoins() {
+    ++_pulseCount;
+    for (PulseScale* pulse : _coinsPulses)
+        if (pulse) pulse->DoPulse();
+}
+
+void WalletUI::EnableCoinPluses() {
+    for (platform::SceneObject* plus : _pluses)
+        if (plus) plus->SetActive(true);
+}
+
+WalletCounter* WalletUI::CounterFor(const CurrencyScriptable& currency) const {
+    for (WalletCounter* counter : _counters)
+        if (counter && counter->_currency.get() == &currency) return counter;
+    return nullptr;
+}
+
+std::optional<platform::UiRect> WalletUI::TargetScreenRect(const CurrencyScriptable& currency) const {
+    if (WalletCounter* counter = CounterFor(currency)) return counter->TargetScreenRect();
+    return std::nullopt;
+}
+
+void WalletUI::Describe(platform::Description& d) const {
+    d.Set("instance", g_instance == this);
+    d.Set("counters", static_cast<int>(_counters.size()));
+    d.Set("pulses", _pulseCount);
+}

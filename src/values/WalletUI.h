@@ -1,0 +1,51 @@
+#pragma once
+// The wallet panel of the main screen: one counter per currency, pulsing each time a flying drop
+// reaches it. One per scene: the first becomes Instance, a second destroys its own object.
+//
+// Drops meet the wallet here, so that mining depends on values and not the other way round:
+// a drop finds its counter with CounterFor / TargetScreenRect, credits the currency on arrival
+// (Currency::Farm) and then raises WalletUI::OnDropApplied() (the drop's "DropToUI.OnDropApplied").
+
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/ui/UiRect.h"
+
+class PulseScale;
+class WalletCounter;
+class CurrencyScriptable;
+namespace platform {
+class SceneObject;
+}
+
+class WalletUI : public platform::Component {
+public:
+    static WalletUI* Instance();
+    // Raised after a flying drop was credited to the wallet.
+    static platform::Event<>& OnDropApplied();
+
+    void Created() override;
+    void Enabled() override;
+    void Disabled() override;
+    void Destroyed() override;
+    void Describe(platform::Description& d) const override;
+
+    void PulseCoins();
+    void EnableCoinPluses();
+    int PulseCount() const { return _pulseCount; }
+
+    // The counter showing this currency, or nullptr.
+    WalletCounter* CounterFor(const CurrencyScriptable& currency) const;
+    // Screen rectangle of that counter's icon.
+    std::optional<platform::UiRect> TargetScreenRect(const CurrencyScriptable& currency) const;
+
+    // Scene configuration.
+    std::vector<PulseScale*> _coinsPulses;
+    std::vector<platform::SceneObject*> _pluses;
+    std::vector<WalletCounter*> _counters;
+
+private:
+    int _pulseCount = 0;
+};
