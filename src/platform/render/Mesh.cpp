@@ -205,6 +205,13 @@ Mesh Mesh::Quad(float size) {
     return Mesh("quad", std::move(v), std::move(idx));
 }
 
+namespace {
+std::shared_ptr<const Mesh> WithLowDetail(Mesh mesh, Mesh low) {
+    mesh.SetLowDetail(std::make_shared<const Mesh>(std::move(low)));
+    return std::make_shared<const Mesh>(std::move(mesh));
+}
+}  // namespace
+
 MeshLibrary& MeshLibrary::Shared() {
     static MeshLibrary library;
     return library;
@@ -216,11 +223,11 @@ const Mesh* MeshLibrary::Get(const std::string& name) {
     if (name == "box")
         made = std::make_shared<const Mesh>(Mesh::Box());
     else if (name == "sphere")
-        made = std::make_shared<const Mesh>(Mesh::Sphere());
+        made = WithLowDetail(Mesh::Sphere(), Mesh::Sphere(0.5f, 12, 8));
     else if (name == "capsule")
-        made = std::make_shared<const Mesh>(Mesh::Capsule());
+        made = WithLowDetail(Mesh::Capsule(), Mesh::Capsule(0.5f, 2.0f, 12, 3));
     else if (name == "cylinder")
-        made = std::make_shared<const Mesh>(Mesh::Cylinder());
+        made = WithLowDetail(Mesh::Cylinder(), Mesh::Cylinder(0.5f, 2.0f, 12));
     else if (name == "plane")
         made = std::make_shared<const Mesh>(Mesh::Plane());
     else if (name == "quad")

@@ -46,15 +46,22 @@ public:
     // Unique per mesh object for the life of the process; GPU caches key on it.
     std::uint64_t Id() const { return _id; }
 
+    // A coarser stand-in the renderer draws where the mesh covers few pixels and into the
+    // shadow map; null when the mesh has none.
+    const Mesh* LowDetail() const { return _lowDetail.get(); }
+    void SetLowDetail(std::shared_ptr<const Mesh> low) { _lowDetail = std::move(low); }
+
 private:
     std::string _name;
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;
     Bounds _bounds;
     std::uint64_t _id = 0;
+    std::shared_ptr<const Mesh> _lowDetail;
 };
 
 // Shared meshes by name: "box", "sphere", "capsule", "cylinder", "plane", "quad", plus any added.
+// The round ones come with a low-detail stand-in.
 class MeshLibrary {
 public:
     static MeshLibrary& Shared();

@@ -77,28 +77,46 @@ const char* const SpriteVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot + 0.5);
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// One batch samples up to four textures (the sprite atlas, the font atlas, pictures), picked per
+// vertex, so switching between text and sprites does not end a batch.
 const char* const SpriteFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+flat in int vSlot;
+uniform sampler2D uTexture0;
+uniform sampler2D uTexture1;
+uniform sampler2D uTexture2;
+uniform sampler2D uTexture3;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 t = vSlot == 0 ? texture(uTexture0, vUv)
+           : vSlot == 1 ? texture(uTexture1, vUv)
+           : vSlot == 2 ? texture(uTexture2, vUv)
+                        : texture(uTexture3, vUv);
+    fragColor = t * vColor;
+}
 )";
 
 struct Vertex2D {
     Vec2 position;
     Vec2 uv;
     Vec4 color;
+    float slot;
 };
+
+constexpr std::size_t TexturesPerBatch = 4;
 
 // Where a ray from the square's centre at angle a (radians) leaves the unit square.
 Vec2 SquareEdge(float a) {
@@ -267,7 +285,9 @@ struct Renderer2D::Impl {
     gl::Texture atlasTexture;
     SpriteAtlasImage atlas;
     std::vector<Vertex2D> vertices;
-    unsigned int currentTexture = 0;
+    std::array<unsigned int, TexturesPerBatch> textures{};
+    std::size_t textureCount = 0;
+    float currentSlot = 0;
     Vec2 screen{1, 1};
     bool inFrame = false;
     std::size_t batches = 0;
@@ -278,13 +298,19 @@ struct Renderer2D::Impl {
     void Flush() {
         if (vertices.empty() || !program.Valid()) {
             vertices.clear();
+            textureCount = 0;
             return;
         }
         program.Use();
         program.Set("uScreen", screen);
-        program.Set("uTexture", 0);
+        static constexpr const char* samplers[TexturesPerBatch] = {"uTexture0", "uTexture1", "uTexture2",
+                                                                   "uTexture3"};
+        for (std::size_t i = 0; i < TexturesPerBatch; ++i) {
+            program.Set(samplers[i], static_cast<int>(i));
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+            glBindTexture(GL_TEXTURE_2D, i < textureCount ? textures[i] : textures[0]);
+        }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, currentTexture);
         glBindVertexArray(vao.Name());
         glBindBuffer(GL_ARRAY_BUFFER, vbo.Name());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex2D)),
@@ -292,14 +318,21 @@ struct Renderer2D::Impl {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
         vertices.clear();
+        textureCount = 0;
         ++batches;
     }
 
+    // Picks the batch's slot for a texture; a fifth texture starts a new batch.
     void UseTexture(unsigned int name) {
-        if (name != currentTexture) {
-            Flush();
-            currentTexture = name;
-        }
+        for (std::size_t i = 0; i < textureCount; ++i)
+            if (textures[i] == name) {
+                currentSlot = static_cast<float>(i);
+                return;
+            }
+        if (textureCount == TexturesPerBatch) Flush();
+        textures[textureCount] = name;
+        currentSlot = static_cast<float>(textureCount);
+        ++textureCount;
     }
 
     // Pushes triangles given in the rect's unit square, mapping uv across `uv` and rotating about the pivot.
@@ -311,7 +344,8 @@ struct Renderer2D::Impl {
         for (const Vec2& p : unit) {
             Vec2 local = origin + size * p - pivot;
             Vec2 pos = pivot + Vec2(local.x * c - local.y * s, local.x * s + local.y * c);
-            vertices.push_back({pos, {uv.x + (uv.z - uv.x) * p.x, uv.y + (uv.w - uv.y) * p.y}, color});
+            vertices.push_back(
+                {pos, {uv.x + (uv.z - uv.x) * p.x, uv.y + (uv.w - uv.y) * p.y}, color, currentSlot});
         }
     }
 };
@@ -339,6 +373,9 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                           reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, slot)));
     glBindVertexArray(0);
 }
 
@@ -359,6 +396,7 @@ void Renderer2D::Begin(Vec2 screenSize) {
     _impl->inFrame = true;
     _impl->batches = 0;
     _impl->vertices.clear();
+    _impl->textureCount = 0;
     if (!Valid()) return;
     glViewport(0, 0, static_cast<GLsizei>(_impl->screen.x), static_cast<GLsizei>(_impl->screen.y));
     glDisable(GL_DEPTH_TEST);

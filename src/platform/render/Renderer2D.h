@@ -1,6 +1,7 @@
 #pragma once
 // Batched 2D drawing for the UI: textured and coloured quads in screen pixels (origin bottom
-// left), alpha blended in submission order with no clipping. Built-in sprites (white, circle,
+// left), alpha blended in submission order with no clipping. A batch ends only when a fifth
+// texture is needed, so a screen of sprites and text is usually one draw. Built-in sprites (white, circle,
 // rounded rect, ring, arrow, soft circle) are generated into a small atlas, so controls look right
 // without image files. Images can be filled horizontally, vertically or radially, rotated about a
 // pivot, or nine-sliced.

@@ -1,8 +1,11 @@
 #pragma once
 // Forward renderer for the world: one directional light, hemisphere ambient, soft lambert with a
-// small highlight, distance fog toward the clear colour, and blob shadows under flagged objects.
-// Submit collects draws; EndFrame draws opaque objects, then blobs, then transparent objects
-// back to front.
+// small highlight, distance fog toward the clear colour, and the sun's shadows.
+// Submit collects draws; EndFrame sorts the opaque ones by mesh and draws every run of one mesh
+// as one instanced draw (a hundred rocks of a kind cost one call), then transparent objects back
+// to front (runs of one mesh still share a call). Shadows come from a shadow map of the sun
+// around the camera's focus, with filtered soft edges; where it is switched off (slow machines)
+// flagged objects get blob shadows instead.
 
 #include "platform/core/Math.h"
 #include "platform/render/CameraView.h"
@@ -25,10 +28,23 @@ struct RenderEnvironment {
     Color ambientSky{0.55f, 0.62f, 0.75f, 1};     // lights faces pointing up
     Color ambientGround{0.32f, 0.28f, 0.25f, 1};  // lights faces pointing down
     bool fog = true;
-    float fogStart = 0;  // world units; 0: 40% of the far clip
-    float fogEnd = 0;    // 0: the far clip
-    bool blobShadows = true;
+    float fogStart = 0;         // world units; 0: 40% of the far clip
+    float fogEnd = 0;           // 0: the far clip
+    bool shadowMap = true;      // the sun's shadow map; blobs stand in where it is off
+    float shadowDistance = 70;  // world units around the camera's focus that get shadows
+    float shadowStrength = 0.6f;
+    bool blobShadows = true;  // only while shadowMap is off
     float blobOpacity = 0.45f;
+};
+
+// How one submitted object takes part in the frame.
+struct DrawOptions {
+    bool castsBlob = false;
+    // Outside the camera's view but able to throw a shadow into it: drawn into the shadow map only.
+    bool shadowOnly = false;
+    // 1 drawn whole; below 1 the object dissolves (screen-door), so reaching a draw distance is
+    // a fade and not a pop.
+    float fade = 1;
 };
 
 // SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).
@@ -49,9 +65,17 @@ public:
     // Draws into whatever framebuffer is bound at EndFrame, over view.viewportSize pixels.
     void BeginFrame(const CameraView& view, Color clear, ClearMode mode = ClearMode::SolidColor);
     void Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob = false);
+    void Submit(const Mesh& mesh, const Mat4& model, const Material& material, const DrawOptions& options);
     void EndFrame();
 
+    // Whether the shadow map is drawn this frame (set, and supported by the GL).
+    bool ShadowsActive() const;
+    // After BeginFrame: whether a box out of the camera's view can still shadow what it sees.
+    bool InShadowRegion(const Bounds& worldBounds) const;
+
+    // GL draw calls of the last EndFrame, shadow pass included.
     std::size_t DrawCallsLastFrame() const;
+    std::size_t ShadowDrawCallsLastFrame() const;
 
 private:
     struct Impl;

@@ -2,10 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Light.h"
 #include "platform/render/LiveRegistry.h"
 #include "platform/render/Screen.h"
+#include "platform/store/Settings.h"
 
 #include <epoxy/gl.h>
 
@@ -22,7 +24,9 @@ float DistanceToBounds(const Vec3& p, const Bounds& b) {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(Engine& engine) : _engine(engine) {}
+SceneRenderer::SceneRenderer(Engine& engine) : _engine(engine) {
+    _environment.shadowMap = Settings::GetInt(ShadowSettingKey, 1) != 0;
+}
 
 std::vector<SceneDraw> SceneRenderer::Collect(const Engine& engine, const Camera& camera) {
     std::vector<SceneDraw> draws;
@@ -30,9 +34,16 @@ std::vector<SceneDraw> SceneRenderer::Collect(const Engine& engine, const Camera
     return draws;
 }
 
-void SceneRenderer::Collect(const Engine& engine, const Camera& camera, std::vector<SceneDraw>& draws) {
+void SceneRenderer::Collect(const Engine& engine, const Camera& camera, std::vector<SceneDraw>& draws,
+                            const Renderer3D* shadows) {
+    CollectFor(engine, camera, camera.View(), draws, shadows);
+}
+
+void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const CameraView& view,
+                               std::vector<SceneDraw>& draws, const Renderer3D* shadows) {
     draws.clear();
     const Vec3 eye = camera.Node().Position();
+    const Frustum frustum(view.ViewProjection());
     for (const MeshRenderer* r : MeshRenderer::Live()) {
         if (!LiveRegistry<MeshRenderer>::Usable(*r, engine) || !camera.SeesLayer(r->Object().Layer()))
             continue;
@@ -40,8 +51,14 @@ void SceneRenderer::Collect(const Engine& engine, const Camera& camera, std::vec
         if (!mesh) continue;
         const Mat4 model = r->Node().LocalToWorld();
         const float limit = camera.CullDistance(r->Object().Layer());
-        if (DistanceToBounds(eye, mesh->LocalBounds().Transformed(model)) > limit) continue;
-        draws.push_back({r, mesh, model});
+        const Bounds bounds = mesh->LocalBounds().Transformed(model);
+        const float distance = DistanceToBounds(eye, bounds);
+        if (distance > limit) continue;
+        const float fade = Math::Clamp01((limit - distance) / (limit * FadeBand));
+        if (frustum.Intersects(bounds))
+            draws.push_back({r, mesh, model, fade, false});
+        else if (shadows && shadows->InShadowRegion(bounds))
+            draws.push_back({r, mesh, model, fade, true});
     }
 }
 
@@ -61,16 +78,22 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
     CameraView view = camera.View();
     view.viewportSize = size;
     _world.BeginFrame(view, camera.BackgroundColor(), camera.GetClearMode());
-    Collect(_engine, camera, _draws);
+    CollectFor(_engine, camera, view, _draws, _world.ShadowsActive() ? &_world : nullptr);
     for (const SceneDraw& d : _draws) {
-        _world.Submit(*d.mesh, d.model, d.renderer->GetMaterial(), d.renderer->CastsBlob());
-        ++_submitted;
+        DrawOptions options;
+        options.castsBlob = d.renderer->CastsBlob();
+        options.shadowOnly = d.shadowOnly;
+        options.fade = d.fade;
+        _world.Submit(*d.mesh, d.model, d.renderer->GetMaterial(), options);
+        if (!d.shadowOnly) ++_submitted;
     }
     _world.EndFrame();
+    _drawCalls += _world.DrawCallsLastFrame();
 }
 
 void SceneRenderer::RenderFrame(Vec2 screenSize) {
     _submitted = 0;
+    _drawCalls = 0;
     std::vector<Camera*>& toTextures = _toTextures;
     std::vector<Camera*>& toScreen = _toScreen;
     toTextures.clear();
@@ -113,6 +136,7 @@ void SceneRenderer::RenderFrame(Vec2 screenSize) {
     for (Overlay& added : _addedWhileRunning) _overlays.push_back(std::move(added));
     _addedWhileRunning.clear();
     _ui.End();
+    _drawCalls += _ui.BatchesLastFrame();
 }
 
 }  // namespace platform

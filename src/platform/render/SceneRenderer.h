@@ -21,6 +21,8 @@ struct SceneDraw {
     const MeshRenderer* renderer;
     const Mesh* mesh;
     Mat4 model;
+    float fade = 1;           // below 1 near the layer's draw distance (see DrawOptions)
+    bool shadowOnly = false;  // out of view, but shadows what is in view
 };
 
 class SceneRenderer : public EngineSystem {
@@ -30,12 +32,19 @@ public:
     // Needs a current GL context for drawing; without one it still collects (and counts) draws.
     explicit SceneRenderer(Engine& engine);
 
+    // Settings key: 0 turns the sun's shadow map off (blob shadows then), for slow machines.
+    static constexpr const char* ShadowSettingKey = "render.shadows";
+    // The last tenth of a layer's draw distance, over which objects dissolve instead of popping.
+    static constexpr float FadeBand = 0.1f;
+
     // What the camera would draw: live renderers with a known mesh on a layer of its culling
-    // mask, within their layer's cull distance (measured to the nearest point of their world bounds). Needs
-    // no GL.
+    // mask, within their layer's cull distance (measured to the nearest point of their world
+    // bounds) and inside its view. Needs no GL.
     static std::vector<SceneDraw> Collect(const Engine& engine, const Camera& camera);
-    // The same into a list the caller keeps (cleared first), so a frame need not allocate.
-    static void Collect(const Engine& engine, const Camera& camera, std::vector<SceneDraw>& out);
+    // The same into a list the caller keeps (cleared first), so a frame need not allocate. With
+    // `shadows`, objects out of view that can shadow the view come too, marked shadowOnly.
+    static void Collect(const Engine& engine, const Camera& camera, std::vector<SceneDraw>& out,
+                        const Renderer3D* shadows = nullptr);
 
     void Render() override;  // at the current Screen::Size()
     void RenderFrame(Vec2 screenSize);
@@ -51,9 +60,13 @@ public:
     // Environment used when the scene has no Light; fog and blob settings always come from here.
     RenderEnvironment& Environment() { return _environment; }
     std::size_t SubmittedLastFrame() const { return _submitted; }
+    // GL draw calls of the last frame: every camera's world (shadow passes included) and the UI.
+    std::size_t DrawCallsLastFrame() const { return _drawCalls; }
 
 private:
     void DrawCamera(const Camera& camera, Vec2 size);
+    static void CollectFor(const Engine& engine, const Camera& camera, const CameraView& view,
+                           std::vector<SceneDraw>& out, const Renderer3D* shadows);
 
     Engine& _engine;
     Renderer3D _world;
@@ -66,6 +79,7 @@ private:
     std::vector<Camera*> _toTextures, _toScreen;
     std::vector<SceneDraw> _draws;
     std::size_t _submitted = 0;
+    std::size_t _drawCalls = 0;
     bool _reportedNoCamera = false;
 };
 

@@ -66,7 +66,7 @@ TEST(RenderSmoke, DrawsALitBoxTextAndSpritesAndSavesAScreenshot) {
     red.baseColor = {0.85f, 0.2f, 0.15f, 1};
     world.Submit(*MeshLibrary::Shared().Get("box"), glm::translate(Mat4(1.0f), Vec3(0, 0.5f, 0)), red, true);
     world.EndFrame();
-    EXPECT_GE(world.DrawCallsLastFrame(), 3u);  // ground, box, blob
+    EXPECT_GE(world.DrawCallsLastFrame(), 3u);  // ground, box, the box into the shadow map
 
     ui.Begin(size);
     ImageDraw panel;

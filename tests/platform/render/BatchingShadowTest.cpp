@@ -1,0 +1,231 @@
+// Drawing a whole world cheaply: repeated meshes share one instanced draw, the camera's view and
+// draw distances decide what is drawn, the sun's shadow map darkens the ground under objects,
+// and the UI keeps text and sprites in one batch.
+#include "Offscreen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/render/Renderer3D.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+using namespace platform;
+
+namespace {
+constexpr int W = 320, H = 240;
+
+Mat4 At(Vec3 p, Vec3 scale = {1, 1, 1}) {
+    return glm::scale(glm::translate(Mat4(1.0f), p), scale);
+}
+
+float Brightness(Color c) {
+    return c.r + c.g + c.b;
+}
+}  // namespace
+
+TEST(Frustum, KeepsBoxesInsideOrAcrossAndDropsThoseWhollyOutside) {
+    const CameraView view = CameraView::LookAt({0, 0, -10}, {0, 0, 0}, {W, H});
+    const Frustum frustum(view.ViewProjection());
+    struct Case {
+        const char* what;
+        Bounds box;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"ahead", {{-1, -1, -1}, {1, 1, 1}}, true},
+        {"behind the camera", {{-1, -1, -20}, {1, 1, -15}}, false},
+        {"far to the side", {{40, -1, -1}, {42, 1, 1}}, false},
+        {"across the left edge", {{-30, -1, 5}, {0, 1, 6}}, true},
+        {"beyond the far clip", {{-1, -1, 600}, {1, 1, 610}}, false},
+        {"around the camera", {{-50, -50, -50}, {50, 50, 50}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frustum.Intersects(c.box), c.seen) << c.what;
+    EXPECT_TRUE(frustum.Contains({0, 0, 0}));
+    EXPECT_FALSE(frustum.Contains({0, 0, -11}));
+}
+
+TEST(Batching, RepeatedMeshesShareOneDrawEachWithItsOwnColour) {
+    auto window = platform::testing::OpenOffscreen(W, H);
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    Renderer3D world;
+    RenderEnvironment env;
+    env.fog = false;
+    env.shadowMap = false;
+    env.blobShadows = false;
+    world.SetEnvironment(env);
+    const CameraView view = CameraView::LookAt({0, 0, -12}, {0, 0, 0}, window->DrawableSize());
+    world.BeginFrame(view, {0, 0, 0, 1});
+    const Color colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 30; ++i) {
+        Material m;
+        m.unlit = true;
+        m.baseColor = colours[i % 3];
+        // Every third box mirrored: it still shows its outside.
+        const Vec3 scale = i % 3 == 2 ? Vec3(-0.8f, 0.8f, 0.8f) : Vec3(0.8f);
+        world.Submit(*MeshLibrary::Shared().Get("box"),
+                     At({static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 1.0f, 0}, scale), m);
+    }
+    world.EndFrame();
+    // One run of plain boxes, one of mirrored ones.
+    EXPECT_EQ(world.DrawCallsLastFrame(), 2u);
+    const PixelImage shot = ReadFramebuffer(W, H);
+    for (int i = 0; i < 30; ++i) {
+        const Vec3 p = WorldToScreenPoint(
+            view, {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 1.0f, -0.4f});
+        const Color c = shot.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        const Color want = colours[i % 3];
+        EXPECT_NEAR(c.r, want.r, 0.05f) << "box " << i;
+        EXPECT_NEAR(c.g, want.g, 0.05f) << "box " << i;
+        EXPECT_NEAR(c.b, want.b, 0.05f) << "box " << i;
+    }
+}
+
+TEST(Batching, TextAndSpritesStayInOneBatch) {
+    auto window = platform::testing::OpenOffscreen(W, H);
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    Renderer2D ui;
+    Font font;
+    ui.Begin(window->DrawableSize());
+    for (int i = 0; i < 5; ++i) {
+        ui.DrawSprite({10, 10 + 40.0f * static_cast<float>(i), 30, 30}, BuiltinSprite::Circle, {1, 1, 1, 1});
+        ui.DrawText(font, "Coins 120", {50, 15 + 40.0f * static_cast<float>(i)}, 20, {1, 1, 0, 1});
+    }
+    ui.End();
+    EXPECT_EQ(ui.BatchesLastFrame(), 1u);
+    const PixelImage shot = ReadFramebuffer(W, H);
+    EXPECT_GT(shot.Pixel(25, 25).r, 0.9f) << "a circle is drawn";
+    int yellow = 0;
+    for (int x = 50; x < 160; ++x)
+        for (int y = 12; y < 32; ++y)
+            if (shot.Pixel(x, y).r > 0.8f && shot.Pixel(x, y).b < 0.3f) ++yellow;
+    EXPECT_GT(yellow, 30) << "text is drawn from the font atlas in the same batch";
+}
+
+namespace {
+// A camera over a ground plate, the sun from straight above, and a raised box whose shadow
+// falls straight down onto the plate.
+class ShadowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = platform::testing::OpenOffscreen(W, H, "shadow test");
+        if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+        Screen::SetSize({W, H});
+        renderer = std::make_unique<SceneRenderer>(engine);
+        SceneObject& cam = engine.ActiveScene().CreateObject("Main Camera");
+        cam.SetTag(Camera::MainCameraTag);
+        cam.Node().SetPosition({0, 12, -12});
+        cam.Node().LookAt({0, 0, 0});
+        cam.AddComponent<Camera>().SetBackgroundColor({0.5f, 0.7f, 0.9f, 1});
+        SceneObject& sun = engine.ActiveScene().CreateObject("Sun");
+        sun.Node().SetEulerAngles({90, 0, 0});  // straight down
+        sun.AddComponent<Light>();
+        SceneObject& ground = engine.ActiveScene().CreateObject("Ground");
+        ground.Node().SetPosition({0, -0.5f, 0});
+        ground.Node().SetLocalScale({30, 1, 30});
+        Material grass;
+        grass.baseColor = {0.5f, 0.7f, 0.4f, 1};
+        ground.AddComponent<MeshRenderer>("box", grass);
+        SceneObject& box = engine.ActiveScene().CreateObject("Box");
+        box.Node().SetPosition({0, 2, 0});
+        box.Node().SetLocalScale({2, 0.5f, 2});
+        box.AddComponent<MeshRenderer>("box", Material{}, true);
+        renderer->Environment().fog = false;
+    }
+
+    // Brightness of the ground straight under the box and well to its side.
+    std::pair<float, float> UnderAndBeside() {
+        renderer->RenderFrame({W, H});
+        const PixelImage shot = ReadFramebuffer(W, H);
+        const CameraView view = Camera::Main()->View();
+        // Just in front of the box's footprint as the camera sees it, where the box does not hide it.
+        const Vec3 under = WorldToScreenPoint(view, {0, 0.01f, -0.7f});
+        const Vec3 beside = WorldToScreenPoint(view, {5, 0.01f, -0.7f});
+        return {Brightness(shot.Pixel(static_cast<int>(under.x), static_cast<int>(under.y))),
+                Brightness(shot.Pixel(static_cast<int>(beside.x), static_cast<int>(beside.y)))};
+    }
+
+    std::unique_ptr<Window> window;
+    Engine engine;
+    std::unique_ptr<SceneRenderer> renderer;
+};
+}  // namespace
+
+TEST_F(ShadowTest, TheSunsShadowMapDarkensTheGroundUnderAnObject) {
+    ASSERT_TRUE(renderer->World().ShadowsActive());
+    const auto [under, beside] = UnderAndBeside();
+    EXPECT_LT(under, beside * 0.8f);
+    EXPECT_GT(renderer->World().ShadowDrawCallsLastFrame(), 0u);
+}
+
+TEST_F(ShadowTest, AnObjectOutOfViewStillCastsIntoIt) {
+    // Raised high above the top of the picture, its shadow still lands on the ground in view.
+    engine.ActiveScene().Find("Box")->Node().SetPosition({0, 30, 0});
+    const auto [under, beside] = UnderAndBeside();
+    EXPECT_LT(under, beside * 0.8f);
+}
+
+TEST_F(ShadowTest, WithTheShadowMapOffFlaggedObjectsGetABlobInstead) {
+    renderer->Environment().shadowMap = false;
+    const auto [under, beside] = UnderAndBeside();
+    EXPECT_LT(under, beside * 0.9f) << "the blob";
+    EXPECT_EQ(renderer->World().ShadowDrawCallsLastFrame(), 0u);
+    engine.ActiveScene().Find("Box")->GetComponent<MeshRenderer>()->SetCastsBlob(false);
+    const auto [bare, side] = UnderAndBeside();
+    EXPECT_NEAR(bare, side, 0.05f) << "no shadow of any kind";
+}
+
+namespace {
+class CullingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        Screen::SetSize({800, 600});
+        SceneObject& o = engine.ActiveScene().CreateObject("Cam");
+        o.SetTag(Camera::MainCameraTag);
+        camera = &o.AddComponent<Camera>();
+    }
+    MeshRenderer& Box(const char* name, Vec3 at, int layer = 0) {
+        SceneObject& o = engine.ActiveScene().CreateObject(name);
+        o.Node().SetPosition(at);
+        o.SetLayer(layer);
+        return o.AddComponent<MeshRenderer>("box");
+    }
+    const SceneDraw* Find(const std::vector<SceneDraw>& draws, const char* name) {
+        for (const SceneDraw& d : draws)
+            if (d.renderer->Object().Name() == name) return &d;
+        return nullptr;
+    }
+    Engine engine;
+    Camera* camera = nullptr;
+};
+}  // namespace
+
+TEST_F(CullingTest, OutOfViewIsNotDrawnAndNearTheDrawDistanceFadesInsteadOfPopping) {
+    std::array<float, 32> distances{};
+    distances[10] = 70;
+    camera->SetLayerCullDistances(distances);
+    Box("Ahead", {0, 0, 10});
+    Box("Behind", {0, 0, -10});
+    Box("Near the limit", {0, 0, 68}, 10);
+    Box("Past the limit", {0, 0, 75}, 10);
+    std::vector<SceneDraw> draws;
+    SceneRenderer::Collect(engine, *camera, draws);
+    ASSERT_NE(Find(draws, "Ahead"), nullptr);
+    EXPECT_EQ(Find(draws, "Ahead")->fade, 1.0f);
+    EXPECT_EQ(Find(draws, "Behind"), nullptr);
+    EXPECT_EQ(Find(draws, "Past the limit"), nullptr);
+    const SceneDraw* fading = Find(draws, "Near the limit");
+    ASSERT_NE(fading, nullptr);
+    // 67.5 m to its near face: 2.5 m inside a 7 m band.
+    EXPECT_NEAR(fading->fade, 2.5f / 7.0f, 0.01f);
+    for (const SceneDraw& d : draws) EXPECT_FALSE(d.shadowOnly);
+}
