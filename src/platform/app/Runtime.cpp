@@ -36,8 +36,9 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     g_runtime = this;
     if (_def.seed) Random::InitState(*_def.seed);
     if (_def.settingsFile) {
-        Settings::Open(*_def.settingsFile);
-        _ownsSettings = true;
+        // A second game on the same folder leaves the first one's store alone.
+        _folderInUse = Settings::OpenStore(*_def.settingsFile) == Settings::OpenOutcome::FolderInUse;
+        _ownsSettings = !_folderInUse;
     }
     _engine = std::make_unique<Engine>(_def.engine);
     _input = std::make_unique<input::InputSystem>();

@@ -52,6 +52,9 @@ public:
     int ScreenHeight() const { return _def.screenHeight; }
     void SetScreenSize(int w, int h);
 
+    // The settings file's folder is held by another running game; this runtime did not open it.
+    bool DataFolderInUse() const { return _folderInUse; }
+
 private:
     struct Systems;
     RuntimeDef _def;
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<Systems> _systems;
     std::map<std::string, std::string, std::less<>> _options;
     bool _ownsSettings = false;
+    bool _folderInUse = false;
     Runtime* _previous = nullptr;
 };
 

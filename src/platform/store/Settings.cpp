@@ -1,19 +1,28 @@
 #include "platform/store/Settings.h"
 
 #include "platform/core/Log.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/Folders.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -50,7 +59,34 @@ struct Database {
 struct OpenFailure {
     bool corrupt = false;  // the file's content is at fault, not the system around it
     std::string reason;
+    int code = SQLITE_ERROR;
 };
+
+std::atomic<std::int64_t> g_retryBudgetMs{5000};
+
+// Another connection holds the write lock (or the schema lock): worth waiting for.
+bool IsBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs `attempt` until it is not refused for being busy or the retry budget is spent, pausing a little
+// longer each time. Returns the last result and counts the tries.
+template <class F>
+int WithRetry(F&& attempt, int& tries) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(g_retryBudgetMs.load());
+    auto pause = std::chrono::milliseconds(2);
+    for (;;) {
+        ++tries;
+        const int rc = attempt();
+        if (!IsBusy(rc)) return rc;
+        const auto now = Clock::now();
+        if (now >= deadline) return rc;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(200));
+    }
+}
 
 bool IsContentError(int code) {
     int primary = code & 0xff;
@@ -60,7 +96,7 @@ bool IsContentError(int code) {
 
 OpenFailure Failure(sqlite3* db, int code, std::string_view step) {
     return OpenFailure{IsContentError(code),
-                       fmt::format("{}: {}", step, db ? sqlite3_errmsg(db) : "out of memory")};
+                       fmt::format("{}: {}", step, db ? sqlite3_errmsg(db) : "out of memory"), code};
 }
 
 StmtHandle Prepare(sqlite3* db, std::string_view sql, int& rc) {
@@ -129,16 +165,25 @@ std::optional<OpenFailure> LoadRows(sqlite3* db, std::map<std::string, Value, st
     return std::nullopt;
 }
 
+// Read-only: only loads the rows (for a store we may not write), with no check that could move it aside.
 std::variant<Database, OpenFailure> OpenDatabase(const fs::path& file,
-                                                 std::map<std::string, Value, std::less<>>& rows) {
+                                                 std::map<std::string, Value, std::less<>>& rows,
+                                                 bool readOnly = false) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &raw,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     Database d;
     d.db.reset(raw);  // sqlite hands out a handle even when opening fails; it must still be closed
     if (rc != SQLITE_OK) return Failure(raw, rc, "opening");
     sqlite3_extended_result_codes(raw, 1);
-    // Another instance of the game writing at the same moment should wait, not fail.
-    sqlite3_busy_timeout(raw, 2000);
+    // A short wait inside sqlite; longer waits are the retry loop's, which can report how long it tried.
+    sqlite3_busy_timeout(raw, 20);
+    if (readOnly) {
+        if (auto failure = CheckLayout(raw)) return *failure;
+        if (auto failure = LoadRows(raw, rows)) return *failure;
+        return d;
+    }
 
     // Everything is checked before the first write, so a file moved aside keeps its exact bytes.
     std::string check;
@@ -186,14 +231,44 @@ int Run(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+std::string UserName(uid_t uid) {
+    if (const passwd* pw = getpwuid(uid); pw && pw->pw_name) return pw->pw_name;
+    return fmt::format("uid {}", uid);
+}
+
+// Moves `from` to `to` only if nothing is there: a backup of an earlier broken store is never replaced.
+bool RenameNoReplace(const fs::path& from, const fs::path& to, int& err) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    err = errno;
+    if (err != EINVAL && err != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: a hard link also refuses an existing name.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        err = errno;
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
 struct Store {
     std::mutex mutex;
     bool open = false;
     bool warnedNotOpen = false;
     std::optional<Database> database;  // empty: values live in `cache` only
     fs::path file;
+    FolderLock lock;
+    // A file was asked for, so values that do not reach it are unsaved (not just memory by choice).
+    bool wantsFile = false;
     // Reads are frequent (every frame in places); the database is only read when opening.
     std::map<std::string, Value, std::less<>> cache;
+    // Latest value of each key that did not reach the file; nullopt stands for a deletion.
+    std::map<std::string, std::optional<Value>, std::less<>> unsaved;
 
     void NoteUse() {
         if (open || warnedNotOpen) return;
@@ -201,43 +276,102 @@ struct Store {
         Log::Warning("Settings: no store is open; keeping settings in memory only, they will not be saved");
     }
 
-    void ReportWrite(int rc, std::string_view what, std::string_view key) {
-        if (rc == SQLITE_OK) return;
-        Log::Error("Settings: could not {} '{}' in {}: {}", what, key, file.string(),
-                   database ? sqlite3_errmsg(database->db.get()) : sqlite3_errstr(rc));
+    int StoreRow(std::string_view key, const Value& value) {
+        sqlite3_stmt* s = database->write.get();
+        int rc = BindText(s, 1, key);
+        std::int64_t intValue = 0;
+        std::optional<double> floatValue;
+        const std::string* text = nullptr;
+        int type = kStoredInt;
+        if (auto* i = std::get_if<int>(&value)) {
+            intValue = *i;
+        } else if (auto* f = std::get_if<float>(&value)) {
+            type = kStoredFloat;
+            intValue = std::bit_cast<std::uint32_t>(*f);  // REAL drops -0 and NaN; the bits don't
+            floatValue = *f;
+        } else {
+            type = kStoredString;
+            text = &std::get<std::string>(value);
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, type);
+        if (rc == SQLITE_OK && type != kStoredString) rc = sqlite3_bind_int64(s, 3, intValue);
+        if (rc == SQLITE_OK && floatValue) rc = sqlite3_bind_double(s, 4, *floatValue);
+        if (rc == SQLITE_OK && text) rc = BindText(s, 5, *text);
+        return rc == SQLITE_OK ? Run(s) : (sqlite3_clear_bindings(s), rc);
+    }
+
+    int RemoveRow(std::string_view key) {
+        sqlite3_stmt* stmt = database->remove.get();
+        int rc = BindText(stmt, 1, key);
+        return rc == SQLITE_OK ? Run(stmt) : (sqlite3_clear_bindings(stmt), rc);
+    }
+
+    int Apply(std::string_view key, const std::optional<Value>& value) {
+        return value ? StoreRow(key, *value) : RemoveRow(key);
+    }
+
+    // Writes one key with retries; a failure is logged and the key stays unsaved.
+    void Commit(std::string_view key, std::optional<Value> value) {
+        if (!database) {
+            if (wantsFile) unsaved.insert_or_assign(std::string(key), std::move(value));
+            return;
+        }
+        int tries = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const int rc = WithRetry([&] { return Apply(key, value); }, tries);
+        if (rc != SQLITE_OK) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            Log::Error(
+                "Settings: could not {} '{}' in {} after {} tries in {} ms: {}; the value is kept for this "
+                "run only",
+                value ? "save" : "delete", key, file.string(), tries, ms.count(),
+                sqlite3_errmsg(database->db.get()));
+            unsaved.insert_or_assign(std::string(key), std::move(value));
+            return;
+        }
+        if (auto it = unsaved.find(key); it != unsaved.end()) unsaved.erase(it);
+        FlushUnsaved();
+    }
+
+    // The store answers again: earlier failures get one more try each, without waiting.
+    void FlushUnsaved() {
+        for (auto it = unsaved.begin(); it != unsaved.end();) {
+            if (Apply(it->first, it->second) != SQLITE_OK) return;
+            Log::Info("Settings: '{}' is saved now", it->first);
+            it = unsaved.erase(it);
+        }
     }
 
     void Write(std::string_view key, Value value) {
         NoteUse();
-        if (database) {
-            sqlite3_stmt* s = database->write.get();
-            int rc = BindText(s, 1, key);
-            std::int64_t intValue = 0;
-            std::optional<double> floatValue;
-            const std::string* text = nullptr;
-            int type = kStoredInt;
-            if (auto* i = std::get_if<int>(&value)) {
-                intValue = *i;
-            } else if (auto* f = std::get_if<float>(&value)) {
-                type = kStoredFloat;
-                intValue = std::bit_cast<std::uint32_t>(*f);  // REAL drops -0 and NaN; the bits don't
-                floatValue = *f;
-            } else {
-                type = kStoredString;
-                text = &std::get<std::string>(value);
-            }
-            if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, type);
-            if (rc == SQLITE_OK && type != kStoredString) rc = sqlite3_bind_int64(s, 3, intValue);
-            if (rc == SQLITE_OK && floatValue) rc = sqlite3_bind_double(s, 4, *floatValue);
-            if (rc == SQLITE_OK && text) rc = BindText(s, 5, *text);
-            rc = rc == SQLITE_OK ? Run(s) : (sqlite3_clear_bindings(s), rc);
-            ReportWrite(rc, "store", key);
-        }
-        // The run goes on with the new value even if the disk refused it; the error is logged above.
+        Commit(key, value);
+        // The run goes on with the new value even if the disk refused it.
         if (auto it = cache.find(key); it != cache.end())
             it->second = std::move(value);
         else
             cache.emplace(std::string(key), std::move(value));
+    }
+
+    void Remove(std::string_view key) {
+        NoteUse();
+        Commit(key, std::nullopt);
+        if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+    }
+
+    void RemoveAll() {
+        NoteUse();
+        int rc = SQLITE_OK, tries = 0;
+        if (database) rc = WithRetry([&] { return Run(database->removeAll.get()); }, tries);
+        if (rc != SQLITE_OK || (!database && wantsFile)) {
+            if (database)
+                Log::Error("Settings: could not delete all keys in {} after {} tries: {}", file.string(),
+                           tries, sqlite3_errmsg(database->db.get()));
+            for (const auto& [key, value] : cache) unsaved.insert_or_assign(key, std::nullopt);
+        } else {
+            unsaved.clear();
+        }
+        cache.clear();
     }
 
     template <class T>
@@ -251,34 +385,85 @@ struct Store {
         auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-        std::error_code ec;
-        to = from;
-        to += fmt::format(".corrupt-{}", now);
-        // Two broken files within one second must not overwrite each other.
-        for (int n = 1; fs::exists(to, ec); ++n) {
-            to = from;
-            to += fmt::format(".corrupt-{}-{}", now, n);
+        int err = 0;
+        bool moved = false;
+        // Two broken files within one second must not overwrite each other: the first free name wins,
+        // and taking it is atomic.
+        for (int n = 0; n < 1000 && !moved; ++n) {
+            to = WithSuffix(from,
+                            n == 0 ? fmt::format(".corrupt-{}", now) : fmt::format(".corrupt-{}-{}", now, n));
+            moved = RenameNoReplace(from, to, err);
+            if (!moved && err != EEXIST) break;
         }
-        fs::rename(from, to, ec);
-        if (ec) return false;
+        if (!moved) return false;
         // Journal files belong to the broken database; a fresh one must not pick them up.
+        std::error_code ec;
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            fs::path side = from, sideTo = to;
-            side += suffix;
-            sideTo += suffix;
-            if (fs::exists(side, ec)) fs::rename(side, sideTo, ec);
+            fs::path side = WithSuffix(from, suffix);
+            if (fs::exists(side, ec) && !RenameNoReplace(side, WithSuffix(to, suffix), err))
+                fs::remove(side, ec);
         }
         return true;
     }
 
-    bool Open(const fs::path& dbFile) {
-        CloseLocked();
-        open = true;
-        std::error_code ec;
-        if (dbFile.has_parent_path()) fs::create_directories(dbFile.parent_path(), ec);
-        bool existed = fs::exists(dbFile, ec);
+    // Files of the store that we cannot write, with their owners; empty when all is well.
+    std::string UnwritableFiles(const fs::path& dbFile, const fs::path& folder) {
+        std::string found;
+        auto check = [&](const fs::path& p) {
+            struct stat st {};
+            if (::stat(p.c_str(), &st) != 0) return;
+            if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0) return;
+            found +=
+                fmt::format("{}{} (owned by {})", found.empty() ? "" : ", ", p.string(), UserName(st.st_uid));
+        };
+        check(folder);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) check(WithSuffix(dbFile, suffix));
+        return found;
+    }
 
-        auto result = OpenDatabase(dbFile, cache);
+    Settings::OpenOutcome Open(const fs::path& dbFile) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(dbFile, ec);
+        const fs::path folder = (ec ? dbFile : absolute).parent_path();
+        if (!folder.empty()) fs::create_directories(folder, ec);
+
+        FolderLock newLock;
+        std::string lockError;
+        switch (newLock.Acquire(folder.empty() ? fs::path(".") : folder, &lockError)) {
+            case FolderLock::Result::InUse:
+                Log::Error(
+                    "Settings: the data folder {} is in use by another running game; {} was not opened",
+                    folder.string(), dbFile.string());
+                return Settings::OpenOutcome::FolderInUse;
+            case FolderLock::Result::Unsupported:
+                if (fs::is_directory(folder, ec))
+                    Log::Warning(
+                        "Settings: cannot lock the data folder {} ({}); another game could use it too",
+                        folder.string(), lockError);
+                break;
+            case FolderLock::Result::Held:
+                break;
+        }
+
+        CloseLocked();
+        lock = std::move(newLock);
+        open = true;
+        wantsFile = true;
+
+        if (std::string unwritable = UnwritableFiles(dbFile, folder); !unwritable.empty()) {
+            const std::string me = UserName(::geteuid());
+            Log::Error(
+                "Settings: {} cannot be written by {}; settings are kept in memory only this run. Fix: "
+                "chown -R {} '{}'",
+                unwritable, me, me, folder.string());
+            // The player's values still show; nothing can change on disk.
+            if (auto loaded = OpenDatabaseRetrying(dbFile, true); std::holds_alternative<OpenFailure>(loaded))
+                cache.clear();
+            return Settings::OpenOutcome::MemoryOnly;
+        }
+
+        bool existed = fs::exists(dbFile, ec);
+        auto result = OpenDatabaseRetrying(dbFile, false);
         // The failed attempt has already closed its connection, so the file can be renamed.
         if (auto* failure = std::get_if<OpenFailure>(&result); failure && existed && failure->corrupt) {
             std::string reason = failure->reason;
@@ -289,31 +474,48 @@ struct Store {
                     "Settings: {} is unreadable ({}) and could not be moved aside; keeping settings in "
                     "memory only",
                     dbFile.string(), reason);
-                return false;
+                return Settings::OpenOutcome::MemoryOnly;
             }
             Log::Error(
                 "Settings: {} is not a usable settings database ({}); moved it to {} and started a fresh "
                 "store",
                 dbFile.string(), reason, aside.string());
-            result = OpenDatabase(dbFile, cache);
+            result = OpenDatabaseRetrying(dbFile, false);
         }
         if (auto* failure = std::get_if<OpenFailure>(&result)) {
             cache.clear();
             Log::Error("Settings: cannot open {} ({}); keeping settings in memory only", dbFile.string(),
                        failure->reason);
-            return false;
+            return Settings::OpenOutcome::MemoryOnly;
         }
         database = std::move(std::get<Database>(result));
         file = dbFile;
-        return true;
+        return Settings::OpenOutcome::Stored;
+    }
+
+    std::variant<Database, OpenFailure> OpenDatabaseRetrying(const fs::path& dbFile, bool readOnly) {
+        std::variant<Database, OpenFailure> result = OpenFailure{};
+        int tries = 0;
+        WithRetry(
+            [&] {
+                cache.clear();
+                result = OpenDatabase(dbFile, cache, readOnly);
+                auto* failure = std::get_if<OpenFailure>(&result);
+                return failure ? failure->code : SQLITE_OK;
+            },
+            tries);
+        return result;
     }
 
     void CloseLocked() {
         database.reset();
         file.clear();
         cache.clear();
+        unsaved.clear();
         open = false;
+        wantsFile = false;
         warnedNotOpen = false;
+        lock.Release();
     }
 };
 
@@ -327,15 +529,22 @@ std::string Settings::Entry::ValueText() const {
     return std::visit([](const auto& v) { return fmt::format("{}", v); }, Value);
 }
 
-bool Settings::Open(const fs::path& dbFile) {
+Settings::OpenOutcome Settings::OpenStore(const fs::path& dbFile) {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
     return s.Open(dbFile);
 }
 
+bool Settings::Open(const fs::path& dbFile) {
+    return OpenStore(dbFile) == OpenOutcome::Stored;
+}
+
 void Settings::Close() {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
+    if (!s.unsaved.empty())
+        Log::Error("Settings: closing {} with {} unsaved setting(s); their values are lost",
+                   s.file.empty() ? std::string("the store") : s.file.string(), s.unsaved.size());
     s.CloseLocked();
 }
 
@@ -343,6 +552,12 @@ bool Settings::IsOpen() {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
     return s.open;
+}
+
+bool Settings::Persistent() {
+    auto& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.database.has_value();
 }
 
 fs::path Settings::File() {
@@ -404,22 +619,13 @@ bool Settings::HasKey(std::string_view key) {
 void Settings::DeleteKey(std::string_view key) {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
-    s.NoteUse();
-    if (s.database) {
-        sqlite3_stmt* stmt = s.database->remove.get();
-        int rc = BindText(stmt, 1, key);
-        rc = rc == SQLITE_OK ? Run(stmt) : (sqlite3_clear_bindings(stmt), rc);
-        s.ReportWrite(rc, "delete", key);
-    }
-    if (auto it = s.cache.find(key); it != s.cache.end()) s.cache.erase(it);
+    s.Remove(key);
 }
 
 void Settings::DeleteAll() {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
-    s.NoteUse();
-    if (s.database) s.ReportWrite(Run(s.database->removeAll.get()), "delete", "all keys");
-    s.cache.clear();
+    s.RemoveAll();
 }
 
 std::vector<Settings::Entry> Settings::All() {
@@ -433,10 +639,31 @@ std::vector<Settings::Entry> Settings::All() {
     return entries;
 }
 
+std::vector<std::string> Settings::UnsavedKeys() {
+    auto& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::vector<std::string> keys;
+    keys.reserve(s.unsaved.size());
+    for (const auto& [key, value] : s.unsaved) keys.push_back(key);
+    return keys;
+}
+
+void Settings::SetWriteRetryBudget(std::chrono::milliseconds budget) {
+    g_retryBudgetMs = std::max<std::int64_t>(0, budget.count());
+}
+
+std::chrono::milliseconds Settings::WriteRetryBudget() {
+    return std::chrono::milliseconds(g_retryBudgetMs.load());
+}
+
 SettingsSession::SettingsSession() : SettingsSession(Settings::DefaultFile()) {}
-SettingsSession::SettingsSession(const fs::path& dbFile) : _persistent(Settings::Open(dbFile)) {}
+SettingsSession::SettingsSession(const fs::path& dbFile) {
+    const auto outcome = Settings::OpenStore(dbFile);
+    _persistent = outcome == Settings::OpenOutcome::Stored;
+    _owns = outcome != Settings::OpenOutcome::FolderInUse;
+}
 SettingsSession::~SettingsSession() {
-    Settings::Close();
+    if (_owns) Settings::Close();
 }
 
 }  // namespace platform

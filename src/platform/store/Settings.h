@@ -3,6 +3,7 @@
 // call returns, because the game has no save step: progress is stored the moment it changes and
 // the process may be killed at any time.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,12 +24,22 @@ public:
         std::string ValueText() const;  // for the state dump and the debug panel
     };
 
-    // Opens or creates the store; a store already open is closed first. A file that is not a usable
-    // settings database is moved aside to "<name>.corrupt-<unix time>" and a fresh one started.
-    // Returns false when the store could only be kept in memory (the reason has been logged).
+    enum class OpenOutcome {
+        Stored,      // values are read from and written to the file
+        MemoryOnly,  // the file could not be used (the reason has been logged); nothing is saved
+        FolderInUse  // another store (this process or another game) holds the folder; nothing changed
+    };
+
+    // Opens or creates the store and locks its folder for as long as it is open; a store already open
+    // is closed first, unless the new folder is in use, which leaves everything as it was. A file that
+    // is not a usable settings database is moved aside to "<name>.corrupt-<unix time>" (a free name,
+    // never replacing an earlier backup) and a fresh one started.
+    static OpenOutcome OpenStore(const std::filesystem::path& dbFile);
+    // OpenStore() == Stored.
     static bool Open(const std::filesystem::path& dbFile);
     static void Close();
     static bool IsOpen();
+    static bool Persistent();                    // open with a file behind it
     static std::filesystem::path File();         // the database in use; empty when memory only
     static std::filesystem::path DefaultFile();  // "settings.db" in the persistent data folder
 
@@ -45,6 +56,15 @@ public:
     static void DeleteAll();
 
     static std::vector<Entry> All();  // sorted by key
+
+    // Keys whose latest value (or deletion) did not reach the file: the store could not be opened or
+    // a write kept failing. They hold their value for this run; each later write tries them again.
+    static std::vector<std::string> UnsavedKeys();  // sorted
+
+    // How long a write blocked by another connection is retried (with growing pauses) before it is
+    // reported as failed.
+    static void SetWriteRetryBudget(std::chrono::milliseconds budget);
+    static std::chrono::milliseconds WriteRetryBudget();
 };
 
 // Keeps a store open for its lifetime.
@@ -57,9 +77,11 @@ public:
     SettingsSession& operator=(const SettingsSession&) = delete;
 
     bool Persistent() const { return _persistent; }
+    bool FolderInUse() const { return !_owns; }  // another store had the folder; it was left open
 
 private:
     bool _persistent = false;
+    bool _owns = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,266 @@
+// The store under contention: other games on the same folder, other connections holding the write
+// lock, broken files found by several starts, files we cannot write.
+#include "TempDir.h"
+#include "platform/core/Log.h"
+#include "platform/store/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+std::vector<fs::path> Backups(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+            found.push_back(e.path());
+    }
+    return found;
+}
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` in a child process and returns its exit code.
+template <class F>
+int InChild(F&& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second connection, as another program (or a game without our lock) would hold one.
+class OtherConnection {
+public:
+    explicit OtherConnection(const fs::path& db) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        _db.reset(raw);
+    }
+    int Exec(const char* sql) { return sqlite3_exec(_db.get(), sql, nullptr, nullptr, nullptr); }
+
+private:
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> _db{nullptr, &sqlite3_close_v2};
+};
+
+class StoreContention : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        Settings::Close();
+        Settings::SetWriteRetryBudget(150ms);
+    }
+    void TearDown() override {
+        Settings::Close();
+        Settings::SetWriteRetryBudget(5000ms);
+    }
+    fs::path Db() const { return _tmp.Path() / "settings.db"; }
+
+    tk_test::TempDir _tmp;
+};
+
+TEST_F(StoreContention, ASecondStoreOnTheSameFolderIsRefusedAndTouchesNothing) {
+    ASSERT_EQ(Settings::OpenStore(Db()), Settings::OpenOutcome::Stored);
+    Settings::SetInt("coins", 5);
+    const auto before = Listing(_tmp.Path());
+
+    LogCapture log;
+    EXPECT_EQ(Settings::OpenStore(_tmp.Path() / "other.db"), Settings::OpenOutcome::FolderInUse);
+    EXPECT_TRUE(log.Contains(_tmp.Path().string())) << "the message names the folder";
+    EXPECT_EQ(Settings::File(), Db()) << "the first store stays open";
+    Settings::SetInt("coins", 6);
+
+    // Another process is refused the same way, before it creates or changes any file.
+    const int code =
+        InChild([&] { return Settings::OpenStore(Db()) == Settings::OpenOutcome::FolderInUse ? 0 : 1; });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Listing(_tmp.Path()), before);
+
+    Settings::Close();
+    ASSERT_EQ(Settings::OpenStore(Db()), Settings::OpenOutcome::Stored) << "closing gives the folder back";
+    EXPECT_EQ(Settings::GetInt("coins"), 6);
+}
+
+TEST_F(StoreContention, AnotherOwnerOfTheFolderKeepsItUntilItEnds) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool ok = Settings::Open(Db());
+        char c = ok ? 1 : 0;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    EXPECT_EQ(Settings::OpenStore(Db()), Settings::OpenOutcome::FolderInUse);
+    (void)!write(release[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(Settings::OpenStore(Db()), Settings::OpenOutcome::Stored);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(StoreContention, AWriteBlockedByAnotherTransactionIsRetriedThenReportedAndKept) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::SetInt("coins", 1);
+    OtherConnection other(Db());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    Settings::SetInt("coins", 7);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms) << "retried for the whole budget";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains("'coins'")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("tries")) << log.Lines()[0].text;
+    EXPECT_EQ(Settings::GetInt("coins"), 7) << "the run goes on with the new value";
+    Settings::DeleteKey("old");
+    EXPECT_EQ(Settings::UnsavedKeys(), (std::vector<std::string>{"coins", "old"}));
+
+    // Once the other side lets go, the next write takes the unsaved ones along.
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    Settings::SetInt("gems", 2);
+    EXPECT_TRUE(Settings::UnsavedKeys().empty());
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetInt("coins"), 7);
+    EXPECT_EQ(Settings::GetInt("gems"), 2);
+}
+
+TEST_F(StoreContention, AWriteBlockedForLessThanTheBudgetSucceedsQuietly) {
+    Settings::SetWriteRetryBudget(5000ms);
+    ASSERT_TRUE(Settings::Open(Db()));
+    OtherConnection other(Db());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(200ms);
+        other.Exec("COMMIT");
+    });
+    LogCapture log;
+    Settings::SetString("name", "Pip");
+    releaser.join();
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(Settings::UnsavedKeys().empty());
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetString("name"), "Pip");
+}
+
+TEST_F(StoreContention, ABrokenStoreFoundTwiceInOneSecondKeepsBothBackups) {
+    const std::string first = std::string(4096, 'a') + " first";
+    const std::string second = std::string(4096, 'b') + " second";
+    WriteBytes(Db(), first);
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::Close();
+    WriteBytes(Db(), second);
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::Close();
+
+    auto backups = Backups(_tmp.Path());
+    ASSERT_EQ(backups.size(), 2u);
+    std::vector<std::string> contents{ReadBytes(backups[0]), ReadBytes(backups[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_TRUE(contents[0] == first && contents[1] == second) << "each backup keeps its own bytes";
+}
+
+TEST_F(StoreContention, GamesStartingTogetherOnABrokenStoreKeepTheOriginal) {
+    const std::string original = std::string(8192, 'z') + " the player's file";
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        fs::path dir = _tmp.Path() / std::to_string(round);
+        fs::create_directories(dir);
+        WriteBytes(dir / "settings.db", original);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < 4; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1);
+                auto outcome = Settings::OpenStore(dir / "settings.db");
+                if (outcome == Settings::OpenOutcome::Stored) Settings::SetInt("start", i);
+                _exit(outcome == Settings::OpenOutcome::MemoryOnly ? 1 : 0);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);  // everyone starts at once
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        auto backups = Backups(dir);
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_TRUE(ReadBytes(backups[0]) == original) << "the player's bytes are never replaced";
+    }
+}
+
+// Files left by another user (say, one run with sudo) are named with their owner and the fix, once
+// at start; the stored values still show and every write is kept as unsaved.
+TEST_F(StoreContention, StoreFilesWeCannotWriteAreReportedAtStartWithTheFix) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::SetInt("coins", 42);
+    Settings::Close();
+    const fs::path shm = fs::path(Db().string() + "-shm");
+    WriteBytes(shm, "");  // a leftover another user created
+    fs::permissions(shm, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const bool root = geteuid() == 0;
+    if (root) {
+        // Root may write anything, so the player becomes another user who owns the store but not -shm.
+        const uid_t player = 65534;
+        ASSERT_EQ(chown(_tmp.Path().c_str(), player, player), 0);
+        ASSERT_EQ(chown(Db().c_str(), player, player), 0);
+    }
+    const int code = InChild([&] {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        LogCapture log;
+        if (Settings::OpenStore(Db()) != Settings::OpenOutcome::MemoryOnly) return 11;
+        if (log.Lines().size() != 1 || !log.Contains(shm.string()) || !log.Contains("chown")) return 12;
+        if (root && !log.Contains("owned by root")) return 13;
+        if (Settings::GetInt("coins") != 42) return 14;
+        Settings::SetInt("coins", 43);
+        if (log.Lines().size() != 1) return 15;  // said once, not on every write
+        if (Settings::UnsavedKeys() != std::vector<std::string>{"coins"}) return 16;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace platform
