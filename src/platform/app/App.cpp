@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include <fmt/ranges.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/app/Numbers.h"
 #include "platform/app/Presenter.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Script.h"
@@ -28,10 +30,17 @@ namespace {
 constexpr const char* BootScene = "Boot";
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 
+// Limits of a run from the command line: past them the number is a mistake and would only hang.
+constexpr int MaxFrames = 100'000'000;
+constexpr double MaxSeconds = 1'000'000;
+// A QA script is a few hundred lines; anything bigger is the wrong file.
+constexpr std::uintmax_t MaxScriptBytes = 1 << 20;
+
 struct Options {
     bool headless = false;
     std::string scene;
     std::string dataDir;
+    std::string seedText, framesText, secondsText;
     std::optional<std::uint64_t> seed;
     std::string script;
     std::optional<int> frames;
@@ -49,6 +58,19 @@ std::optional<Vec2> ProjectToScreen(const Vec3& world) {
     const Vec3 p = camera->WorldToScreenPoint(world);
     if (p.z <= 0) return std::nullopt;
     return Vec2(p.x, p.y);
+}
+
+// A run whose progress did not reach the disk has failed, however well the rest went.
+bool StoreHeldEverything() {
+    if (!Settings::Persistent()) {
+        Log::Error("The settings store could not be used; nothing this run changed was saved");
+        return false;
+    }
+    if (auto unsaved = Settings::UnsavedKeys(); !unsaved.empty()) {
+        Log::Error("{} setting(s) could not be saved: {}", unsaved.size(), fmt::join(unsaved, ", "));
+        return false;
+    }
+    return true;
 }
 
 // Runs frames at the fixed frame time, following a script and/or a frame limit. The frame
@@ -79,7 +101,7 @@ public:
         if (!_opt.screenshot.empty() && !Screenshot(_opt.screenshot)) return 1;
         std::cout << "Run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after " << _frames
                   << " frames (" << _rt.GetEngine().Time().time << " s)\n";
-        return 0;
+        return StoreHeldEverything() ? 0 : 1;
     }
 
 private:
@@ -106,7 +128,19 @@ private:
                 break;
             case K::WaitSeconds: {
                 const double until = _rt.GetEngine().Time().time + c.seconds;
-                while (_rt.GetEngine().Time().time + 1e-6 < until && _frames < frameLimit && !_quit) Frame();
+                // Game time may stand still (a paused game); a wait then ends after a hundred times its
+                // length in frames instead of never.
+                const double cap = std::ceil(c.seconds / HeadlessFrameTime) * 100 + 1;
+                double waited = 0;
+                while (_rt.GetEngine().Time().time + 1e-6 < until && _frames < frameLimit && !_quit) {
+                    if (waited++ >= cap) {
+                        Log::Warning(
+                            "Script line {}: game time hardly moves; the wait of {} s ended after {} frames",
+                            c.line, c.seconds, waited - 1);
+                        break;
+                    }
+                    Frame();
+                }
                 break;
             }
             case K::Control: {
@@ -173,6 +207,52 @@ bool NeedsPicture(const Options& opt, const std::vector<ScriptCommand>& commands
                        [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
 }
 
+bool CheckNumbers(Options& opt) {
+    auto bad = [](std::string_view option, const std::string& text, std::string_view want) {
+        std::cerr << option << ": '" << text << "' is not " << want << "\n";
+        return false;
+    };
+    if (!opt.seedText.empty()) {
+        opt.seed = ParseWhole<std::uint64_t>(opt.seedText, 0, std::numeric_limits<std::uint64_t>::max());
+        if (!opt.seed) return bad("--seed", opt.seedText, "a whole number from 0 to 18446744073709551615");
+    }
+    if (!opt.framesText.empty()) {
+        opt.frames = ParseWhole<int>(opt.framesText, 0, MaxFrames);
+        if (!opt.frames)
+            return bad("--frames", opt.framesText, fmt::format("a whole number from 0 to {}", MaxFrames));
+    }
+    if (!opt.secondsText.empty()) {
+        opt.seconds = ParseReal(opt.secondsText, 0, MaxSeconds);
+        if (!opt.seconds)
+            return bad("--seconds", opt.secondsText, fmt::format("a number from 0 to {}", MaxSeconds));
+    }
+    return true;
+}
+
+// Only a regular file of sensible size: a device or a pipe could be read forever.
+bool ReadScript(const std::string& path, std::string& text) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        std::cerr << "Script error: " << path << " is not a file" << (ec ? " (" + ec.message() + ")" : "")
+                  << "\n";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.resize(MaxScriptBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || (!in && !in.eof())) {
+        std::cerr << "Script error: " << path << " could not be read\n";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MaxScriptBytes) {
+        std::cerr << "Script error: " << path << " is larger than " << MaxScriptBytes << " bytes\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -180,11 +260,15 @@ int RunApp(int argc, char** argv) {
     CLI::App cli{"Tunnelkin"};
     cli.add_flag("--headless", opt.headless, "Run without a window: fixed frame time, scripted input");
     cli.add_option("--scene", opt.scene, "Start in this scene instead of the boot scene");
-    cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (settings, caches, recordings)");
-    cli.add_option("--seed", opt.seed, "Seed of the random generator, for reproducible runs");
-    cli.add_option("--script", opt.script, "QA script to run")->check(CLI::ExistingFile);
-    auto* frames = cli.add_option("--frames", opt.frames, "Stop after N frames");
-    cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->excludes(frames);
+    auto* dataDir =
+        cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (settings, caches, recordings)");
+    cli.add_option("--seed", opt.seedText, "Seed of the random generator, for reproducible runs (0 or more)");
+    cli.add_option("--script", opt.script, "QA script to run");
+    auto* frames =
+        cli.add_option("--frames", opt.framesText, fmt::format("Stop after N frames (0 to {})", MaxFrames));
+    cli.add_option("--seconds", opt.secondsText,
+                   fmt::format("Stop after S seconds of game time (0 to {})", MaxSeconds))
+        ->excludes(frames);
     cli.add_option("--dump", opt.dump, "Write the state as JSON at the end");
     cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
     cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
@@ -194,16 +278,21 @@ int RunApp(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (!CheckNumbers(opt)) return 2;
+    if (dataDir->count() > 0 && opt.dataDir.empty()) {
+        // An empty folder name would quietly mean the player's own data folder.
+        std::cerr << "--data-dir: the folder name is empty\n";
+        return 2;
+    }
 
     if (!opt.dataDir.empty()) Folders::SetPersistentDataPath(opt.dataDir);
     TextResources::SetRoot((Folders::ReadOnlyDataPath() / "resources").string());
 
     std::vector<ScriptCommand> commands;
     if (!opt.script.empty()) {
-        std::ifstream in(opt.script, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto parsed = ParseScript(ss.str(), opt.script);
+        std::string text;
+        if (!ReadScript(opt.script, text)) return 2;
+        auto parsed = ParseScript(text, opt.script);
         if (!parsed.error.empty()) {
             std::cerr << "Script error: " << parsed.error << "\n";
             return 2;
@@ -217,6 +306,11 @@ int RunApp(int argc, char** argv) {
     def.screenWidth = opt.width;
     def.screenHeight = opt.height;
     Runtime runtime(def);
+    if (runtime.DataFolderInUse()) {
+        std::cerr << "The data folder " << Folders::PersistentDataPath().string()
+                  << " is in use by another running game; close it or choose another --data-dir\n";
+        return 3;
+    }
 
     const std::string start = opt.scene.empty() ? BootScene : opt.scene;
     if (!runtime.GetEngine().LoadSceneNow(start)) {
@@ -290,7 +384,7 @@ int RunApp(int argc, char** argv) {
                 pacer.Wait();
             }
         }
-        return 0;
+        return StoreHeldEverything() ? 0 : 1;
     }
     // Pictures are read back from the frame just drawn, so a frame is presented only when the
     // next one starts. Headless runs draw only their pictures and present nothing.

@@ -1,28 +1,49 @@
 #include "platform/app/Script.h"
 
+#include "platform/app/Numbers.h"
+
 #include <fmt/format.h>
-#include <charconv>
+
+#include <cctype>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 namespace {
 
-std::vector<std::string> Split(const std::string& line) {
+// Ranges a QA script can ask for; beyond them a value is a typo, not a test.
+constexpr int MaxWaitFrames = 10'000'000;     // about 46 hours at 60 frames a second
+constexpr double MaxWaitSeconds = 1'000'000;  // about 11 days of game time
+constexpr double MaxPixels = 1'000'000;       // screen positions and scroll steps
+constexpr int MaxTouchId = 1'000'000;
+
+std::vector<std::string> Split(std::string_view line) {
     std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) words.push_back(w);
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.emplace_back(line.substr(start, i - start));
+    }
     return words;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+// '#' opens a comment at the start of a line or after white space, so file names like
+// "shot#2.png" stay whole.
+std::string_view WithoutComment(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            return line.substr(0, i);
+    return line;
 }
 
-bool ParseInt(const std::string& s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+bool ParseFloat(const std::string& s, float& out, double limit) {
+    auto v = ParseReal(s, -limit, limit);
+    if (!v) return false;
+    out = static_cast<float>(*v);
+    return true;
 }
 
 bool ParseUpDown(const std::string& s, float& out) {
@@ -48,6 +69,150 @@ std::string RestAfterWords(const std::string& line, int n) {
     return rest;
 }
 
+// One script line as a verb's parser sees it. A parser fills the command, or returns why it can't.
+struct Line {
+    const std::string& raw;
+    const std::vector<std::string>& words;
+    std::size_t Count() const { return words.size(); }
+};
+using Error = std::optional<std::string>;
+using VerbParser = Error (*)(const Line&, ScriptCommand&);
+
+Error ParseWait(const Line& l, ScriptCommand& c) {
+    const auto& w = l.words;
+    if (l.Count() != 2 || w[1].size() < 2) return "expected 'wait <N>f' or 'wait <S>s'";
+    const char unit = w[1].back();
+    const std::string number = w[1].substr(0, w[1].size() - 1);
+    if (unit == 'f') {
+        c.kind = ScriptCommand::Kind::WaitFrames;
+        auto frames = ParseWhole<int>(number, 0, MaxWaitFrames);
+        if (!frames) return fmt::format("bad frame count (a whole number from 0 to {})", MaxWaitFrames);
+        c.frames = *frames;
+    } else if (unit == 's') {
+        c.kind = ScriptCommand::Kind::WaitSeconds;
+        auto seconds = ParseReal(number, 0, MaxWaitSeconds);
+        if (!seconds) return fmt::format("bad number of seconds (from 0 to {})", MaxWaitSeconds);
+        c.seconds = static_cast<float>(*seconds);
+    } else {
+        return "expected 'wait <N>f' or 'wait <S>s'";
+    }
+    return {};
+}
+
+Error ParseKey(const Line& l, ScriptCommand& c) {
+    if (l.Count() != 3 || !ParseUpDown(l.words[2], c.value.x)) return "expected 'key <name> down|up'";
+    c.kind = ScriptCommand::Kind::Control;
+    c.path = "<Keyboard>/" + l.words[1];
+    return {};
+}
+
+Error ParseMouse(const Line& l, ScriptCommand& c) {
+    const auto& w = l.words;
+    c.kind = ScriptCommand::Kind::Control;
+    if (l.Count() == 4 && w[1] == "move") {
+        if (!ParseFloat(w[2], c.value.x, MaxPixels) || !ParseFloat(w[3], c.value.y, MaxPixels))
+            return "bad position";
+        c.path = "<Mouse>/position";
+    } else if (l.Count() == 3 && (w[1] == "left" || w[1] == "right" || w[1] == "middle")) {
+        if (!ParseUpDown(w[2], c.value.x)) return "expected down or up";
+        c.path = "<Mouse>/" + w[1] + "Button";
+    } else {
+        return "expected 'mouse move X Y' or 'mouse left|right|middle down|up'";
+    }
+    return {};
+}
+
+Error ParseScroll(const Line& l, ScriptCommand& c) {
+    if (l.Count() != 2 || !ParseFloat(l.words[1], c.value.y, MaxPixels)) return "expected 'scroll DY'";
+    c.kind = ScriptCommand::Kind::Control;
+    c.path = "<Mouse>/scroll";
+    return {};
+}
+
+Error ParsePad(const Line& l, ScriptCommand& c) {
+    const auto& w = l.words;
+    c.kind = ScriptCommand::Kind::Control;
+    if (l.Count() == 4 && (w[1] == "leftStick" || w[1] == "rightStick")) {
+        // A stick reads -1..1 on each axis.
+        if (!ParseFloat(w[2], c.value.x, 1) || !ParseFloat(w[3], c.value.y, 1))
+            return "bad stick value (each axis from -1 to 1)";
+    } else if (l.Count() != 3 || !ParseUpDown(w[2], c.value.x)) {
+        return "expected 'pad leftStick|rightStick X Y' or 'pad <button> down|up'";
+    }
+    c.path = "<Gamepad>/" + w[1];
+    return {};
+}
+
+Error ParseTouch(const Line& l, ScriptCommand& c) {
+    const auto& w = l.words;
+    c.kind = ScriptCommand::Kind::Touch;
+    auto id = l.Count() >= 3 ? ParseWhole<int>(w[1], 0, MaxTouchId) : std::nullopt;
+    if (!id) return "expected 'touch ID down|move X Y' or 'touch ID up'";
+    c.touchId = *id;
+    if ((w[2] == "down" || w[2] == "move") && l.Count() == 5) {
+        c.touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
+        if (!ParseFloat(w[3], c.value.x, MaxPixels) || !ParseFloat(w[4], c.value.y, MaxPixels))
+            return "bad position";
+    } else if (w[2] == "up" && l.Count() == 3) {
+        c.touch = ScriptCommand::TouchAction::Up;
+    } else {
+        return "expected 'touch ID down|move X Y' or 'touch ID up'";
+    }
+    return {};
+}
+
+Error ParseFile(const Line& l, ScriptCommand& c) {
+    const std::string& verb = l.words[0];
+    if (l.Count() != 2) return fmt::format("expected '{} FILE'", verb);
+    c.kind = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
+    c.path = l.words[1];
+    return {};
+}
+
+Error ParseSet(const Line& l, ScriptCommand& c) {
+    const auto& w = l.words;
+    if (l.Count() < 3) return "expected 'set KEY int|float|string VALUE'";
+    c.path = w[1];
+    if (w[2] == "int") {
+        c.kind = ScriptCommand::Kind::SetInt;
+        auto v = l.Count() == 4
+                     ? ParseWhole<int>(w[3], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                     : std::nullopt;
+        if (!v) return "bad int value";
+        c.intValue = *v;
+    } else if (w[2] == "float") {
+        c.kind = ScriptCommand::Kind::SetFloat;
+        if (l.Count() != 4 || !ParseFloat(w[3], c.floatValue, std::numeric_limits<float>::max()))
+            return "bad float value (a finite number)";
+    } else if (w[2] == "string") {
+        c.kind = ScriptCommand::Kind::SetString;
+        c.text = RestAfterWords(l.raw, 3);
+    } else {
+        return "expected a type of int, float or string";
+    }
+    return {};
+}
+
+Error ParseDelete(const Line& l, ScriptCommand& c) {
+    if (l.Count() != 2) return "expected 'delete KEY'";
+    c.kind = ScriptCommand::Kind::Delete;
+    c.path = l.words[1];
+    return {};
+}
+
+struct Verb {
+    std::string_view name;
+    VerbParser parse;
+    bool keepsHash = false;  // the rest of the line is a value that may hold '#'
+};
+
+// A new command is one parser and one row here.
+constexpr Verb Verbs[] = {
+    {"wait", ParseWait},     {"key", ParseKey},       {"mouse", ParseMouse}, {"scroll", ParseScroll},
+    {"pad", ParsePad},       {"touch", ParseTouch},   {"dump", ParseFile},   {"screenshot", ParseFile},
+    {"set", ParseSet, true}, {"delete", ParseDelete},
+};
+
 }  // namespace
 
 ScriptParseResult ParseScript(const std::string& text, const std::string& fileName) {
@@ -61,103 +226,17 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
     };
     while (std::getline(in, raw)) {
         ++lineNo;
-        std::string line = raw;
-        // Values of `set ... string` may contain '#', so only whole-line comments are cut there.
-        auto words = Split(line);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        auto words = Split(raw);
         if (words.empty() || words[0][0] == '#') continue;
-        const bool isSet = words[0] == "set";
-        if (!isSet) {
-            if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
-            words = Split(line);
-            if (words.empty()) continue;
-        }
+        const Verb* verb = nullptr;
+        for (const Verb& v : Verbs)
+            if (v.name == words[0]) verb = &v;
+        if (!verb) return fail(fmt::format("unknown command '{}'", words[0]));
+        if (!verb->keepsHash) words = Split(WithoutComment(raw));
         ScriptCommand c;
         c.line = lineNo;
-        const std::string& verb = words[0];
-        const std::size_t n = words.size();
-        if (verb == "wait") {
-            if (n != 2 || words[1].size() < 2) return fail("expected 'wait <N>f' or 'wait <S>s'");
-            const char unit = words[1].back();
-            const std::string number = words[1].substr(0, words[1].size() - 1);
-            if (unit == 'f') {
-                c.kind = ScriptCommand::Kind::WaitFrames;
-                if (!ParseInt(number, c.frames) || c.frames < 0) return fail("bad frame count");
-            } else if (unit == 's') {
-                c.kind = ScriptCommand::Kind::WaitSeconds;
-                if (!ParseFloat(number, c.seconds) || c.seconds < 0) return fail("bad number of seconds");
-            } else {
-                return fail("expected 'wait <N>f' or 'wait <S>s'");
-            }
-        } else if (verb == "key") {
-            if (n != 3 || !ParseUpDown(words[2], c.value.x)) return fail("expected 'key <name> down|up'");
-            c.kind = ScriptCommand::Kind::Control;
-            c.path = "<Keyboard>/" + words[1];
-        } else if (verb == "mouse") {
-            c.kind = ScriptCommand::Kind::Control;
-            if (n == 4 && words[1] == "move") {
-                if (!ParseFloat(words[2], c.value.x) || !ParseFloat(words[3], c.value.y))
-                    return fail("bad position");
-                c.path = "<Mouse>/position";
-            } else if (n == 3 && (words[1] == "left" || words[1] == "right" || words[1] == "middle")) {
-                if (!ParseUpDown(words[2], c.value.x)) return fail("expected down or up");
-                c.path = "<Mouse>/" + words[1] + "Button";
-            } else {
-                return fail("expected 'mouse move X Y' or 'mouse left|right|middle down|up'");
-            }
-        } else if (verb == "scroll") {
-            if (n != 2 || !ParseFloat(words[1], c.value.y)) return fail("expected 'scroll DY'");
-            c.kind = ScriptCommand::Kind::Control;
-            c.path = "<Mouse>/scroll";
-        } else if (verb == "pad") {
-            c.kind = ScriptCommand::Kind::Control;
-            if (n == 4 && (words[1] == "leftStick" || words[1] == "rightStick")) {
-                if (!ParseFloat(words[2], c.value.x) || !ParseFloat(words[3], c.value.y))
-                    return fail("bad stick value");
-            } else if (n != 3 || !ParseUpDown(words[2], c.value.x)) {
-                return fail("expected 'pad leftStick|rightStick X Y' or 'pad <button> down|up'");
-            }
-            c.path = "<Gamepad>/" + words[1];
-        } else if (verb == "touch") {
-            c.kind = ScriptCommand::Kind::Touch;
-            if (n < 3 || !ParseInt(words[1], c.touchId))
-                return fail("expected 'touch ID down|move X Y' or 'touch ID up'");
-            if ((words[2] == "down" || words[2] == "move") && n == 5) {
-                c.touch =
-                    words[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
-                if (!ParseFloat(words[3], c.value.x) || !ParseFloat(words[4], c.value.y))
-                    return fail("bad position");
-            } else if (words[2] == "up" && n == 3) {
-                c.touch = ScriptCommand::TouchAction::Up;
-            } else {
-                return fail("expected 'touch ID down|move X Y' or 'touch ID up'");
-            }
-        } else if (verb == "dump" || verb == "screenshot") {
-            if (n != 2) return fail(fmt::format("expected '{} FILE'", verb));
-            c.kind = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
-            c.path = words[1];
-        } else if (verb == "set") {
-            if (n < 3) return fail("expected 'set KEY int|float|string VALUE'");
-            c.path = words[1];
-            const std::string rest = RestAfterWords(raw, 3);
-            if (words[2] == "int") {
-                c.kind = ScriptCommand::Kind::SetInt;
-                if (n != 4 || !ParseInt(words[3], c.intValue)) return fail("bad int value");
-            } else if (words[2] == "float") {
-                c.kind = ScriptCommand::Kind::SetFloat;
-                if (n != 4 || !ParseFloat(words[3], c.floatValue)) return fail("bad float value");
-            } else if (words[2] == "string") {
-                c.kind = ScriptCommand::Kind::SetString;
-                c.text = rest;
-            } else {
-                return fail("expected a type of int, float or string");
-            }
-        } else if (verb == "delete") {
-            if (n != 2) return fail("expected 'delete KEY'");
-            c.kind = ScriptCommand::Kind::Delete;
-            c.path = words[1];
-        } else {
-            return fail(fmt::format("unknown command '{}'", verb));
-        }
+        if (Error error = verb->parse(Line{raw, words}, c)) return fail(*error);
         result.commands.push_back(std::move(c));
     }
     return result;

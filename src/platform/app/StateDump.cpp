@@ -1,9 +1,9 @@
 #include "platform/app/StateDump.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/store/SafeFile.h"
 #include "platform/store/Settings.h"
 
 namespace platform {
@@ -74,20 +74,14 @@ std::string DumpState(Engine& engine, const ScreenProjector& projector) {
         }
     }
     root["settings"] = std::move(settings);
+    // Values above that did not reach the disk: the store was unusable or kept refusing the write.
+    root["unsavedSettings"] = Settings::UnsavedKeys();
     // Invalid UTF-8 in names or settings must not abort the dump.
     return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file, const ScreenProjector& projector) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Log::Error("Could not write the state dump to '{}'", file.string());
-        return false;
-    }
-    out << DumpState(engine, projector) << '\n';
-    return static_cast<bool>(out);
+    return WriteFileSafely(file, "state dump", DumpState(engine, projector) + '\n');
 }
 
 }  // namespace platform

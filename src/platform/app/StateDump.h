@@ -1,7 +1,8 @@
 #pragma once
 // The JSON state written by `dump` and `--dump`:
 // {"frame", "time", "scene", "objects": [{"path", "active", "layer", "tag", "position",
-//  "rotation", "components": {TypeName: {...}}}], "settings": {key: {"int"|"float"|"string": v}}}
+//  "rotation", "components": {TypeName: {...}}}], "settings": {key: {"int"|"float"|"string": v}},
+//  "unsavedSettings": [key, ...]}
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@ namespace platform {
 using ScreenProjector = std::function<std::optional<Vec2>(const Vec3&)>;
 
 std::string DumpState(Engine& engine, const ScreenProjector& projector = {});
+// Whole or not at all: a failed write (a full disk) logs an error and leaves any earlier file as it was.
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file, const ScreenProjector& projector = {});
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Gl.h"
+#include "platform/store/SafeFile.h"
 
 #include <epoxy/gl.h>
 
@@ -50,11 +51,14 @@ bool WritePng(const std::string& path, const PixelImage& image) {
         Log::Error("Screenshot '{}' not written: empty image", path);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        Log::Error("Screenshot '{}' could not be written", path);
-        return false;
-    }
-    return true;
+    // Encoded straight into a temporary file that replaces the target only once it is complete.
+    return WriteFileSafely(path, "screenshot", [&](FileSink& sink) {
+        auto put = [](void* context, void* data, int size) {
+            static_cast<FileSink*>(context)->Write(data, static_cast<std::size_t>(size));
+        };
+        return stbi_write_png_to_func(put, &sink, image.width, image.height, 4, image.rgba.data(),
+                                      image.width * 4) != 0;
+    });
 }
 
 bool SaveScreenshot(const std::string& path, int width, int height) {

@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
 #include "Content.h"
 #include "platform/app/App.h"
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
 #include "platform/store/Folders.h"
+#include "platform/store/SafeFile.h"
+#include "platform/store/Settings.h"
 
 namespace {
 
@@ -125,6 +135,135 @@ TEST_F(HeadlessRun, ObjectsInFrontOfTheMainCameraGetScreenPositions) {
         EXPECT_LT(y, 600);
     }
     EXPECT_TRUE(sawCharacter);
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(HeadlessRun, ASecondGameOnTheSameDataFolderRefusesBeforeTouchingAnyFile) {
+    const fs::path db = fs::path(DataDir()) / "settings.db";
+    platform::RuntimeDef def;
+    def.settingsFile = db;
+    auto first = std::make_unique<platform::Runtime>(def);
+    platform::Settings::SetInt("coins", 3);
+    {
+        platform::Runtime second(def);
+        EXPECT_TRUE(second.DataFolderInUse());
+    }
+    EXPECT_EQ(platform::Settings::File(), db) << "the first game's store stays open";
+    platform::Settings::SetInt("coins", 4);
+
+    const auto before = Listing(DataDir());
+    const auto dump = (_dir / "second.json").string();
+    testing::internal::CaptureStderr();
+    const int rc = Run({"--headless", "--data-dir", DataDir(), "--frames", "3", "--dump", dump});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(err.find(DataDir()), std::string::npos) << err;
+    EXPECT_NE(err.find("in use"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dump));
+    EXPECT_EQ(Listing(DataDir()), before);
+
+    first.reset();
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--frames", "1", "--dump", dump}), 0);
+    EXPECT_EQ(Read(dump)["settings"]["coins"]["int"], 4);
+}
+
+// A write that cannot be committed fails the run loudly, and the dump says what was not saved.
+TEST_F(HeadlessRun, SettingsThatCouldNotBeSavedFailTheRunAndAreListed) {
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--frames", "1"}), 0);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((fs::path(DataDir()) / "settings.db").c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> other(raw, &sqlite3_close_v2);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::Settings::SetWriteRetryBudget(std::chrono::milliseconds(100));
+
+    auto script = Write("set.txt", "set QA.Blocked int 5\nwait 1f\n");
+    const auto dump = (_dir / "blocked.json").string();
+    platform::LogCapture log;
+    const int rc = Run({"--headless", "--data-dir", DataDir(), "--script", script.string(), "--dump", dump});
+    platform::Settings::SetWriteRetryBudget(std::chrono::milliseconds(5000));
+    EXPECT_NE(rc, 0);
+    EXPECT_TRUE(log.Contains("'QA.Blocked'"));
+    const auto state = Read(dump);
+    EXPECT_EQ(state["settings"]["QA.Blocked"]["int"], 5) << "the run went on with the value";
+    const auto& unsaved = state["unsavedSettings"];
+    EXPECT_NE(std::find(unsaved.begin(), unsaved.end(), "QA.Blocked"), unsaved.end()) << unsaved.dump();
+}
+
+TEST_F(HeadlessRun, BadNumbersAndFilesOnTheCommandLineAreRefused) {
+    const auto script = Write("ok.txt", "wait 1f\n").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds", "-1"},         {"--seconds", "nan"},   {"--seconds", "-inf"},
+        {"--seconds", "inf"},        {"--seconds", "1e300"}, {"--frames", "-2"},
+        {"--frames", "1e3"},         {"--seed", "-1"},       {"--seed", "18446744073709551616"},
+        {"--seed", "12abc"},         {"--data-dir", ""},     {"--script", "/dev/zero"},
+        {"--script", _dir.string()},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args{"--headless"};
+        if (extra[0] != "--data-dir") args.insert(args.end(), {"--data-dir", DataDir()});
+        args.insert(args.end(), extra.begin(), extra.end());
+        testing::internal::CaptureStderr();
+        const int rc = Run(args);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2) << extra[0] << " " << extra[1];
+        if (extra[0] != "--script") {
+            EXPECT_NE(err.find(extra[0]), std::string::npos) << "the message names the option: " << err;
+        }
+    }
+    const auto big = Write("big.txt", std::string(2 << 20, '\n'));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", big.string()}), 2);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Run({"--headless", "--data-dir", DataDir(), "--seed", "18446744073709551615", "--seconds",
+                   "0.05", "--script", script}),
+              0);
+}
+
+// Waits that would never end (nan, inf) are refused; a wait while the game is paused still ends.
+TEST_F(HeadlessRun, ScriptWaitsThatWouldHangAreRefused) {
+    for (const char* wait : {"wait infs\n", "wait nans\n", "wait -1s\n"}) {
+        auto script = Write("hang.txt", wait);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string()}), 2) << wait;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+// A full disk leaves no truncated file: an earlier dump stays whole and the run fails.
+TEST_F(HeadlessRun, ADumpToAFullDiskFailsAndKeepsTheOldFile) {
+    const fs::path dump = _dir / "state.json";
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--frames", "1", "--dump", dump.string()}), 0);
+    const auto before = Read(dump);
+    std::size_t room = 100;  // bytes left on the "disk"
+    platform::SetRawWriteForTesting([&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t n = std::min(size, room);
+        room -= n;
+        return ::write(fd, data, n);
+    });
+    platform::LogCapture log;
+    auto script = Write("mid.txt", "dump " + (_dir / "mid#1.json").string() + "\n");
+    const int mid = Run({"--headless", "--data-dir", DataDir(), "--script", script.string()});
+    room = 100;
+    const int end = Run({"--headless", "--data-dir", DataDir(), "--frames", "2", "--dump", dump.string()});
+    platform::SetRawWriteForTesting(nullptr);
+    EXPECT_NE(mid, 0);
+    EXPECT_NE(end, 0);
+    EXPECT_FALSE(fs::exists(_dir / "mid#1.json"));
+    EXPECT_EQ(Read(dump), before) << "the old dump is intact";
+    EXPECT_TRUE(log.Contains(dump.string()));
+    for (const auto& e : fs::directory_iterator(_dir))
+        EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos)
+            << "no temporary file left: " << e.path();
 }
 
 TEST_F(HeadlessRun, UnknownSceneFails) {

@@ -63,7 +63,7 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     const Case cases[] = {
         {"jump\n", "s.txt:1: unknown command 'jump': 'jump'"},
         {"wait 10\n", "s.txt:1: expected 'wait <N>f' or 'wait <S>s': 'wait 10'"},
-        {"wait xf\n", "s.txt:1: bad frame count: 'wait xf'"},
+        {"wait xf\n", "s.txt:1: bad frame count (a whole number from 0 to 10000000): 'wait xf'"},
         {"\n\nkey w sideways\n", "s.txt:3: expected 'key <name> down|up': 'key w sideways'"},
         {"mouse move 1\n",
          "s.txt:1: expected 'mouse move X Y' or 'mouse left|right|middle down|up': 'mouse move 1'"},
@@ -85,4 +85,53 @@ TEST(Script, CommentsAndBlankLinesAreSkipped) {
     EXPECT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.commands.size(), 1u);
     EXPECT_EQ(r.commands[0].line, 5);
+}
+
+// Every number is checked as it is read: nan, inf, negatives and values out of range stop the script
+// at their line instead of hanging the run or reaching a float-to-integer conversion.
+TEST(Script, NumbersOutsideTheirRangeAreRejectedWithTheirLine) {
+    const char* bad[] = {
+        "wait infs",
+        "wait nans",
+        "wait -1s",
+        "wait 1e300s",
+        "wait -inf s",
+        "wait 2000000s",
+        "wait -5f",
+        "wait 99999999999f",
+        "wait 1.5f",
+        "wait 0x10f",
+        "mouse move nan 1",
+        "mouse move 1 inf",
+        "mouse move 1e30 0",
+        "scroll -inf",
+        "scroll nan",
+        "pad leftStick 2 0",
+        "pad rightStick 0 -nan",
+        "touch -1 down 1 1",
+        "touch 1 down inf 0",
+        "touch 99999999999 up",
+        "set k float nan",
+        "set k float inf",
+        "set k float 1e39",
+        "set k int 2147483648",
+    };
+    for (const char* line : bad) {
+        auto r = ParseScript(std::string("wait 1f\n") + line + "\n", "s.txt");
+        EXPECT_EQ(r.error.rfind("s.txt:2: ", 0), 0u) << line << " -> " << r.error;
+        EXPECT_EQ(r.commands.size(), 1u) << line;
+    }
+    auto ok =
+        ParseScript("wait 0s\nwait 0f\nwait 1000000s\npad leftStick -1 1\nset k float -3.4e38\n", "s.txt");
+    EXPECT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_EQ(ok.commands.size(), 5u);
+}
+
+// A path may hold '#': only one at the start of a line or after white space opens a comment.
+TEST(Script, HashInsideAWordIsPartOfIt) {
+    auto r = ParseScript("dump runs/state#2.json\nscreenshot shot#1.png # the first\nkey w down#\n", "s.txt");
+    ASSERT_EQ(r.commands.size(), 2u) << r.error;
+    EXPECT_EQ(r.commands[0].path, "runs/state#2.json");
+    EXPECT_EQ(r.commands[1].path, "shot#1.png");
+    EXPECT_EQ(r.error, "s.txt:3: expected 'key <name> down|up': 'key w down#'");
 }
