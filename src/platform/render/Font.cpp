@@ -6,55 +6,86 @@
 // libstb's, and a packer from one with the state of the other crashes (stbrp_pack_rects).
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
+// Its asserts guard rounding inside the rasteriser; a font that reaches it has been checked, and an
+// assert would end the game where the release build just draws.
+#define STBTT_assert(x) ((void)0)
 #include <stb/stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
+#include "platform/render/TrueTypeCheck.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace platform {
 
 namespace {
-struct Range {
-    char32_t first, last;
-};
+using Range = CodepointRange;
 // Latin, Latin-1 + Extended-A, Cyrillic, general punctuation, currency and letterlike signs,
 // arrows/shapes the UI uses, and the replacement character for everything else.
 constexpr Range BakedRanges[] = {{0x20, 0x7E},     {0xA0, 0x17F},    {0x400, 0x4FF},   {0x2010, 0x2027},
                                  {0x2030, 0x203A}, {0x20AC, 0x20AC}, {0x2116, 0x2116}, {0x2190, 0x2193},
                                  {0x25A0, 0x25CF}, {0xFFFD, 0xFFFD}};
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Fonts we ship are well under a megabyte; a bigger "font" is the wrong file (or a device).
+constexpr std::size_t MaxFontBytes = 32u << 20;
 
-// stb_truetype trusts its input, so check the table directory before handing the bytes over.
-bool LooksLikeTrueType(const std::vector<unsigned char>& d) {
-    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(d[at] << 8 | d[at + 1]); };
-    auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
-    if (d.size() < 12) return false;
-    const std::size_t tag = u32(0);
-    if (tag != 0x00010000 && tag != 0x74727565 /* 'true' */) return false;
-    const std::size_t tables = u16(4);
-    if (tables == 0 || d.size() < 12 + 16 * tables) return false;
-    for (std::size_t i = 0; i < tables; ++i) {
-        const std::size_t entry = 12 + 16 * i;
-        if (u32(entry + 8) + u32(entry + 12) > d.size()) return false;
+std::vector<unsigned char> ReadFontFile(const std::string& path, std::string& error) {
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (!file || ::fstat(fileno(file.get()), &st) != 0) {
+        error = std::strerror(errno);
+        return {};
     }
-    return true;
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return {};
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxFontBytes) {
+        error = fmt::format("{} bytes, more than a font can be", st.st_size);
+        return {};
+    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(st.st_size));
+    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size()) {
+        error = "could not be read whole";
+        return {};
+    }
+    return data;
 }
 }  // namespace
 
 Font::Font(const std::string& path, float bakeSize) : _path(path), _bakeSize(bakeSize > 4 ? bakeSize : 48) {
-    std::vector<unsigned char> data = ReadFile(path);
+    std::string error;
+    std::vector<unsigned char> data = ReadFontFile(path, error);
     if (data.empty()) {
-        Log::Error("Font '{}' could not be read; text is drawn as boxes", path);
+        Log::Error("Font '{}' could not be read ({}); text is drawn as boxes", path,
+                   error.empty() ? "empty file" : error);
         return;
     }
+    Load(data);
+}
+
+Font::Font(std::span<const unsigned char> bytes, std::string name, float bakeSize)
+    : _path(std::move(name)), _bakeSize(bakeSize > 4 ? bakeSize : 48) {
+    Load(bytes);
+}
+
+void Font::Load(std::span<const unsigned char> bytes) {
+    const std::string& path = _path;
+    if (std::string problem = CheckTrueType(bytes, BakedRanges); !problem.empty()) {
+        Log::Error("Font '{}' is damaged or not a TrueType font ({}); text is drawn as boxes", path, problem);
+        return;
+    }
+    // stb wants a mutable pointer, though it only reads.
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
-    if (!LooksLikeTrueType(data) ||
-        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    if (!stbtt_InitFont(&info, data.data(), 0)) {
         Log::Error("Font '{}' is not a TrueType font; text is drawn as boxes", path);
         return;
     }

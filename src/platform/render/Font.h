@@ -9,6 +9,7 @@
 #include "platform/ui/FontMetrics.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,7 +30,11 @@ public:
     static constexpr const char* RegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* BoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+    // A file that is missing, damaged or not TrueType logs one line and leaves the font in fallback
+    // mode; so does a font that fails the checks of TrueTypeCheck.h.
     explicit Font(const std::string& path = RegularPath, float bakeSize = 48);
+    // The same from bytes in memory; `name` is for the log.
+    Font(std::span<const unsigned char> bytes, std::string name, float bakeSize = 48);
 
     bool Loaded() const { return _loaded; }
     float BakeSize() const { return _bakeSize; }
@@ -52,6 +57,8 @@ public:
     static std::u32string DecodeUtf8(std::string_view utf8);
 
 private:
+    void Load(std::span<const unsigned char> bytes);
+
     std::string _path;
     float _bakeSize = 48;
     bool _loaded = false;
