@@ -1,7 +1,11 @@
 # Every library of the game is one folder of sources, picked up by glob so that adding a
 # file never needs a CMake edit.
 function(tk_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # The fuzz build uses clang, whose warnings differ; it must not stop on them.
+  if(NOT TK_FUZZ)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # GCC 12 reports impossible overlaps inside std::string copies at -O3 (GCC bug 105651).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
