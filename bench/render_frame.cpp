@@ -15,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/ui/Label.h"
 #include "support/AllocationCounter.h"
 
@@ -111,14 +113,20 @@ struct StressWorld {
         platform::SceneBatch batch(scene);
         const Color ores[4] = {
             {0.95f, 0.78f, 0.2f, 1}, {0.3f, 0.85f, 0.95f, 1}, {0.8f, 0.3f, 0.9f, 1}, {0.9f, 0.35f, 0.25f, 1}};
-        // Two generation zones of 150 diggables each, on either side of the start.
+        // Two generation zones of 135 diggables each, on either side of the start, and a row of
+        // 30 running out past the 70 m draw distance of layer 10 ahead of the camera.
         for (int i = 0; i < 300; ++i) {
-            const int zone = i / 150, cell = i % 150;
-            const float x = (zone == 0 ? -27.0f : 9.0f) + static_cast<float>(cell % 10) * 2.0f;
-            const float z = -14.0f + static_cast<float>(cell / 10) * 2.0f;
+            const int zone = i / 135, cell = i % 135;
+            float x = (zone == 0 ? -27.0f : 9.0f) + static_cast<float>(cell % 9) * 2.0f;
+            float z = -14.0f + static_cast<float>(cell / 9) * 2.0f;
+            if (zone == 2) {
+                x = -15.0f + static_cast<float>(cell % 2) * 3.0f;
+                z = 25.0f + static_cast<float>(cell) * 2.5f;
+            }
             const int kind = (i * 7) % 12;
             auto& diggable = scene.CreateObject("Diggable");
             diggable.Node().SetPosition({x, 0, z});
+            if (zone == 2) diggable.SetLayer(10);
             diggable.Node().SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
             const float size = 0.9f + static_cast<float>(i % 5) * 0.12f;
             platform::Material rock;
@@ -127,6 +135,7 @@ struct StressWorld {
             stone.Node().SetLocalPosition({0, size * 0.3f, 0});
             stone.Node().SetLocalScale(Vec3(size * 1.4f, size, size * 1.2f));
             stone.AddComponent<platform::MeshRenderer>("stress rock " + std::to_string(kind), rock);
+            if (zone == 2) stone.SetLayer(10);
             Shape(scene, diggable, "box", ores[kind % 4], {0.25f * size, 0.55f * size, 0.1f},
                   Vec3(0.22f, 0.3f, 0.22f) * size);
         }
@@ -189,8 +198,9 @@ struct StressWorld {
 };
 
 void Measure(benchmark::State& state, Game& game, StressWorld* world) {
-    // Past the first uploads and the camera's settling.
-    for (int i = 0; i < 30; ++i) {
+    // Past the first uploads, the camera's settling and two full flights of the drops, so every
+    // list has grown to the most it will hold.
+    for (int i = 0; i < 200; ++i) {
         if (world) world->Move(FrameTime);
         game.Frame();
     }
@@ -206,6 +216,15 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     state.counters["objects"] = static_cast<double>(renderer.SubmittedLastFrame());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // TK_BENCH_PICTURES=<folder>: a PNG of one more frame, to look at what was measured.
+    if (const char* folder = std::getenv("TK_BENCH_PICTURES")) {
+        game.runtime->Tick(FrameTime);
+        game.presenter->FinishFrame();
+        const std::string name =
+            std::string(world ? "stress" : "arena") + "_shadowMap" + std::to_string(state.range(0));
+        platform::SaveScreenshot(std::string(folder) + "/" + name + ".png", Width, Height);
+        game.presenter->GetWindow().SwapBuffers();
+    }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) /
         static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
