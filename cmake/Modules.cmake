@@ -12,10 +12,17 @@ function(tk_warnings target)
   endif()
 endfunction()
 
-# tk_module(<target> <folder> [DEPS <targets>...])
+# tk_module(<target> <folder> [DEPS <targets>...] [PRIVATE <targets>...])
+#
+# <folder> is relative to src/ and is also the include prefix ("platform/core/Log.h"). A module
+# sees its own headers and those of the modules in DEPS (and theirs), nothing else: each one gets
+# an include root in the build tree holding a link to its folder only, so including a header of
+# an undeclared module fails to compile. DEPS are part of the module's interface; PRIVATE ones
+# (the third-party libraries an engine module wraps) stay inside it.
 function(tk_module target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     # A facility whose sources are all headers still gets a library target.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
@@ -23,7 +30,42 @@ function(tk_module target folder)
     set(sources ${stub})
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(CREATE_LINK ${dir} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
   tk_warnings(${target})
+endfunction()
+
+# tk_game_module(<folder> [DEPS <game folders>...]): the library tk_game_<folder> over
+# src/<folder>, which may use the engine layer and the game folders named in DEPS.
+function(tk_game_module folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  list(TRANSFORM ARG_DEPS PREPEND tk_game_)
+  tk_module(tk_game_${folder} ${folder} DEPS tk_platform ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TK_GAME_FOLDERS ${folder})
+endfunction()
+
+# tk_game(): the library tk_game over every game module, for content, the executable and the
+# tests. Stops the configuration if a folder of src/ has no tk_game_module line, so its sources
+# can never be left out of the build unnoticed.
+function(tk_game)
+  get_property(folders GLOBAL PROPERTY TK_GAME_FOLDERS)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/*)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${entry} AND NOT entry STREQUAL "platform"
+       AND NOT entry IN_LIST folders)
+      message(FATAL_ERROR "src/${entry} is a game folder without a library: add "
+                          "tk_game_module(${entry} DEPS ...) to src/CMakeLists.txt")
+    endif()
+  endforeach()
+  list(TRANSFORM folders PREPEND tk_game_)
+  add_library(tk_game INTERFACE)
+  target_link_libraries(tk_game INTERFACE ${folders})
 endfunction()

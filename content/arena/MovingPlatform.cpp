@@ -23,7 +23,7 @@ void MovingPlatform::Created() {
 
 void MovingPlatform::FixedStep() {
     auto* body = GetComponent<platform::Rigidbody>();
-    const float length = glm::length(_travel);
+    const float length = platform::Math::Length(_travel);
     if (!body || length <= 0 || _speed <= 0) return;
     _distance = std::fmod(_distance + _speed * platform::Time::DeltaTime(), 2 * length);
     const float along = _distance <= length ? _distance : 2 * length - _distance;

@@ -22,11 +22,11 @@ bool KeyHeld(std::string_view key) {
 }
 
 Quat LookRotation(const Vec3& direction, const Vec3& up) {
-    if (glm::length(direction) < 1e-6f) return Quat(1, 0, 0, 0);
-    const Vec3 dir = glm::normalize(direction);
-    Vec3 u = glm::length(up) > 1e-6f ? glm::normalize(up) : Math::Up;
-    if (std::fabs(glm::dot(dir, u)) > 0.9999f) u = Vec3(0, 0, 1);
-    return glm::quatLookAtLH(dir, u);
+    if (Math::Length(direction) < 1e-6f) return Quat(1, 0, 0, 0);
+    const Vec3 dir = Math::Normalize(direction);
+    Vec3 u = Math::Length(up) > 1e-6f ? Math::Normalize(up) : Math::Up;
+    if (std::fabs(Math::Dot(dir, u)) > 0.9999f) u = Vec3(0, 0, 1);
+    return Math::LookRotation(dir, u);
 }
 }  // namespace
 
@@ -83,15 +83,16 @@ void CameraControl::Look() {
 
     if (clampInDegrees.x < 360)
         _mouseAbsolute.x = Math::Clamp(_mouseAbsolute.x, -clampInDegrees.x * 0.5f, clampInDegrees.x * 0.5f);
-    const Quat xRotation = glm::angleAxis(-_mouseAbsolute.y * Math::Deg2Rad, targetOrientation * Math::Right);
+    const Quat xRotation =
+        Math::AngleAxis(-_mouseAbsolute.y * Math::Deg2Rad, targetOrientation * Math::Right);
     Quat local = xRotation;
     if (clampInDegrees.y < 360)
         _mouseAbsolute.y = Math::Clamp(_mouseAbsolute.y, -clampInDegrees.y * 0.5f, clampInDegrees.y * 0.5f);
     local = local * targetOrientation;
     t.SetLocalRotation(local);
     // Yaw about the world's up as seen from the node, so the horizon stays level.
-    const Vec3 localUp = glm::normalize(t.InverseTransformDirection(Math::Up));
-    const Quat yRotation = glm::angleAxis(_mouseAbsolute.x * Math::Deg2Rad, localUp);
+    const Vec3 localUp = Math::Normalize(t.InverseTransformDirection(Math::Up));
+    const Quat yRotation = Math::AngleAxis(_mouseAbsolute.x * Math::Deg2Rad, localUp);
     t.SetLocalRotation(local * yRotation);
 }
 
@@ -114,7 +115,7 @@ void CameraControl::FollowTarget() {
     }
     const Quat wanted =
         LookRotation(target->Position() - t.Position() + Vec3(0, heightOffset, 0), target->Up());
-    t.SetRotation(glm::slerp(t.Rotation(), wanted, Math::Clamp01(dt * rotationDamping)));
+    t.SetRotation(Math::Slerp(t.Rotation(), wanted, Math::Clamp01(dt * rotationDamping)));
 }
 
 void CameraControl::Describe(platform::Description& d) const {

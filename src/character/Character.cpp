@@ -5,8 +5,8 @@
 
 #include "character/CharacterItems.h"
 #include "character/ClimbTrigger.h"
+#include "character/IHittable.h"
 #include "character/ZoomControls.h"
-#include "mining/IHittable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -75,12 +75,20 @@ void Character::Created() {
         {_sIdle.get(), _sRun.get(), _sHover.get(), _sJump.get(), _sAction.get(), _sFly.get(), _sClimb.get()});
     OnStatesInstalled.Raise();
 
-    _stateMachine.AddTransition<IdleState, RunState>([this] { return glm::length(_movementDirection) > 0; });
-    _stateMachine.AddTransition<RunState, IdleState>([this] { return glm::length(_movementDirection) == 0; });
+    _stateMachine.AddTransition<IdleState, RunState>(
+        [this] { return platform::Math::Length(_movementDirection) > 0; });
+    _stateMachine.AddTransition<RunState, IdleState>(
+        [this] { return platform::Math::Length(_movementDirection) == 0; });
 
-    if (ApplySelectedSkin) ApplySelectedSkin(*this);
+    _isSetUp = true;
+    if (_skinApplier) _skinApplier->ApplySelectedSkin(*this);
 
     _stateMachine.SetState<IdleState>();
+}
+
+void Character::SetSkinApplier(ISkinApplier* applier) {
+    _skinApplier = applier;
+    if (_skinApplier && _isSetUp) _skinApplier->ApplySelectedSkin(*this);
 }
 
 void Character::Enabled() {
@@ -117,7 +125,7 @@ void Character::Destroyed() {
 
 Vec3 Character::FlatCameraAxis(const Vec3& axis) const {
     Vec3 flat(axis.x, 0, axis.z);
-    const float length = glm::length(flat);
+    const float length = platform::Math::Length(flat);
     // A camera looking straight down has no usable forward; that axis then moves nothing.
     if (length <= 1e-5f) return Vec3(0);
     return flat / length;
@@ -318,7 +326,7 @@ void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hove
         hit.rigidbody ? hit.rigidbody : (hit.collider ? hit.collider->AttachedRigidbody() : nullptr);
     _otherVelocity = other ? other->Velocity() : Vec3(0);
 
-    const float relVel = glm::dot(Down, Velocity()) - glm::dot(Down, _otherVelocity);
+    const float relVel = platform::Math::Dot(Down, Velocity()) - platform::Math::Dot(Down, _otherVelocity);
     const float x = hit.distance - hoverHeight;
     const float force = x * hoverSpring - relVel * hoverDamper;
     if (_rigidbody) _rigidbody->AddForce(Down * force, platform::ForceMode::Force);
@@ -327,7 +335,7 @@ void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hove
 void Character::UpdateMoving(float speedLimit, float lerp) {
     const Vec3 v = Velocity();
     const float s = std::sqrt(v.x * v.x + v.z * v.z);
-    const float m = glm::length(_movementDirection);
+    const float m = platform::Math::Length(_movementDirection);
     const Vec3 f = _t->Forward();
     const float l = platform::Math::Clamp01(lerp);
     const float tx = _otherVelocity.x + f.x * m * (s + speedLimit) * 0.5f;
@@ -344,7 +352,7 @@ void Character::UpdateTurning(float turnSpeed) {
     const Vec3 euler = _t->EulerAngles();
     const float yaw = euler.y;
     float leanTarget = 0;
-    if (glm::dot(_movementDirection, _movementDirection) >= 1e-10f) {
+    if (platform::Math::Dot(_movementDirection, _movementDirection) >= 1e-10f) {
         const float targetYaw = std::atan2(_movementDirection.x, _movementDirection.z) * Rad2Deg;
         // The curve sees the plain difference, as authored; its clamped ends cover wrap-around.
         const float k = _turningMultiplier.Evaluate(std::fabs(targetYaw - yaw));
@@ -369,7 +377,7 @@ float Character::ClimbProcessing() {
     const Vec3 v = Velocity();
     const float in = _input.y;
     // Holds the character 0.5 m in front of the wall's pivot (behind it along the wall's forward).
-    const float c = (-0.5f - glm::dot(fw, p - _climbTargetT->Position())) * 5.0f;
+    const float c = (-0.5f - platform::Math::Dot(fw, p - _climbTargetT->Position())) * 5.0f;
     const Vec3 target = _climbSpeed * in * uw + c * fw + _otherVelocity;
     SetVelocity(v + (target - v) * 0.5f);
     return c * fw.y + _climbSpeed * in * uw.y;

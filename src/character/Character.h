@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "character/Controls.h"
+#include "character/IDamageSource.h"
+#include "character/ISkinApplier.h"
 #include "character/StateMachine.h"
 #include "character/Weapon.h"
 #include "platform/core/Event.h"
@@ -170,10 +172,14 @@ public:
     // The single live character, or nullptr.
     static Character* Instance() { return s_instance; }
 
-    // Strike damage; the pet inventory provides it (its best power). Until something plugs
-    // in, a strike deals 0.
-    static inline std::function<int()> DamageSource;
-    int Damage() const { return DamageSource ? DamageSource() : 0; }
+    // Strike damage, read from the plugged source at strike time (the pet inventory's best
+    // power); with none plugged (nullptr) a strike deals 0. The source outlives its plug.
+    void SetDamageSource(IDamageSource* source) { _damageSource = source; }
+    int Damage() const { return _damageSource ? _damageSource->Damage() : 0; }
+    // The skin catalogue plugs in here. The character applies the selected skin at set-up if one
+    // is plugged; plugging one into a character already set up applies it at once. nullptr
+    // unplugs; the applier outlives its plug.
+    void SetSkinApplier(ISkinApplier* applier);
 
     StateMachine<Character>& GetStateMachine() { return _stateMachine; }
     const StateMachine<Character>& GetStateMachine() const { return _stateMachine; }
@@ -251,9 +257,6 @@ public:
     platform::Event<> OnHit;
     platform::Event<> OnHitIdle;
 
-    // Applies the selected skin at set-up; the skin catalogue plugs in here. Unset: no skin.
-    static inline std::function<void(Character&)> ApplySelectedSkin;
-
     // ---- scene configuration ----
     // Feedback played at a tapped target's position with an intensity; unset: nothing plays.
     std::function<void(const platform::Vec3& position, float intensity)> _hitParticlesPlayer;
@@ -310,4 +313,7 @@ private:
     float _coyoteTimer = 0;
     platform::Vec3 _otherVelocity{0};
     bool _subscribed = false;
+    bool _isSetUp = false;
+    IDamageSource* _damageSource = nullptr;
+    ISkinApplier* _skinApplier = nullptr;
 };

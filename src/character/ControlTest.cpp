@@ -11,7 +11,8 @@ constexpr float ReportThreshold = 0.1f;
 void Report(const char* label, const Joystick* joystick) {
     if (!joystick) return;
     const platform::Vec2 p = joystick->GetPosition();
-    if (glm::length(p) > ReportThreshold) platform::Log::Info("{}: ({:.2f}, {:.2f})", label, p.x, p.y);
+    if (platform::Math::Length(p) > ReportThreshold)
+        platform::Log::Info("{}: ({:.2f}, {:.2f})", label, p.x, p.y);
 }
 }  // namespace
 

@@ -150,8 +150,8 @@ platform::Routine ZoomControls::Pinch() {
     while (timer > 0) {
         timer -= platform::Time::DeltaTime();
         const bool moved =
-            glm::distance(player.Position().ReadValue<Vec2>(), first) > HoldTolerance ||
-            glm::distance(player.SecondaryPosition().ReadValue<Vec2>(), second) > HoldTolerance;
+            platform::Math::Distance(player.Position().ReadValue<Vec2>(), first) > HoldTolerance ||
+            platform::Math::Distance(player.SecondaryPosition().ReadValue<Vec2>(), second) > HoldTolerance;
         if (moved) {
             ZoomEnd();
             co_return;
@@ -159,11 +159,11 @@ platform::Routine ZoomControls::Pinch() {
         co_await platform::NextFrame{};
     }
 
-    float previous =
-        glm::distance(player.Position().ReadValue<Vec2>(), player.SecondaryPosition().ReadValue<Vec2>());
+    float previous = platform::Math::Distance(player.Position().ReadValue<Vec2>(),
+                                              player.SecondaryPosition().ReadValue<Vec2>());
     while (true) {
-        const float current =
-            glm::distance(player.Position().ReadValue<Vec2>(), player.SecondaryPosition().ReadValue<Vec2>());
+        const float current = platform::Math::Distance(player.Position().ReadValue<Vec2>(),
+                                                       player.SecondaryPosition().ReadValue<Vec2>());
         ChangeZoom((previous - current) * PinchZoomPerPixel);
         previous = current;
         co_await platform::NextFrame{};

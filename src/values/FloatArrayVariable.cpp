@@ -1,8 +1,7 @@
 #include "values/FloatArrayVariable.h"
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
+#include "platform/core/Format.h"
 
 void FloatArrayVariable::Describe(platform::Description& d) const {
-    d.Set("Values", fmt::format("[{}]", fmt::join(Values, ", ")));
+    d.Set("Values", "[" + platform::Join(Values, ", ") + "]");
 }

@@ -95,7 +95,8 @@ TEST_P(EmptyStrikeTest, StrikeAtNothingRaisesHitIdleInIdleAndHitInRun) {
     Character& c = Spawn();
     auto& farTarget = Target({0, 1, -6});  // behind, out of reach
     Count(c);
-    Character::DamageSource = [] { return 5; };
+    damage.value = 5;
+    c.SetDamageSource(&damage);
     Stick(p.stick);
     Frames(10);
     ASSERT_EQ(c.CurrentStateName(), p.stateBefore);
@@ -122,7 +123,8 @@ TEST_F(CharacterActionsTest, StrikeAtAHittableInReachDigsItWithTheDamage) {
     Character& c = Spawn();
     auto& target = Target({0.4f, 1, 1.2f});
     Count(c);
-    Character::DamageSource = [] { return 7; };
+    damage.value = 7;
+    c.SetDamageSource(&damage);
     Stick({0, 1});
     Frame();
     Stick({0, 0});
@@ -167,7 +169,8 @@ TEST_F(CharacterActionsTest, TappedTargetIsStruckWithoutTurningOrStateChange) {
         played = at;
         intensity = k;
     };
-    Character::DamageSource = [] { return 3; };
+    damage.value = 3;
+    c.SetDamageSource(&damage);
     Frames(5);
     c.Hit(target, target.Node().Position());
     EXPECT_EQ(counts.hit, 1);

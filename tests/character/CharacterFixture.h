@@ -11,7 +11,8 @@
 #include "character/CharacterBuilder.h"
 #include "character/CharacterItems.h"
 #include "character/Controls.h"
-#include "mining/IHittable.h"
+#include "character/IDamageSource.h"
+#include "character/IHittable.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -39,13 +40,18 @@ public:
     int lastDamage = -1;
 };
 
+// A strike damage the test sets.
+struct FixedDamage final : IDamageSource {
+    int Damage() const override { return value; }
+    int value = 0;
+};
+
 class CharacterFixture : public ::testing::Test {
 protected:
     CharacterFixture() {
         platform::Log::SetQuiet(true);
         content::RegisterContent();
     }
-    ~CharacterFixture() override { Character::DamageSource = nullptr; }
 
     platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
 
@@ -77,6 +83,8 @@ protected:
         return std::sqrt(v.x * v.x + v.z * v.z);
     }
 
+    // Declared before the runtime, so it outlives the character it is plugged into.
+    FixedDamage damage;
     platform::Runtime rt{OneStepPerFrame()};
 };
 

@@ -11,6 +11,23 @@ namespace platform {
 namespace {
 Runtime* g_runtime = nullptr;
 
+// The settings store file, open while the runtime lives. A second game on the same folder
+// leaves the first one's store alone.
+class SettingsFile {
+public:
+    explicit SettingsFile(const std::filesystem::path& file)
+        : _owned(Settings::OpenStore(file) != Settings::OpenOutcome::FolderInUse) {}
+    ~SettingsFile() {
+        if (_owned) Settings::Close();
+    }
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+    bool FolderInUse() const { return !_owned; }
+
+private:
+    bool _owned;
+};
+
 // Feeds the frame's device changes into the actions before any component's frame step.
 class InputDriver final : public EngineSystem {
 public:
@@ -23,53 +40,65 @@ private:
 };
 }  // namespace
 
-struct Runtime::Systems {
-    std::unique_ptr<InputDriver> input;
-    std::unique_ptr<PhysicsWorld> physics;
-    std::unique_ptr<TweenSystem> tweens;
-    std::unique_ptr<AnimationSystem> animation;
-    std::unique_ptr<net::Web> web;
+template <class T>
+struct Runtime::Held final : Facility {
+    template <class... A>
+    explicit Held(A&&... args) : value(std::forward<A>(args)...) {
+        type = &typeid(T);
+        object = &value;
+    }
+    T value;
 };
+
+template <class T>
+struct Runtime::Attached final : Facility {
+    template <class... A>
+    explicit Attached(Engine& engine, A&&... args) : engine(engine), value(std::forward<A>(args)...) {
+        type = &typeid(T);
+        object = &value;
+        engine.AddSystem(value);
+    }
+    ~Attached() override { engine.RemoveSystem(value); }
+    Engine& engine;
+    T value;
+};
+
+template <class T, class... A>
+T& Runtime::Add(A&&... args) {
+    auto held = std::make_unique<Held<T>>(std::forward<A>(args)...);
+    T& value = held->value;
+    _facilities.push_back(std::move(held));
+    return value;
+}
+
+template <class T, class... A>
+T& Runtime::AddSystem(A&&... args) {
+    auto attached = std::make_unique<Attached<T>>(*_engine, std::forward<A>(args)...);
+    T& value = attached->value;
+    _facilities.push_back(std::move(attached));
+    return value;
+}
 
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     _previous = g_runtime;
     g_runtime = this;
     if (_def.seed) Random::InitState(*_def.seed);
-    if (_def.settingsFile) {
-        // A second game on the same folder leaves the first one's store alone.
-        _folderInUse = Settings::OpenStore(*_def.settingsFile) == Settings::OpenOutcome::FolderInUse;
-        _ownsSettings = !_folderInUse;
-    }
-    _engine = std::make_unique<Engine>(_def.engine);
-    _input = std::make_unique<input::InputSystem>();
-    input::InputSystem::SetCurrent(_input.get());
-    _systems = std::make_unique<Systems>();
-    _systems->input = std::make_unique<InputDriver>(*_input, *_engine);
-    // Order of systems is the order of their phases within each step of the frame.
-    _engine->AddSystem(*_systems->input);
-    _systems->web = std::make_unique<net::Web>();
-    _engine->AddSystem(*_systems->web);
-    _systems->physics = std::make_unique<PhysicsWorld>();
-    _engine->AddSystem(*_systems->physics);
-    _systems->tweens = std::make_unique<TweenSystem>(*_engine);
-    _systems->animation = std::make_unique<AnimationSystem>(*_engine);
+    // Dependency order; systems attached to the engine run their phases in this order too.
+    if (_def.settingsFile) _folderInUse = Add<SettingsFile>(*_def.settingsFile).FolderInUse();
+    input::InputSystem& input = Add<input::InputSystem>();
+    input::InputSystem::SetCurrent(&input);  // until it is destroyed
+    _engine = &Add<Engine>(_def.engine);
+    AddSystem<InputDriver>(input, *_engine);
+    AddSystem<net::Web>();
+    AddSystem<PhysicsWorld>();
+    Add<TweenSystem>(*_engine);      // attaches itself
+    Add<AnimationSystem>(*_engine);  // attaches itself
 }
 
 Runtime::~Runtime() {
-    // Scenes first: their components unsubscribe from the systems below while those still exist.
+    // Scenes first: their components unsubscribe from the facilities while those still exist.
     _engine->UnloadAll();
-    _systems->animation.reset();
-    _systems->tweens.reset();
-    _engine->RemoveSystem(*_systems->physics);
-    _systems->physics.reset();
-    _engine->RemoveSystem(*_systems->web);
-    _systems->web.reset();
-    _engine->RemoveSystem(*_systems->input);
-    _systems.reset();
-    _engine.reset();
-    if (input::InputSystem::Current() == _input.get()) input::InputSystem::SetCurrent(nullptr);
-    _input.reset();
-    if (_ownsSettings) Settings::Close();
+    while (!_facilities.empty()) _facilities.pop_back();
     g_runtime = _previous;
 }
 
@@ -78,14 +107,14 @@ Runtime* Runtime::Current() {
 }
 
 PhysicsWorld& Runtime::Physics() {
-    return *_systems->physics;
+    return Get<PhysicsWorld>();
 }
 TweenSystem& Runtime::Tweens() {
-    return *_systems->tweens;
+    return Get<TweenSystem>();
 }
 
 net::Web& Runtime::Web() {
-    return *_systems->web;
+    return Get<net::Web>();
 }
 
 std::optional<std::string> Runtime::Option(std::string_view name) const {

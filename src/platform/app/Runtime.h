@@ -1,13 +1,21 @@
 #pragma once
 // The composition root: one Engine with every facility of the engine layer attached in frame
 // order. The game executable and the tests both run the game through a Runtime.
+//
+// The facilities live in one list, made in dependency order (each may use those before it) and
+// torn down in reverse once the scenes are gone. Adding a facility is one line in the
+// constructor (Runtime.cpp); game code and tools reach it through Get<T>().
 
+#include <cassert>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -35,8 +43,22 @@ public:
 
     static Runtime* Current();
 
+    // The facility of type T, or nullptr if this runtime has none.
+    template <class T>
+    T* Find() const {
+        for (const auto& f : _facilities)
+            if (*f->type == typeid(T)) return static_cast<T*>(f->object);
+        return nullptr;
+    }
+    template <class T>
+    T& Get() const {
+        T* found = Find<T>();
+        assert(found && "Runtime has no such facility: add it to the list in Runtime's constructor");
+        return *found;
+    }
+
     Engine& GetEngine() { return *_engine; }
-    input::InputSystem& Input() { return *_input; }
+    input::InputSystem& Input() { return Get<input::InputSystem>(); }
     class PhysicsWorld& Physics();
     class TweenSystem& Tweens();
     net::Web& Web();
@@ -56,13 +78,28 @@ public:
     bool DataFolderInUse() const { return _folderInUse; }
 
 private:
-    struct Systems;
+    struct Facility {
+        virtual ~Facility() = default;
+        const std::type_info* type = nullptr;
+        void* object = nullptr;
+    };
+    template <class T>
+    struct Held;
+    template <class T>
+    struct Attached;
+
+    // A facility owned by the runtime.
+    template <class T, class... A>
+    T& Add(A&&... args);
+    // A facility that also takes part in the frame's phases (an EngineSystem): attached to the
+    // engine when added, detached before it is destroyed.
+    template <class T, class... A>
+    T& AddSystem(A&&... args);
+
     RuntimeDef _def;
-    std::unique_ptr<Engine> _engine;
-    std::unique_ptr<input::InputSystem> _input;
-    std::unique_ptr<Systems> _systems;
+    std::vector<std::unique_ptr<Facility>> _facilities;  // dependency order; torn down in reverse
+    Engine* _engine = nullptr;
     std::map<std::string, std::string, std::less<>> _options;
-    bool _ownsSettings = false;
     bool _folderInUse = false;
     Runtime* _previous = nullptr;
 };

@@ -47,6 +47,34 @@ inline Quat FromEuler(const Vec3& deg) {
     return qy * qx * qz;
 }
 
+// Vector helpers for game code, which never calls glm itself (work on Vec2, Vec3 and Vec4).
+template <class V>
+float Length(const V& v) {
+    return glm::length(v);
+}
+template <class V>
+float Distance(const V& a, const V& b) {
+    return glm::distance(a, b);
+}
+template <class V>
+float Dot(const V& a, const V& b) {
+    return glm::dot(a, b);
+}
+template <class V>
+V Normalize(const V& v) {
+    return glm::normalize(v);
+}
+inline Quat AngleAxis(float radians, const Vec3& axis) {
+    return glm::angleAxis(radians, axis);
+}
+inline Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, t);
+}
+// Rotation that turns +Z to the unit direction dir with +Y toward up (left-handed, as our axes).
+inline Quat LookRotation(const Vec3& dir, const Vec3& up) {
+    return glm::quatLookAtLH(dir, up);
+}
+
 // Wraps an angle into [0, 360).
 inline float Repeat360(float deg) {
     float r = std::fmod(deg, 360.0f);
