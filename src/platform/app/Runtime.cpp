@@ -29,6 +29,7 @@ struct Runtime::Systems {
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<AnimationSystem> animation;
     std::unique_ptr<net::Web> web;
+    std::unique_ptr<AudioSystem> audio;
 };
 
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
@@ -53,11 +54,13 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     _engine->AddSystem(*_systems->physics);
     _systems->tweens = std::make_unique<TweenSystem>(*_engine);
     _systems->animation = std::make_unique<AnimationSystem>(*_engine);
+    _systems->audio = std::make_unique<AudioSystem>(*_engine, _def.audio);
 }
 
 Runtime::~Runtime() {
     // Scenes first: their components unsubscribe from the systems below while those still exist.
     _engine->UnloadAll();
+    _systems->audio.reset();
     _systems->animation.reset();
     _systems->tweens.reset();
     _engine->RemoveSystem(*_systems->physics);
@@ -82,6 +85,9 @@ PhysicsWorld& Runtime::Physics() {
 }
 TweenSystem& Runtime::Tweens() {
     return *_systems->tweens;
+}
+AudioSystem& Runtime::Audio() {
+    return *_systems->audio;
 }
 
 net::Web& Runtime::Web() {
