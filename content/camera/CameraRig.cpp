@@ -6,6 +6,7 @@
 #include "character/CameraSetup.h"
 #include "character/JoystickCamera.h"
 #include "character/ZoomControls.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -55,6 +56,8 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject* character) {
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag(Camera::MainCameraTag);
     cameraObject.AddComponent<Camera>();
+    // The player hears the world from where they see it.
+    cameraObject.AddComponent<platform::AudioListener>();
 
     auto& rig = cameraObject.AddComponent<OrbitCameraRig>();
     auto& orbits = rig.Orbits();

@@ -1,10 +1,13 @@
 #include "character/CharacterBuilder.h"
 
 #include "character/Character.h"
+#include "character/CharacterAudio.h"
 #include "character/CharacterContact.h"
 #include "character/CharacterHealth.h"
 #include "character/CharacterItems.h"
 #include "character/Miner.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -61,6 +64,15 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     // Large errors turn faster, so a reversal does not crawl through the first half.
     character._turningMultiplier = platform::AnimationCurve({{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}},
                                                             platform::AnimationCurve::Interpolation::Linear);
+
+    // The player's own sounds are heard the same wherever the camera is.
+    auto& voice = object.AddComponent<platform::AudioSource>();
+    voice.channel = platform::AudioChannel::Effects;
+    voice.volume = 0.8f;
+    auto& sounds = object.AddComponent<CharacterAudio>();
+    sounds._source = &voice;
+    sounds._strikeClip = platform::Audio::Clip("strike");
+    sounds._jumpClip = platform::Audio::Clip("jump");
 
     object.AddComponent<CharacterContact>(&character, &health, &items);
     object.SetLayerRecursively(CharacterLayer);

@@ -186,6 +186,20 @@ private:
             case K::Delete:
                 Settings::DeleteKey(c.path);
                 break;
+            case K::Game: {
+                const auto* handler = ScriptCommands::Find(c.path);
+                std::string error = handler ? std::string() : "the command went away";
+                try {
+                    if (handler) error = (*handler)(c.args);
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+                if (!error.empty()) {
+                    Log::Error("Script line {}: {}: {}", c.line, c.path, error);
+                    return false;
+                }
+                break;
+            }
         }
         return true;
     }
@@ -310,6 +324,8 @@ int RunApp(int argc, char** argv) {
     RuntimeDef def;
     def.settingsFile = Settings::DefaultFile();
     def.seed = opt.seed;
+    // Headless runs (QA scripts, CI) never open the sound device; they still log what played.
+    def.audio.driver = opt.headless ? AudioDef::Driver::Silent : AudioDef::Driver::Device;
     def.screenWidth = opt.width;
     def.screenHeight = opt.height;
     Runtime runtime(def);

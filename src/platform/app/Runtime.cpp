@@ -93,6 +93,7 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     AddSystem<PhysicsWorld>();
     Add<TweenSystem>(*_engine);      // attaches itself
     Add<AnimationSystem>(*_engine);  // attaches itself
+    Add<AudioSystem>(*_engine, _def.audio);  // attaches itself
 }
 
 Runtime::~Runtime() {
@@ -111,6 +112,9 @@ PhysicsWorld& Runtime::Physics() {
 }
 TweenSystem& Runtime::Tweens() {
     return Get<TweenSystem>();
+}
+AudioSystem& Runtime::Audio() {
+    return Get<AudioSystem>();
 }
 
 net::Web& Runtime::Web() {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 
@@ -30,6 +31,7 @@ struct RuntimeDef {
     // Settings store file; empty = in memory only (tests that don't care about persistence).
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::uint64_t> seed;
+    AudioDef audio{};  // silent unless the game asks for the sound device
     int screenWidth = 1280;
     int screenHeight = 720;
 };
@@ -61,6 +63,7 @@ public:
     input::InputSystem& Input() { return Get<input::InputSystem>(); }
     class PhysicsWorld& Physics();
     class TweenSystem& Tweens();
+    AudioSystem& Audio();
     net::Web& Web();
     // Named launch options for the game (command line: "balance-host", "balance-doc", ...);
     // set before the first scene loads.

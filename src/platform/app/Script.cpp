@@ -213,7 +213,32 @@ constexpr Verb Verbs[] = {
     {"set", ParseSet, true}, {"delete", ParseDelete},
 };
 
+struct GameCommand {
+    std::string verb;
+    ScriptCommands::Handler handler;
+};
+
+std::vector<GameCommand>& GameCommands() {
+    static std::vector<GameCommand> commands;
+    return commands;
+}
+
 }  // namespace
+
+void ScriptCommands::Register(std::string verb, Handler handler) {
+    for (auto& c : GameCommands())
+        if (c.verb == verb) {
+            c.handler = std::move(handler);
+            return;
+        }
+    GameCommands().push_back({std::move(verb), std::move(handler)});
+}
+
+const ScriptCommands::Handler* ScriptCommands::Find(std::string_view verb) {
+    for (const auto& c : GameCommands())
+        if (c.verb == verb) return &c.handler;
+    return nullptr;
+}
 
 ScriptParseResult ParseScript(const std::string& text, const std::string& fileName) {
     ScriptParseResult result;
@@ -232,10 +257,18 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         const Verb* verb = nullptr;
         for (const Verb& v : Verbs)
             if (v.name == words[0]) verb = &v;
-        if (!verb) return fail(fmt::format("unknown command '{}'", words[0]));
-        if (!verb->keepsHash) words = Split(WithoutComment(raw));
         ScriptCommand c;
         c.line = lineNo;
+        if (!verb && ScriptCommands::Find(words[0])) {
+            words = Split(WithoutComment(raw));
+            c.kind = ScriptCommand::Kind::Game;
+            c.path = words[0];
+            c.args.assign(words.begin() + 1, words.end());
+            result.commands.push_back(std::move(c));
+            continue;
+        }
+        if (!verb) return fail(fmt::format("unknown command '{}'", words[0]));
+        if (!verb->keepsHash) words = Split(WithoutComment(raw));
         if (Error error = verb->parse(Line{raw, words}, c)) return fail(*error);
         result.commands.push_back(std::move(c));
     }

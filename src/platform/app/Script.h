@@ -9,11 +9,14 @@
 //   dump FILE | screenshot FILE
 //   set KEY int|float|string VALUE       the rest of the line is the value
 //   delete KEY
+//   <verb> ARGS...                       a command the game registered (ScriptCommands)
 //
 // Screen positions are pixels with the origin at the bottom left.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,7 +35,8 @@ struct ScriptCommand {
         SetInt,
         SetFloat,
         SetString,
-        Delete
+        Delete,
+        Game
     };
     enum class TouchAction { Down, Move, Up };
 
@@ -47,6 +51,18 @@ struct ScriptCommand {
     int intValue = 0;
     float floatValue = 0;
     std::string text;
+    std::vector<std::string> args;  // Game: the words after the verb (the verb is in `path`)
+};
+
+// Commands the game adds to scripts (debug drops and the like), registered before scripts are
+// parsed. The handler gets the words after the verb and returns an empty text when it ran, or
+// what went wrong, which stops the run like a malformed line.
+class ScriptCommands {
+public:
+    using Handler = std::function<std::string(const std::vector<std::string>& args)>;
+    // A verb of the built-in commands cannot be taken; registering a verb again replaces it.
+    static void Register(std::string verb, Handler handler);
+    static const Handler* Find(std::string_view verb);
 };
 
 struct ScriptParseResult {

@@ -135,3 +135,18 @@ TEST(Script, HashInsideAWordIsPartOfIt) {
     EXPECT_EQ(r.commands[1].path, "shot#1.png");
     EXPECT_EQ(r.error, "s.txt:3: expected 'key <name> down|up': 'key w down#'");
 }
+
+TEST(Script, GameCommandsParseTheirWordsAndBuiltInsStayBuiltIn) {
+    platform::ScriptCommands::Register("spawnthing",
+                                       [](const std::vector<std::string>&) { return std::string(); });
+    platform::ScriptCommands::Register("wait",
+                                       [](const std::vector<std::string>&) { return std::string("no"); });
+    auto r = ParseScript("spawnthing coins 100 # at the character\nwait 2f\nspawnthing\nother 1\n", "s.txt");
+    ASSERT_EQ(r.commands.size(), 3u);
+    EXPECT_EQ(r.commands[0].kind, platform::ScriptCommand::Kind::Game);
+    EXPECT_EQ(r.commands[0].path, "spawnthing");
+    EXPECT_EQ(r.commands[0].args, (std::vector<std::string>{"coins", "100"}));
+    EXPECT_EQ(r.commands[1].kind, platform::ScriptCommand::Kind::WaitFrames);
+    EXPECT_TRUE(r.commands[2].args.empty());
+    EXPECT_EQ(r.error, "s.txt:4: unknown command 'other': 'other 1'");
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The engine's sound: a fixed pool of voices mixed into three named channels (music, effects,
+// interface), each with a volume in decibels as a mixer's exposed parameter would have it.
+// Positional sounds fade linearly from full at a source's minDistance to silence at its
+// maxDistance from the live AudioListener and pan toward its side; with no listener they play
+// at full volume. One AudioSystem lives beside the Engine (the Runtime's) and is current while
+// it lives; AudioSource, AudioListener and the Audio:: helpers reach it through Current().
+//
+// Clips are WAV files named "<name>.wav" in the sounds folder (the read-only data folder's
+// "sounds"), loaded once on first use. Every sound started is kept in Played() (the newest
+// HistoryCapacity), whichever driver plays it, so headless runs and tests can tell what was heard.
+// Starting a sound allocates nothing once its clip is loaded.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDriver.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class AudioListener;
+class AudioSource;
+
+enum class AudioChannel : std::uint8_t { Music, Effects, Interface };
+inline constexpr int AudioChannelCount = 3;
+// "music", "effects", "interface": the channels' parameter names (and their settings keys).
+const char* AudioChannelName(AudioChannel channel);
+bool AudioChannelByName(std::string_view name, AudioChannel& out);
+
+struct AudioDef {
+    enum class Driver { Silent, Device };
+    Driver driver = Driver::Silent;  // a Device that cannot be opened falls back to Silent
+    int voices = 32;
+    std::filesystem::path soundsFolder;  // empty: <read-only data>/sounds
+};
+
+// How one sound plays.
+struct PlayDef {
+    std::shared_ptr<const AudioClip> clip;
+    AudioChannel channel = AudioChannel::Effects;
+    float volume = 1;  // 0..1, before the channel's volume
+    bool loop = false;
+    float spatialBlend = 0;  // 0 heard alike everywhere .. 1 fully positional
+    Vec3 position{0};        // where it sounds, unless it follows a source
+    float minDistance = 1;   // metres: full volume within
+    float maxDistance = 25;  // metres: silent beyond
+    // The voice follows this source's position and stops when the source is disabled.
+    const AudioSource* source = nullptr;
+};
+
+// A voice, valid until the voice plays something else.
+struct VoiceHandle {
+    int voice = -1;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return voice >= 0; }
+};
+
+struct PlayedSound {
+    std::shared_ptr<const AudioClip> clip;
+    AudioChannel channel = AudioChannel::Effects;
+    float volume = 1;  // as asked
+    VoiceMix mix;      // what the driver was told at the start
+    bool positional = false;
+    Vec3 position{0};
+    double time = 0;  // engine time at the start
+};
+
+class AudioSystem final : public EngineSystem {
+public:
+    static constexpr std::size_t HistoryCapacity = 256;
+
+    AudioSystem(Engine& engine, AudioDef def = {});
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    static AudioSystem* Current();
+
+    // "silent" or "device".
+    const char* DriverName() const { return _driver->Name(); }
+
+    // The clip "<name>.wav" of the sounds folder (or one added in memory). A missing or unreadable
+    // file logs one line naming it and gives null, once per name.
+    std::shared_ptr<const AudioClip> Clip(std::string_view name);
+    void AddClip(std::shared_ptr<const AudioClip> clip);
+
+    // A null clip or a stolen-from-nobody full pool plays nothing and gives an empty handle.
+    VoiceHandle Play(const PlayDef& def);
+    void Stop(VoiceHandle handle);
+    bool IsPlaying(VoiceHandle handle) const;
+    // The gain and pan the voice was last given; silence for a voice that stopped.
+    VoiceMix MixOf(VoiceHandle handle) const;
+    // Every voice following the source.
+    void StopSource(const AudioSource& source);
+    bool IsSourcePlaying(const AudioSource& source) const;
+
+    void SetVolumeDb(AudioChannel channel, float decibels);
+    // False (and one log line) for a name that is no channel.
+    bool SetVolumeDb(std::string_view channelName, float decibels);
+    float VolumeDb(AudioChannel channel) const;
+    // The channel's linear factor, 10^(dB/20) limited to 0..1.
+    float ChannelGain(AudioChannel channel) const;
+
+    // Gain and pan a positional sound at `position` gets now: volume x channel x distance fade.
+    VoiceMix MixAt(AudioChannel channel, float volume, float spatialBlend, const Vec3& position,
+                   float minDistance, float maxDistance) const;
+
+    std::span<const PlayedSound> Played() const { return _played; }
+    void ClearPlayed() { _played.clear(); }
+    int PlayingVoices() const;
+
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    // The most recently enabled live listener, or null.
+    AudioListener* Listener() const;
+
+    // EngineSystem: advance the driver's clock, follow moving sources and the listener.
+    void Animate(float dt) override;
+
+private:
+    struct Voice {
+        PlayDef def;
+        VoiceMix mix{0, 0};
+        std::uint32_t generation = 0;
+        std::uint64_t startOrder = 0;
+        bool active = false;
+    };
+
+    int PickVoice();
+    VoiceMix MixFor(const PlayDef& def) const;
+    void Record(const PlayDef& def, VoiceMix mix);
+
+    Engine& _engine;
+    AudioDef _def;
+    std::unique_ptr<AudioDriver> _driver;
+    std::vector<Voice> _voices;
+    std::uint64_t _startCounter = 0;
+    std::array<float, AudioChannelCount> _volumeDb{};
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> _clips;  // null: failed
+    std::vector<PlayedSound> _played;
+    std::vector<AudioListener*> _listeners;
+    AudioSystem* _previous = nullptr;
+};
+
+}  // namespace platform
