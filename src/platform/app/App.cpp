@@ -183,6 +183,14 @@ private:
             case K::Delete:
                 Settings::DeleteKey(c.path);
                 break;
+            case K::Game: {
+                const ScriptCommandDef* def = ScriptCommands::Find(c.path);
+                if (!def || !def->run || !def->run(c.numbers)) {
+                    Log::Error("Script line {}: '{}' could not be carried out", c.line, c.path);
+                    return false;
+                }
+                break;
+            }
         }
         return true;
     }

@@ -9,11 +9,16 @@
 //   dump FILE | screenshot FILE
 //   set KEY int|float|string VALUE       the rest of the line is the value
 //   delete KEY
+//   warp X Y Z                           put the player character at a world position, at rest
 //
-// Screen positions are pixels with the origin at the bottom left.
+// Screen positions are pixels with the origin at the bottom left. Commands that act on game
+// objects (warp) are the game's: it registers them with ScriptCommands before scripts are read.
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,7 +37,8 @@ struct ScriptCommand {
         SetInt,
         SetFloat,
         SetString,
-        Delete
+        Delete,
+        Game  // a registered command: path is its verb, numbers its arguments
     };
     enum class TouchAction { Down, Move, Up };
 
@@ -47,6 +53,22 @@ struct ScriptCommand {
     int intValue = 0;
     float floatValue = 0;
     std::string text;
+    std::vector<float> numbers;
+};
+
+// A command the game contributes: its verb, how many numbers follow it, and what it does. run
+// returns false, after logging why, to stop the run.
+struct ScriptCommandDef {
+    std::string verb;
+    int numbers = 0;
+    std::function<bool(std::span<const float> numbers)> run;
+};
+
+class ScriptCommands {
+public:
+    // A second registration of a verb replaces the first.
+    static void Register(ScriptCommandDef def);
+    static const ScriptCommandDef* Find(std::string_view verb);
 };
 
 struct ScriptParseResult {

@@ -4,6 +4,7 @@
 
 using platform::ParseScript;
 using platform::ScriptCommand;
+using platform::ScriptCommands;
 using K = ScriptCommand::Kind;
 
 TEST(Script, ParsesEveryCommandKind) {
@@ -78,6 +79,21 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         auto r = ParseScript(c.text, "s.txt");
         EXPECT_EQ(r.error, c.error) << c.text;
     }
+}
+
+// The game adds commands of its own; each takes a fixed count of numbers.
+TEST(Script, RegisteredCommandsTakeTheirNumbers) {
+    ScriptCommands::Register({"nudge", 2, [](std::span<const float>) { return true; }});
+    auto r = ParseScript("nudge 1 -2.5\n", "s.txt");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_EQ(r.commands[0].kind, ScriptCommand::Kind::Game);
+    EXPECT_EQ(r.commands[0].path, "nudge");
+    EXPECT_EQ(r.commands[0].numbers, (std::vector<float>{1, -2.5f}));
+
+    EXPECT_EQ(ParseScript("nudge 1\n", "s.txt").error, "s.txt:1: expected 'nudge' and 2 numbers: 'nudge 1'");
+    EXPECT_EQ(ParseScript("nudge 1 x\n", "s.txt").error, "s.txt:1: 'x' is not a number: 'nudge 1 x'");
+    EXPECT_EQ(ParseScript("shove 1\n", "s.txt").error, "s.txt:1: unknown command 'shove': 'shove 1'");
 }
 
 TEST(Script, CommentsAndBlankLinesAreSkipped) {
