@@ -2,6 +2,7 @@
 
 #include "EmbeddedTexts.h"
 #include "character/CharacterBuilder.h"
+#include "character/ScriptCommands.h"
 #include "scenes/Scenes.h"
 
 namespace content {
@@ -14,6 +15,7 @@ void RegisterContent() {
     RegisterBootScene();
     RegisterGameScene();
     RegisterCharacterTemplate();
+    RegisterCharacterScriptCommands();
 }
 
 }  // namespace content

@@ -7,9 +7,11 @@
 #include "arena/MovingPlatform.h"
 #include "arena/Pickup.h"
 #include "arena/TrampolinePad.h"
+#include "character/CharacterFailsafe.h"
 #include "common/Shapes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
 
 using platform::Vec3;
@@ -43,6 +45,48 @@ void BuildRamp(platform::Scene& scene) {
                  {0, 0.26f, -4.2f + static_cast<float>(i) * 1.7f}, {3.9f, 0.03f, 0.4f});
 }
 
+// A rail fence just inside the ground's edge. Its collider stands higher than it looks, so a
+// jump does not clear it; a flight over it ends in the failsafe below.
+void BuildFence(platform::Scene& scene) {
+    constexpr float Inset = 0.5f, ColliderHeight = 2.5f;
+    constexpr float Half = GroundSide * 0.5f - Inset;
+    constexpr platform::Color Wood{0.55f, 0.38f, 0.22f, 1};
+    constexpr platform::Color WoodDark{0.45f, 0.3f, 0.17f, 1};
+    platform::SceneBatch batch(scene);
+    auto& fence = scene.CreateObject("Fence");
+    for (int side = 0; side < 4; ++side) {
+        // Sides north, east, south, west; each runs along x (north/south) or z (east/west).
+        const bool alongX = side % 2 == 0;
+        const float sign = side < 2 ? 1.0f : -1.0f;
+        const Vec3 center = alongX ? Vec3(0, 0, sign * Half) : Vec3(sign * Half, 0, 0);
+        auto& part = scene.CreateObject("FenceSide", &fence);
+        part.Node().SetPosition(center);
+        const Vec3 length = alongX ? Vec3(GroundSide, 0, 0) : Vec3(0, 0, GroundSide);
+        const Vec3 across = alongX ? Vec3(0, 0, 0.3f) : Vec3(0.3f, 0, 0);
+        auto& wall = part.AddComponent<platform::BoxCollider>();
+        wall.SetSize(length + across + Vec3(0, ColliderHeight, 0));
+        wall.SetCenter({0, ColliderHeight * 0.5f, 0});
+        for (float rail : {0.45f, 0.9f})
+            AddShape(scene, part, "Rail", "box", Wood, {0, rail, 0},
+                     length + Vec3(0, 0.1f, 0) + across * 0.3f);
+        for (float t = -Half; t <= Half + 0.01f; t += 3) {
+            const Vec3 at = alongX ? Vec3(t, 0.55f, 0) : Vec3(0, 0.55f, t);
+            AddShape(scene, part, "Post", "cylinder", WoodDark, at, {0.16f, 0.55f, 0.16f});
+        }
+    }
+}
+
+// Whatever gets past the fence falls into this and comes back to the start at rest.
+void BuildFailsafe(platform::Scene& scene, Vec3 respawn) {
+    platform::SceneBatch batch(scene);
+    auto& pit = scene.CreateObject("Failsafe");
+    pit.Node().SetPosition({0, -14, 0});
+    auto& volume = pit.AddComponent<platform::BoxCollider>();
+    volume.SetTrigger(true);
+    volume.SetSize({1000, 4, 1000});
+    pit.AddComponent<CharacterFailsafe>()._respawn = respawn;
+}
+
 void BuildDecor(platform::Scene& scene) {
     BuildLandscape(scene, GroundSide);
     const Vec3 trees[] = {{-20, 0, 14}, {-24, 0, 4}, {-17, 0, -20}, {19, 0, 16},  {24, 0, -6},
@@ -74,7 +118,10 @@ ArenaParts BuildArena(platform::Scene& scene) {
     BuildTrampoline(scene, {5, 0.5f, 5}, 10);
     BuildPickup(scene, {-5, 1, 5}, 0);
     BuildDecor(scene);
-    return ArenaParts{};
+    ArenaParts parts;
+    BuildFence(scene);
+    BuildFailsafe(scene, parts.start + Vec3(0, 1, 0));
+    return parts;
 }
 
 }  // namespace content

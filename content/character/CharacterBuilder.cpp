@@ -6,6 +6,7 @@
 #include "character/CharacterHealth.h"
 #include "character/CharacterItems.h"
 #include "character/Miner.h"
+#include "common/Shapes.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Resources.h"
@@ -43,11 +44,19 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     hit.Node().SetLocalScale(Vec3(0.9f, 1, 1));
     auto& skin = scene.CreateObject("Skin", &object);
     DressCharacter(scene, skin);
+    // Under the boots at the board's ride height; the character shows it only on the board.
+    auto& board = scene.CreateObject("HoverBoard", &object);
+    AddShape(scene, board, "Deck", "box", {0.15f, 0.75f, 0.85f, 1}, {0, -1.06f, 0.05f},
+             {0.55f, 0.07f, 1.25f});
+    AddShape(scene, board, "Stripe", "box", {1, 0.85f, 0.2f, 1}, {0, -1.02f, 0.05f}, {0.12f, 0.01f, 1.1f});
+    for (float z : {-0.4f, 0.5f})
+        AddShape(scene, board, "Glow", "cylinder", {0.5f, 1, 1, 1}, {0, -1.12f, z}, {0.3f, 0.02f, 0.3f});
 
     auto& character = object.AddComponent<Character>();
     character._rigidbody = &body;
     character._hitOverlap = &hit.Node();
     character.SkinT = &skin.Node();
+    character._boardHolder = &board;
     character._speed = 6;
     character._climbSpeed = 3;
     character._jumpPower = 6;

@@ -1,12 +1,12 @@
 #include "hud/Hud.h"
 
 #include <string>
+#include <utility>
 
+#include "character/ActionButton.h"
 #include "character/ButtonPress.h"
-#include "character/HitButton.h"
 #include "character/InputLockObject.h"
 #include "character/JoystickMovement.h"
-#include "character/JumpButton.h"
 #include "character/RaycastPanel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -81,15 +81,15 @@ void Caption(platform::Scene& scene, SceneObject& parent, const std::string& tex
     label.raycastTarget = false;
 }
 
-template <class B>
-B& ActionButton(platform::Scene& scene, SceneObject& canvas, const std::string& name, const char* controlPath,
-                Vec2 position, float diameter, const std::string& text) {
+template <class B, class... Args>
+B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& name, const char* controlPath,
+               Vec2 position, float diameter, const std::string& text, Args&&... args) {
     auto& o = scene.CreateObject(name, &canvas);
     Place(o, {1, 0}, position, {diameter, diameter});
     // The image and the button come before ButtonPress, which reads both at its creation.
     Sprite(o, CircleSheet, DiscColor, true);
     o.AddComponent<platform::OnScreenButton>().controlPath = controlPath;
-    B& button = o.AddComponent<B>();
+    B& button = o.AddComponent<B>(std::forward<Args>(args)...);
     auto& press = o.AddComponent<ButtonPress>();
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
     press._pressedSprite = {CircleSheet, 0};
@@ -132,10 +132,14 @@ HudParts BuildHud(platform::Scene& scene) {
     Overlay(scene, knob, "Rim", RingSheet, RimColor, 6);
     parts.stickKnob = &knob;
 
-    parts.jump = &ActionButton<JumpButton>(scene, canvasObject, "JumpButton", "<Gamepad>/buttonSouth",
-                                           {-250, 250}, 280, "Jump");
-    parts.hit = &ActionButton<HitButton>(scene, canvasObject, "HitButton", "<Gamepad>/buttonWest",
-                                         {-520, 170}, 200, "Hit");
+    parts.jump = &RoundButton<JumpButton>(scene, canvasObject, "JumpButton", "<Gamepad>/buttonSouth",
+                                          {-250, 250}, 280, "Jump");
+    parts.hit = &RoundButton<HitButton>(scene, canvasObject, "HitButton", "<Gamepad>/buttonWest", {-520, 170},
+                                        200, "Hit");
+    // Above the jump button, small: a toggle used now and then, out of the thumb's usual path.
+    parts.hoverBoard =
+        &RoundButton<ActionButton>(scene, canvasObject, "HoverBoardButton", "<Gamepad>/buttonNorth",
+                                   {-230, 530}, 150, "Board", std::string("HoverBoard"));
 
     auto& tapPanel = scene.CreateObject("TapPanel", &canvasObject);
     parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>();

@@ -1,7 +1,7 @@
 #pragma once
-// The on-screen controls of the game screen: the movement stick bottom left, the jump and hit
-// buttons bottom right, the wallet top left, tap-to-interact on the world, and the input blocker
-// over everything.
+// The on-screen controls of the game screen: the movement stick bottom left, the jump, hit and
+// hoverboard buttons bottom right, the wallet top left, tap-to-interact on the world, and the
+// input blocker over everything.
 
 #include "values/Wallet.h"
 
@@ -11,6 +11,7 @@ class SceneObject;
 }  // namespace platform
 
 class JoystickMovement;
+class ActionButton;
 class JumpButton;
 class HitButton;
 class RaycastPanel;
@@ -25,6 +26,7 @@ struct HudParts {
     JoystickMovement* stick = nullptr;
     JumpButton* jump = nullptr;
     HitButton* hit = nullptr;
+    ActionButton* hoverBoard = nullptr;
     RaycastPanel* tapPanel = nullptr;
     InputLockObject* blocker = nullptr;
     WalletParts wallet;

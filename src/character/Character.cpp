@@ -80,6 +80,8 @@ void Character::Created() {
     _stateMachine.AddTransition<RunState, IdleState>(
         [this] { return platform::Math::Length(_movementDirection) == 0; });
 
+    if (_boardHolder) _boardHolder->SetActive(_isHoverBoardActive);
+
     _isSetUp = true;
     if (_skinApplier) _skinApplier->ApplySelectedSkin(*this);
 
@@ -100,6 +102,8 @@ void Character::Enabled() {
     player.Fly().performed.Add(this, &Character::Fly);
     player.Fly().canceled.Add(this, &Character::CancelFly);
     player.Hit().performed.Add(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+    player.HoverBoard().performed.Add(
+        this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     ZoomControls::OnZoomStart.Add(this, &Character::LockMovement);
     ZoomControls::OnZoomEnd.Add(this, &Character::UnlockMovement);
 }
@@ -114,6 +118,8 @@ void Character::Disabled() {
         player.Fly().canceled.Remove(this, &Character::CancelFly);
         player.Hit().performed.Remove(this,
                                       static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+        player.HoverBoard().performed.Remove(
+            this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     }
     ZoomControls::OnZoomStart.Remove(this, &Character::LockMovement);
     ZoomControls::OnZoomEnd.Remove(this, &Character::UnlockMovement);
@@ -195,6 +201,10 @@ void Character::ToggleHoverBoard() {
         _stateMachine.SetState<HoverBoardState>();
     _isHoverBoardActive = !_isHoverBoardActive;
     if (_boardHolder) _boardHolder->SetActive(_isHoverBoardActive);
+}
+
+void Character::ToggleHoverBoard(const InputContext&) {
+    ToggleHoverBoard();
 }
 
 void Character::Jump(const InputContext&) {
@@ -286,6 +296,13 @@ void Character::ReleaseClimbTarget(const ClimbTrigger& target) {
     if (IsIn<ClimbState>()) GetStateMachine().SetState<RunState>();
 }
 
+void Character::Warp(const Vec3& position) {
+    // Setting the node moves the body with it; a climb would hold on to a wall left behind.
+    _t->SetPosition(position);
+    SetVelocity(Vec3(0));
+    if (IsIn<ClimbState>()) _stateMachine.SetState<RunState>();
+}
+
 void Character::TurnTo(const platform::SceneNode& target) {
     const Vec3 own = _t->Position();
     const Vec3 to = target.Position();
@@ -354,8 +371,9 @@ void Character::UpdateTurning(float turnSpeed) {
     float leanTarget = 0;
     if (platform::Math::Dot(_movementDirection, _movementDirection) >= 1e-10f) {
         const float targetYaw = std::atan2(_movementDirection.x, _movementDirection.z) * Rad2Deg;
-        // The curve sees the plain difference, as authored; its clamped ends cover wrap-around.
-        const float k = _turningMultiplier.Evaluate(std::fabs(targetYaw - yaw));
+        // The wrapped difference: across the 0/360 seam the plain one reads up to 360 and would
+        // turn a small correction at the curve's fastest rate.
+        const float k = _turningMultiplier.Evaluate(std::fabs(platform::Math::DeltaAngle(yaw, targetYaw)));
         const float maxStep = k * turnSpeed * platform::Time::DeltaTime();
         const float newYaw = platform::Math::MoveTowardsAngle(yaw, targetYaw, maxStep);
         _t->SetEulerAngles(Vec3(euler.x, newYaw, euler.z));
@@ -381,6 +399,11 @@ float Character::ClimbProcessing() {
     const Vec3 target = _climbSpeed * in * uw + c * fw + _otherVelocity;
     SetVelocity(v + (target - v) * 0.5f);
     return c * fw.y + _climbSpeed * in * uw.y;
+}
+
+bool Character::GroundWithin(float distance) const {
+    platform::RaycastHit hit;
+    return platform::Physics::Raycast(_t->Position(), Down, distance, _groundLayers, hit);
 }
 
 void Character::ItemsFlyProcessing() {

@@ -43,80 +43,82 @@ public:
     using InputContext = platform::input::CallbackContext;
     using State = IState<Character>;
 
-    // ---- movement states (each names itself as recordings store it) ----
-    class IdleState final : public State {
+    // ---- movement states ----
+    // The shape all seven share: the owner, the name recordings store, and the announcements the
+    // skin follows. Entry, frame and exit run the state's own step first, then raise its event.
+    class CharacterState : public State {
     public:
-        explicit IdleState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
-        void OnRun() override;
-        void OnFixedRun() override;
-        void OnExit() override;
-        std::string StateName() const override { return "Character+IdleState"; }
+        CharacterState(Character& owner, const char* name) : Initializer(owner), _name(name) {}
+        void OnEnter() final {
+            Enter();
+            OnSetupAction.Raise();
+        }
+        void OnRun() final {
+            Run();
+            OnUpdateAction.Raise();
+        }
+        void OnExit() final {
+            Exit();
+            OnStopAction.Raise();
+        }
+        std::string StateName() const final { return _name; }
 
         Character& Initializer;
         platform::Event<> OnSetupAction;
         platform::Event<> OnUpdateAction;
         platform::Event<> OnStopAction;
+
+    protected:
+        virtual void Enter() {}
+        virtual void Run() {}
+        virtual void Exit() {}
+
+    private:
+        const char* _name;
     };
 
-    class RunState final : public State {
+    class IdleState final : public CharacterState {
     public:
-        explicit RunState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
-        void OnRun() override;
+        explicit IdleState(Character& owner) : CharacterState(owner, "Character+IdleState") {}
         void OnFixedRun() override;
-        void OnExit() override;
-        std::string StateName() const override { return "Character+RunState"; }
 
-        Character& Initializer;
-        platform::Event<> OnSetupAction;
-        platform::Event<> OnUpdateAction;
-        platform::Event<> OnStopAction;
+    protected:
+        void Enter() override;
+        void Run() override;
     };
 
-    class HoverBoardState final : public State {
+    class RunState final : public CharacterState {
     public:
-        explicit HoverBoardState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
-        void OnRun() override;
+        explicit RunState(Character& owner) : CharacterState(owner, "Character+RunState") {}
         void OnFixedRun() override;
-        void OnExit() override;
-        std::string StateName() const override { return "Character+HoverBoardState"; }
-
-        Character& Initializer;
-        platform::Event<> OnSetupAction;
-        platform::Event<> OnUpdateAction;
-        platform::Event<> OnStopAction;
     };
 
-    class JumpState final : public State {
+    class HoverBoardState final : public CharacterState {
     public:
-        explicit JumpState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
-        void OnRun() override;
+        explicit HoverBoardState(Character& owner) : CharacterState(owner, "Character+HoverBoardState") {}
         void OnFixedRun() override;
-        void OnExit() override;
-        std::string StateName() const override { return "Character+JumpState"; }
+    };
+
+    class JumpState final : public CharacterState {
+    public:
+        explicit JumpState(Character& owner) : CharacterState(owner, "Character+JumpState") {}
+        void OnFixedRun() override;
 
         int GroundedDelay() const { return _groundedDelay; }
         int ExitDelay() const { return _exitDelay; }
 
-        Character& Initializer;
-        platform::Event<> OnSetupAction;
-        platform::Event<> OnUpdateAction;
-        platform::Event<> OnStopAction;
+    protected:
+        void Enter() override;
 
     private:
         int _groundedDelay = 0;  // physics steps left in which landing is not sampled
         int _exitDelay = 0;      // grounded physics steps left before running
     };
 
-    class ActionState final : public State {
+    class ActionState final : public CharacterState {
     public:
-        explicit ActionState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
+        explicit ActionState(Character& owner) : CharacterState(owner, "Character+ActionState") {}
         void OnFixedRun() override;
-        std::string StateName() const override { return "Character+ActionState"; }
         // The skin calls this when an action animation ends.
         void AnimationExit();
 
@@ -124,43 +126,32 @@ public:
         // hands back to idle after this many physics steps (a dig waits for AnimationExit).
         static constexpr int NonStoppingSteps = 30;
 
-        Character& Initializer;
         bool IsStoppingAction = false;
+
+    protected:
+        void Enter() override;
 
     private:
         int _steps = 0;
     };
 
-    class FlyState final : public State {
+    class FlyState final : public CharacterState {
     public:
-        explicit FlyState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
-        void OnRun() override;
+        explicit FlyState(Character& owner) : CharacterState(owner, "Character+FlyState") {}
         void OnFixedRun() override;
-        void OnExit() override;
-        std::string StateName() const override { return "Character+FlyState"; }
-
-        Character& Initializer;
-        platform::Event<> OnSetupAction;
-        platform::Event<> OnUpdateAction;
-        platform::Event<> OnStopAction;
     };
 
-    class ClimbState final : public State {
+    class ClimbState final : public CharacterState {
     public:
-        explicit ClimbState(Character& owner) : Initializer(owner) {}
-        void OnEnter() override;
-        void OnRun() override;
+        explicit ClimbState(Character& owner) : CharacterState(owner, "Character+ClimbState") {}
         void OnFixedRun() override;
-        void OnExit() override;
-        std::string StateName() const override { return "Character+ClimbState"; }
 
         // Vertical climb speed over _climbSpeed: -1 down .. +1 up on an upright wall.
         float ClimbSpeedHolder() const { return _climbSpeedHolder; }
 
-        Character& Initializer;
-        platform::Event<> OnSetupAction;
-        platform::Event<> OnUpdateAction;
+    protected:
+        void Enter() override;
+        void Exit() override;
 
     private:
         float _climbSpeedHolder = 0;
@@ -201,6 +192,8 @@ public:
     void LockMovement();
     void UnlockMovement();
     void ToggleHoverBoard();
+    // The "HoverBoard" input action, performed.
+    void ToggleHoverBoard(const InputContext& context);
     void Jump(const InputContext& context);
     void JumpForced(float force);
     void Fly(const InputContext& context);
@@ -211,6 +204,8 @@ public:
     void SetClimbTarget(ClimbTrigger& target);
     // The wall is going away (disabled or destroyed): forget it, and climb off it if on it.
     void ReleaseClimbTarget(const ClimbTrigger& target);
+    // Puts the character at a world position, node and body, at rest (QA scripts' warp).
+    void Warp(const platform::Vec3& position);
     void TurnTo(const platform::SceneNode& target);
     void TurnTo(const platform::Vec3& targetRotation);
 
@@ -222,6 +217,8 @@ public:
     void UpdateMoving(const platform::Vec3& targetVelocity);
     void UpdateTurning(float turnSpeed);
     float ClimbProcessing();
+    // Whether the ground ray finds something within distance below the node.
+    bool GroundWithin(float distance) const;
     void ItemsFlyProcessing();
 
     // (|vx| + |vz|) / _speed, for the skin's run blend.
@@ -278,8 +275,8 @@ public:
     platform::LayerMask _hitLayerMask = platform::AllLayers & ~(1u << 6);
     float HitDistance = 3;
     int _allocationLimit = 16;
-    platform::SceneNode* SkinT = nullptr;  // the skin sets it; unset: no lean
-    platform::SceneObject* _boardHolder = nullptr;
+    platform::SceneNode* SkinT = nullptr;           // the skin sets it; unset: no lean
+    platform::SceneObject* _boardHolder = nullptr;  // shown exactly while hoverboard mode is on
     float _coyoteTime = 0.3f;
     // Turn-rate multiplier over the yaw error in degrees.
     platform::AnimationCurve _turningMultiplier = platform::AnimationCurve::Constant(1);

@@ -4,14 +4,14 @@
 
 void CharacterItems::GetBalloonItem() {
     _haveItemBalloon = true;
-    _balloonTime = 100;
-    _balloonForce = 0.5f;
+    _balloonTime = _liftSteps;
+    _balloonForce = _balloonLift;
 }
 
 void CharacterItems::GetRocketItem() {
     _haveItemBalloon = true;
-    _balloonTime = 100;
-    _balloonForce = 1;
+    _balloonTime = _liftSteps;
+    _balloonForce = _rocketLift;
 }
 
 void CharacterItems::GetLavaShield() {

@@ -22,6 +22,14 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
+    // Upward velocity a lifting step adds (m/s; 50 steps per second) and how many steps a grant
+    // lasts. Gravity takes about 0.2 m/s a step, so a lift of 0.5 or 1 would still climb at
+    // 30 or 80 m/s when the 100 steps are used up, some 80 m up and rising. These carry a
+    // balloon about 5 m up and a rocket about 10 m, from where the miner comes down to land.
+    float _balloonLift = 0.24f;
+    float _rocketLift = 0.27f;
+    float _liftSteps = 100;
+
 private:
     bool _haveLavaShied = false;
     bool _haveItemBalloon = false;

@@ -2,6 +2,9 @@
 // physics step, and with which parameters.
 
 #include "character/Character.h"
+
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,16 +21,14 @@ float SpeedModifierValue(const std::shared_ptr<FloatVariable>& modifier) {
 
 // ---- idle ----
 
-void Character::IdleState::OnEnter() {
+void Character::IdleState::Enter() {
     // Steering once on entry already brakes toward the platform's velocity in this frame.
     Initializer.UpdateTurning(Initializer._turnSpeedDegPerSec);
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
-    OnSetupAction.Raise();
 }
 
-void Character::IdleState::OnRun() {
+void Character::IdleState::Run() {
     Initializer.UpdateTurning(Initializer._turnSpeedDegPerSec);
-    OnUpdateAction.Raise();
 }
 
 void Character::IdleState::OnFixedRun() {
@@ -35,18 +36,7 @@ void Character::IdleState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::IdleState::OnExit() {
-    OnStopAction.Raise();
-}
-
 // ---- run ----
-
-void Character::RunState::OnEnter() {
-    OnSetupAction.Raise();
-}
-void Character::RunState::OnRun() {
-    OnUpdateAction.Raise();
-}
 
 void Character::RunState::OnFixedRun() {
     Initializer.DefaultHoverProcessing(0.1f);
@@ -54,18 +44,7 @@ void Character::RunState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::RunState::OnExit() {
-    OnStopAction.Raise();
-}
-
 // ---- hoverboard ----
-
-void Character::HoverBoardState::OnEnter() {
-    OnSetupAction.Raise();
-}
-void Character::HoverBoardState::OnRun() {
-    OnUpdateAction.Raise();
-}
 
 void Character::HoverBoardState::OnFixedRun() {
     Initializer.HoverBoardProcessing(0);
@@ -74,22 +53,13 @@ void Character::HoverBoardState::OnFixedRun() {
                              0.1f);
 }
 
-void Character::HoverBoardState::OnExit() {
-    OnStopAction.Raise();
-}
-
 // ---- jump ----
 
-void Character::JumpState::OnEnter() {
+void Character::JumpState::Enter() {
     _exitDelay = 5;
     _groundedDelay = 20;
     Initializer._isGrounded = false;
     Initializer.SetVelocity(Initializer.Velocity() + platform::Math::Up * Initializer._jumpPower);
-    OnSetupAction.Raise();
-}
-
-void Character::JumpState::OnRun() {
-    OnUpdateAction.Raise();
 }
 
 void Character::JumpState::OnFixedRun() {
@@ -110,22 +80,17 @@ void Character::JumpState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::JumpState::OnExit() {
-    OnStopAction.Raise();
-}
-
 // ---- action ----
 
-void Character::ActionState::OnEnter() {
+void Character::ActionState::Enter() {
     _steps = 0;
 }
 
 void Character::ActionState::OnFixedRun() {
     Initializer.DefaultHoverProcessing(0.1f);
-    if (IsStoppingAction) {
-        Initializer.UpdateMoving(Vec3(0));
-        return;
-    }
+    // Every strike brakes, a swing at nothing too: otherwise a swing while running slides on.
+    Initializer.UpdateMoving(Vec3(0));
+    if (IsStoppingAction) return;
     if (++_steps >= NonStoppingSteps) Initializer._stateMachine.SetState<IdleState>();
 }
 
@@ -135,13 +100,6 @@ void Character::ActionState::AnimationExit() {
 
 // ---- fly ----
 
-void Character::FlyState::OnEnter() {
-    OnSetupAction.Raise();
-}
-void Character::FlyState::OnRun() {
-    OnUpdateAction.Raise();
-}
-
 void Character::FlyState::OnFixedRun() {
     // Turning and steering run even when the balloon has just run out and idle took over.
     Initializer.ItemsFlyProcessing();
@@ -149,29 +107,30 @@ void Character::FlyState::OnFixedRun() {
     Initializer.UpdateMoving(Initializer._speed, 0.4f);
 }
 
-void Character::FlyState::OnExit() {
-    OnStopAction.Raise();
-}
-
 // ---- climb ----
 
-void Character::ClimbState::OnEnter() {
+void Character::ClimbState::Enter() {
     if (Initializer._rigidbody) Initializer._rigidbody->SetUseGravity(false);
     if (Initializer._climbTargetT) Initializer.TurnTo(Initializer._climbTargetT->EulerAngles());
-    OnSetupAction.Raise();
-}
-
-void Character::ClimbState::OnRun() {
-    OnUpdateAction.Raise();
 }
 
 void Character::ClimbState::OnFixedRun() {
     const float climbSpeed = Initializer._climbSpeed;
     const float vertical = Initializer.ClimbProcessing();
     _climbSpeedHolder = climbSpeed != 0 ? vertical / climbSpeed : 0;
-    platform::Log::Info("ClimbSpeedHolder = {}", _climbSpeedHolder);
+    platform::Log::Debug("ClimbSpeedHolder = {}", _climbSpeedHolder);
+    // Climbing down onto the ground ends the climb there, at the ride height, instead of pushing
+    // the miner into the ground for as long as down is held.
+    if (_climbSpeedHolder < 0 && Initializer.GroundWithin(Initializer._hoverHeight)) {
+        // The climb's own downward speed ends here too; kept, it would carry him below the ride
+        // height before the ground spring catches him.
+        Vec3 v = Initializer.Velocity();
+        v.y = std::max(v.y, 0.0f);
+        Initializer.SetVelocity(v);
+        Initializer._stateMachine.SetState<RunState>();
+    }
 }
 
-void Character::ClimbState::OnExit() {
+void Character::ClimbState::Exit() {
     if (Initializer._rigidbody) Initializer._rigidbody->SetUseGravity(true);
 }

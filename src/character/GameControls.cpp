@@ -6,6 +6,21 @@
 #include <cassert>
 #include <string>
 
+const GameControls::ActionSlot GameControls::Actions[] = {
+    {"Move", &GameControls::m_Player_Move},
+    {"Jump", &GameControls::m_Player_Jump},
+    {"Fly", &GameControls::m_Player_Fly},
+    {"Look", &GameControls::m_Player_Look},
+    {"Hit", &GameControls::m_Player_Hit},
+    {"Position", &GameControls::m_Player_Position},
+    {"SecondaryPosition", &GameControls::m_Player_SecondaryPosition},
+    {"Click", &GameControls::m_Player_Click},
+    {"SecondaryClick", &GameControls::m_Player_SecondaryClick},
+    {"Scroll", &GameControls::m_Player_Scroll},
+    {"Mouse", &GameControls::m_Player_Mouse},
+    {"HoverBoard", &GameControls::m_Player_HoverBoard},
+};
+
 namespace {
 std::string LoadDefinition() {
     if (auto text = platform::TextResources::Load(GameControls::DefinitionPath)) return std::move(*text);
@@ -29,17 +44,7 @@ GameControls::GameControls(platform::input::InputSystem& system, std::string_vie
         platform::Log::Error("GameControls: {} has no map \"Player\"; every control is unbound", _where);
         m_Player = asset->AddMap("Player");
     }
-    m_Player_Move = Lookup("Move");
-    m_Player_Jump = Lookup("Jump");
-    m_Player_Fly = Lookup("Fly");
-    m_Player_Look = Lookup("Look");
-    m_Player_Hit = Lookup("Hit");
-    m_Player_Position = Lookup("Position");
-    m_Player_SecondaryPosition = Lookup("SecondaryPosition");
-    m_Player_Click = Lookup("Click");
-    m_Player_SecondaryClick = Lookup("SecondaryClick");
-    m_Player_Scroll = Lookup("Scroll");
-    m_Player_Mouse = Lookup("Mouse");
+    for (const auto& [name, member] : Actions) this->*member = Lookup(name);
 }
 
 GameControls::InputAction* GameControls::Lookup(std::string_view name) {
@@ -62,9 +67,7 @@ void GameControls::Disable() {
 
 void GameControls::Dispose() {
     m_Player = nullptr;
-    m_Player_Move = m_Player_Jump = m_Player_Fly = m_Player_Look = m_Player_Hit = nullptr;
-    m_Player_Position = m_Player_SecondaryPosition = m_Player_Click = m_Player_SecondaryClick = nullptr;
-    m_Player_Scroll = m_Player_Mouse = nullptr;
+    for (const auto& [name, member] : Actions) this->*member = nullptr;
     asset.reset();
 }
 

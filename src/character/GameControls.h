@@ -1,7 +1,7 @@
 #pragma once
-// The game's one input map, "GameControls": map "Player" with movement, jump/fly, hit, the
-// two pointer positions and clicks of the zoom gesture, and the mouse
-// wheel. Built against an input system from its definition, content/character/GameControls.json.
+// The game's one input map, "GameControls": map "Player" with movement, jump/fly, hit, the two
+// pointer positions and clicks of the zoom gesture, the mouse wheel and the hoverboard toggle.
+// Built against an input system from its definition, content/character/GameControls.json.
 // "Jump" and "Fly" share space and the south button on purpose: one press performs both and the
 // character decides which applies. The on-screen stick and buttons emit the gamepad paths.
 
@@ -34,6 +34,7 @@ public:
         InputAction& SecondaryClick() const { return *m_Wrapper.m_Player_SecondaryClick; }
         InputAction& Scroll() const { return *m_Wrapper.m_Player_Scroll; }
         InputAction& Mouse() const { return *m_Wrapper.m_Player_Mouse; }
+        InputAction& HoverBoard() const { return *m_Wrapper.m_Player_HoverBoard; }
 
         InputActionMap& Get() const { return *m_Wrapper.m_Player; }
         void Enable() const { Get().Enable(); }
@@ -70,6 +71,13 @@ public:
 private:
     InputAction* Lookup(std::string_view name);
 
+    struct ActionSlot {
+        const char* name;
+        InputAction* GameControls::*member;
+    };
+    // Every accessor's action by name, in definition order.
+    static const ActionSlot Actions[];
+
     std::string _where;
 
     InputActionMap* m_Player = nullptr;
@@ -84,4 +92,5 @@ private:
     InputAction* m_Player_SecondaryClick = nullptr;
     InputAction* m_Player_Scroll = nullptr;
     InputAction* m_Player_Mouse = nullptr;
+    InputAction* m_Player_HoverBoard = nullptr;
 };

@@ -84,6 +84,9 @@ void JoystickCamera::Follow(float& out, float handle, float& pointer, float dt) 
 
 void JoystickCamera::Frame() {
     if (_isLocked) {
+        // Keep up with the finger meanwhile, or the first frame after the pinch would turn the
+        // camera by everything the finger moved during it.
+        _pointer = HandlePosition();
         _posX = 0;
         _posY = 0;
         return;

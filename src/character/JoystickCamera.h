@@ -2,7 +2,8 @@
 // The camera drag pad: a UI element whose handle follows the finger. Each frame in which the
 // handle moved by a whole pixel the output jumps to that movement (frame time × pixels × 75);
 // otherwise it decays toward zero, keeping about 58 % per frame at 60 fps. During a pinch the
-// output is held at zero, so zooming does not also turn the camera.
+// output is held at zero, so zooming does not also turn the camera, while the pad keeps following
+// the finger so that nothing jumps when the pinch ends.
 
 #include "character/Controls.h"
 #include "platform/core/Math.h"

@@ -46,7 +46,7 @@ void RaycastPanel::OnClick(Vec2 position) {
         _graphicRaycaster->Raycast(_clickData, _raycastResults);
     else
         platform::UiRaycaster::RaycastAll(position, _raycastResults);
-    if (!_raycastResults.empty() && _raycastResults.front().IsOnScreenControl()) return;
+    if (!_raycastResults.empty() && _raycastResults.front().IsOnScreenButton()) return;
 
     if (!_camera) _camera = platform::Camera::Main();
     if (!_camera) {

@@ -1,8 +1,8 @@
 #pragma once
 // Tap-to-interact: a short touch (down and up within TapTime) on the world activates the
-// RaycastInteractionTarget under it. Taps on on-screen controls stay with the controls; taps on
-// other UI (plain panels, labels) still reach the world. After a tap the next few frames are
-// ignored so that one finger lift is never read twice.
+// RaycastInteractionTarget under it. Taps on on-screen buttons stay with the buttons; taps on
+// other UI (the movement stick, plain panels, labels) still reach the world. After a tap the next few frames
+// are ignored so that one finger lift is never read twice.
 
 #include <vector>
 

@@ -6,6 +6,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiRaycaster.h"
 
 using platform::Vec2;
 
@@ -116,7 +119,30 @@ void ZoomControls::FirstTap() {
 }
 
 void ZoomControls::SecondTap() {
-    if (platform::Time::TimeSinceStartup() - _waitingStart < SecondTapWindow) ZoomStart();
+    if (platform::Time::TimeSinceStartup() - _waitingStart < SecondTapWindow && !AFingerIsOnAControl())
+        ZoomStart();
+}
+
+bool ZoomControls::AFingerIsOnAControl() {
+    auto* input = platform::input::InputSystem::Current();
+    auto* screen = input ? input->Touchscreen() : nullptr;
+    if (!screen) return false;
+    auto* events = platform::UiEventSystem::Current();
+    for (const platform::input::Touch& touch : screen->Touches()) {
+        if (!touch.pressed) continue;
+        // A finger the UI has seen belongs to what took its press, wherever it has moved since; a
+        // finger that landed in this update (the UI sees it later in the frame) is tested where
+        // it landed.
+        if (const auto* pointer = events ? events->Pointer(touch.touchId) : nullptr;
+            pointer && pointer->pressed) {
+            if (pointer->pointerPressRaycast.IsOnScreenControl()) return true;
+            continue;
+        }
+        _hits.clear();
+        platform::UiRaycaster::RaycastAll(touch.startPosition, _hits);
+        if (!_hits.empty() && _hits.front().IsOnScreenControl()) return true;
+    }
+    return false;
 }
 
 void ZoomControls::ZoomStart() {

@@ -3,16 +3,19 @@
 // movement input between OnZoomStart and OnZoomEnd, and the camera drag pad goes quiet, so a
 // pinch neither steers the character nor turns the camera. The mouse wheel zooms too.
 //
-// A pinch: the second finger lands within 0.2 s of the first, both stay within 30 px for 0.4 s,
-// then every frame the change in finger distance scales all three orbit radii.
+// A pinch: the second finger lands within 0.2 s of the first, neither is on an on-screen control
+// (a thumb on the stick and one on a button are steering, not zooming), both stay within 30 px
+// for 0.4 s, then every frame the change in finger distance scales all three orbit radii.
 
 #include <array>
+#include <vector>
 
 #include "character/Controls.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/render/OrbitCameraRig.h"
+#include "platform/ui/PointerEvents.h"
 
 class ZoomControls : public Controls {
 public:
@@ -68,11 +71,13 @@ private:
     void OnSecondaryClickPerformed(const InputContext&);
     void OnSecondaryClickCanceled(const InputContext&);
     void OnScrollPerformed(const InputContext&);
+    bool AFingerIsOnAControl();
 
     static inline ZoomControls* s_instance = nullptr;
 
     std::array<Orbit, 3>* _orbits = nullptr;
     std::array<float, 3> _distances{};
+    std::vector<platform::UiHit> _hits;
     float _waitingStart = -1000;  // far in the past: a lone second finger is never a pinch
     platform::RoutineHandle _handle;
     bool _isDuplicate = false;

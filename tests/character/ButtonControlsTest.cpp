@@ -1,10 +1,10 @@
 #include <string>
+#include <utility>
 
 #include "ControlsFixture.h"
+#include "character/ActionButton.h"
 #include "character/ButtonControls.h"
 #include "character/ButtonPress.h"
-#include "character/HitButton.h"
-#include "character/JumpButton.h"
 #include "platform/ui/Image.h"
 
 namespace tk_test {
@@ -14,9 +14,9 @@ using platform::Color;
 
 class ButtonControlsTest : public ControlsFixture {
 protected:
-    template <class B>
-    B& AddButton(const std::string& name, int* presses) {
-        B& button = Make(name).AddComponent<B>();
+    template <class B, class... Args>
+    B& AddButton(const std::string& name, int* presses, Args&&... args) {
+        B& button = Make(name).AddComponent<B>(std::forward<Args>(args)...);
         button.OnPressed.Add([presses] { ++*presses; });
         return button;
     }
@@ -24,7 +24,7 @@ protected:
 
 struct PressCase {
     const char* name;
-    bool hit;  // HitButton, else JumpButton
+    int button;  // index into the three buttons below: hit, jump, hoverboard
     const char* path;
 };
 
@@ -32,12 +32,12 @@ class ButtonDeviceTest : public ButtonControlsTest, public ::testing::WithParamI
 
 TEST_P(ButtonDeviceTest, EveryPressOfTheActionRunsOnPressedOnce) {
     const PressCase& c = GetParam();
-    int hitPresses = 0, jumpPresses = 0;
-    ButtonControls& hit = AddButton<HitButton>("Hit", &hitPresses);
-    ButtonControls& jump = AddButton<JumpButton>("Jump", &jumpPresses);
-    ButtonControls& pressed = c.hit ? hit : jump;
-    const int& presses = c.hit ? hitPresses : jumpPresses;
-    const int& others = c.hit ? jumpPresses : hitPresses;
+    int counts[3] = {0, 0, 0};
+    ButtonControls* buttons[3] = {&AddButton<HitButton>("Hit", &counts[0]),
+                                  &AddButton<JumpButton>("Jump", &counts[1]),
+                                  &AddButton<ActionButton>("Board", &counts[2], std::string("HoverBoard"))};
+    ButtonControls& pressed = *buttons[c.button];
+    const int& presses = counts[c.button];
     Frame();
 
     for (int i = 1; i <= 3; ++i) {
@@ -49,14 +49,16 @@ TEST_P(ButtonDeviceTest, EveryPressOfTheActionRunsOnPressedOnce) {
         Set(c.path, 0);
         EXPECT_FALSE(pressed.IsHolded());
     }
-    EXPECT_EQ(others, 0);
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], presses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ButtonDeviceTest,
-                         ::testing::Values(PressCase{"HitKeyboard", true, "<Keyboard>/leftCtrl"},
-                                           PressCase{"HitGamepad", true, "<Gamepad>/buttonWest"},
-                                           PressCase{"JumpKeyboard", false, "<Keyboard>/space"},
-                                           PressCase{"JumpGamepad", false, "<Gamepad>/buttonSouth"}),
+                         ::testing::Values(PressCase{"HitKeyboard", 0, "<Keyboard>/leftCtrl"},
+                                           PressCase{"HitGamepad", 0, "<Gamepad>/buttonWest"},
+                                           PressCase{"JumpKeyboard", 1, "<Keyboard>/space"},
+                                           PressCase{"JumpGamepad", 1, "<Gamepad>/buttonSouth"},
+                                           PressCase{"HoverBoardKeyboard", 2, "<Keyboard>/b"},
+                                           PressCase{"HoverBoardGamepad", 2, "<Gamepad>/buttonNorth"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonControlsTest, DisabledButtonIgnoresPressesAndReEnablingSubscribesOnce) {
@@ -75,6 +77,18 @@ TEST_F(ButtonControlsTest, DisabledButtonIgnoresPressesAndReEnablingSubscribesOn
     jump.SetEnabled(true);
     Set("<Keyboard>/space", 1);
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ButtonControlsTest, AButtonForAnActionTheMapLacksLogsOnceAndStaysUnpressed) {
+    int presses = 0;
+    platform::LogCapture log;
+    ActionButton& button = AddButton<ActionButton>("Odd", &presses, std::string("Dance"));
+    Frame();
+    EXPECT_FALSE(button.IsHolded());
+    EXPECT_FALSE(button.IsHolded());
+    EXPECT_EQ(log.Count("ActionButton 'Odd': the input map has no action \"Dance\"; the button does nothing"),
+              1u);
+    EXPECT_EQ(presses, 0);
 }
 
 TEST_F(ButtonControlsTest, BaseButtonIsNeverHeldAndItsActionRunsOnPressed) {

@@ -1,11 +1,13 @@
 #include "Content.h"
 #include "camera/CameraRig.h"
+#include "character/ActionButton.h"
 #include "character/CameraLookInput.h"
 #include "character/CameraSetup.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "character/JoystickCamera.h"
 #include "character/ZoomControls.h"
+#include "hud/Hud.h"
 
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -15,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/OrbitCameraRig.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,40 @@ TEST_F(CameraControlsTest, SecondFingerTooLateIsNoPinch) {
     ExpectRadiiScaled(1);
 }
 
+// A thumb on the stick and one on a button are steering, not zooming: a pinch needs both fingers
+// on no on-screen control, whichever lands first.
+TEST_F(CameraControlsTest, FingersOnOnScreenControlsNeverStartAPinch) {
+    const content::HudParts hud = content::BuildHud(runtime.GetEngine().ActiveScene());
+    Frames(2);
+    auto centerOf = [](platform::SceneObject& o) {
+        return o.GetComponent<platform::RectTransform>()->ScreenRect().Center();
+    };
+    const Vec2 stick = centerOf(*hud.stickKnob), jump = centerOf(hud.jump->Object()),
+               hit = centerOf(hud.hit->Object()), padA = {700, 1500}, padB = {950, 1500};
+    struct Case {
+        const char* name;
+        Vec2 first, second;
+        bool pinch;
+    };
+    const Case cases[] = {
+        {"stick, then jump", stick, jump, false}, {"jump, then stick", jump, stick, false},
+        {"pad, then hit", padA, hit, false},      {"hit, then pad", hit, padA, false},
+        {"both on the pad", padA, padB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomProbe probe;
+        TwoFingers(0.1f, c.first, c.second);
+        Frames(30);
+        EXPECT_EQ(probe.starts, c.pinch ? 1 : 0);
+        EXPECT_EQ(zoom->IsTracking(), c.pinch);
+        EXPECT_EQ(pad->IsLocked(), c.pinch);
+        touch->EndTouch(2, c.second);
+        touch->EndTouch(1, c.first);
+        Frames(12);
+    }
+}
+
 TEST_F(CameraControlsTest, StillFingersThenAChangeOfDistanceZoomsWithinLimits) {
     struct Case {
         float spread;  // pixels the fingers move apart in one frame
@@ -227,10 +264,15 @@ TEST_F(CameraControlsTest, ThePadOutputsNothingDuringAPinch) {
         EXPECT_EQ(pad->GetPosition(), Vec2(0, 0));
     }
     ASSERT_TRUE(zoom->IsTracking());
-    touch->EndTouch(1, {600, 900});
+    // The pinch ends with one finger still on the pad: the pad has followed it meanwhile, so the
+    // camera does not turn by everything the fingers moved during the pinch.
     touch->EndTouch(2, {1000, 900});
     Frames(1);
     EXPECT_FALSE(pad->IsLocked());
+    // At most the last frame's 10 px of finger travel, not the 100 px of the whole pinch.
+    EXPECT_LE(std::fabs(pad->GetPosition().x), Dt * 10 * JoystickCamera::OutputGain + 1e-3f);
+    touch->EndTouch(1, {600, 900});
+    Frames(1);
 }
 
 TEST_F(CameraControlsTest, APinchLocksTheCharactersInputAsItWas) {

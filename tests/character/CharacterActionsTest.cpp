@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "CharacterFixture.h"
@@ -109,8 +111,12 @@ TEST_P(EmptyStrikeTest, StrikeAtNothingRaisesHitIdleInIdleAndHitInRun) {
     EXPECT_EQ(farTarget.hits, 0);
     EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
     EXPECT_FALSE(c.SAction().IsStoppingAction);
+    // A swing brakes like a dig, so one while running does not slide on.
+    Frames(10);
+    EXPECT_LT(HorizontalSpeed(c), 0.05f);
+    EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
     // Nothing reports the end of a swing at nothing; it hands back by itself.
-    Frames(Character::ActionState::NonStoppingSteps);
+    Frames(Character::ActionState::NonStoppingSteps - 10);
     EXPECT_NE(c.CurrentStateName(), "Character+ActionState");
 }
 
@@ -147,6 +153,44 @@ TEST_F(CharacterActionsTest, StrikeAtAHittableInReachDigsItWithTheDamage) {
     c.SAction().AnimationExit();
     EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
 }
+
+struct ReachCase {
+    const char* name;
+    Vec2 stick;
+    float gap;  // from the strike point to the target's near face, metres
+    bool digs;
+};
+
+class StrikeReachTest : public CharacterActionsTest, public ::testing::WithParamInterface<ReachCase> {};
+
+// The strike sphere's radius is the strike point's local X scale (0.9 m here); a dig brakes to a
+// stop also when it comes at a run.
+TEST_P(StrikeReachTest, AStrikeReachesWithinTheStrikePointsScaleAndBrakes) {
+    const ReachCase& p = GetParam();
+    Ground();
+    Character& c = Spawn();
+    Count(c);
+    Stick(p.stick);
+    Frames(40);
+    ASSERT_NEAR(c._hitOverlap->LocalScale().x, 0.9f, 1e-6f);
+    const Vec3 forward = c.Node().Forward();
+    auto& target = Target(c._hitOverlap->Position() + forward * (p.gap + 0.2f));
+    Key("leftCtrl", true);
+    Frame();
+    Key("leftCtrl", false);
+    EXPECT_EQ(target.hits, p.digs ? 1 : 0);
+    EXPECT_EQ(counts.dig, p.digs ? 1 : 0);
+    EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
+    Stick({0, 0});
+    Frames(10);
+    EXPECT_LT(HorizontalSpeed(c), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, StrikeReachTest,
+                         ::testing::Values(ReachCase{"InsideTheRadius", {0, 0}, 0.8f, true},
+                                           ReachCase{"JustOutsideTheRadius", {0, 0}, 0.96f, false},
+                                           ReachCase{"DigWhileRunning", {0, 1}, 0.5f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterActionsTest, StrikeWithoutDamageSourceDealsZero) {
     Ground();
@@ -191,7 +235,7 @@ TEST_F(CharacterActionsTest, BalloonFlightLastsOneHundredLiftingStepsThenIdle) {
     Frame();
     ASSERT_TRUE(c.Items()->HaveItemBalloon());
     EXPECT_EQ(Scene().Find("Pickup"), nullptr);  // taken pickups are gone by the end of the frame
-    EXPECT_EQ(c.Items()->BalloonForce(), 0.5f);
+    EXPECT_EQ(c.Items()->BalloonForce(), c.Items()->_balloonLift);
     Frames(10);
     const float startY = c.Node().Position().y;
     Key("space", true);  // the jump button flies instead
@@ -201,12 +245,20 @@ TEST_F(CharacterActionsTest, BalloonFlightLastsOneHundredLiftingStepsThenIdle) {
     }
     EXPECT_EQ(c.Items()->BalloonTime(), 1.0f);
     EXPECT_GT(c.Node().Position().y, startY + 1.0f);
+    Stick({1, 0});  // read in this frame, steered with in the next step
     Frame();
     EXPECT_FALSE(c.Items()->HaveItemBalloon());
+    EXPECT_EQ(c.CurrentStateName(), "Character+FlyState");
+    const float yaw = c.Node().EulerAngles().y;
     Frame();
-    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+    // Idle took over in this step, and the flight still turned in it: idle's entry turn (18 deg
+    // at the 90 deg error) and the flight's own (16.8 deg at the 72 deg left).
+    EXPECT_NEAR(platform::Math::DeltaAngle(yaw, c.Node().EulerAngles().y), 34.8f, 0.1f);
+    EXPECT_NE(c.CurrentStateName(), "Character+FlyState");
+    Stick({0, 0});
     Key("space", false);
-    Frame();
+    Frames(2);
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
 }
 
 TEST_F(CharacterActionsTest, ReleasingFlyWithBalloonLeftReturnsToIdle) {
@@ -232,9 +284,11 @@ TEST(CharacterItemsTest, GrantsReplaceWhatWasHeldAndTimeRunsOut) {
     items.GetBalloonItem();
     for (int i = 0; i < 40; ++i) items.UseBalloon();
     EXPECT_EQ(items.BalloonTime(), 60.0f);
+    EXPECT_EQ(items.BalloonForce(), items._balloonLift);
     items.GetRocketItem();
     EXPECT_EQ(items.BalloonTime(), 100.0f);
-    EXPECT_EQ(items.BalloonForce(), 1.0f);
+    EXPECT_EQ(items.BalloonForce(), items._rocketLift);
+    EXPECT_GT(items._rocketLift, items._balloonLift);
     items.GetLavaShield();
     EXPECT_TRUE(items.HaveLavaShied());
     rt.RunFrames(60 * 29, Step);
@@ -279,17 +333,39 @@ TEST_F(CharacterActionsTest, TriggersReactToTheCharacterLayerOnly) {
     EXPECT_GT(c.Node().Position().z, 4.5f);
 }
 
-TEST_F(CharacterActionsTest, FailsafePutsTheCharacterBackKeepingZ) {
+struct FailsafeCase {
+    const char* name;
+    std::optional<Vec3> respawn;
+    Vec3 expected;
+};
+
+class FailsafeTest : public CharacterActionsTest, public ::testing::WithParamInterface<FailsafeCase> {};
+
+// By default the character comes back at (0, 2, its z); a respawn point overrides that. Either
+// way it arrives at rest, not with the speed of its fall.
+TEST_P(FailsafeTest, FallingIntoItPutsTheCharacterBackAtRest) {
+    const FailsafeCase& p = GetParam();
     auto& pit = content::BuildBox(Scene(), "Pit", {0, -20, 0}, {80, 4, 80});
     pit.GetComponent<platform::BoxCollider>()->SetTrigger(true);
-    pit.AddComponent<CharacterFailsafe>();
+    pit.AddComponent<CharacterFailsafe>()._respawn = p.respawn;
     Character& c = Spawn({3, 1, 7});
+    float fallSpeed = 0;
     int guard = 0;
-    while (std::fabs(c.Node().Position().x) > 1e-4f && guard++ < 600) Frame();
-    EXPECT_EQ(c.Node().Position().x, 0.0f);
-    EXPECT_NEAR(c.Node().Position().y, 2.0f, 0.01f);
-    EXPECT_NEAR(c.Node().Position().z, 7.0f, 0.01f);
+    while (std::fabs(c.Node().Position().x - p.expected.x) > 1e-4f && guard++ < 600) {
+        fallSpeed = std::max(fallSpeed, -c.Body()->Velocity().y);
+        Frame();
+    }
+    ASSERT_GT(fallSpeed, 15.0f);
+    EXPECT_NEAR(c.Node().Position().x, p.expected.x, 1e-4f);
+    EXPECT_NEAR(c.Node().Position().y, p.expected.y, 0.01f);
+    EXPECT_NEAR(c.Node().Position().z, p.expected.z, 0.01f);
+    EXPECT_LT(glm::length(c.Body()->Velocity()), 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Respawns, FailsafeTest,
+                         ::testing::Values(FailsafeCase{"KeepsZ", std::nullopt, {0, 2, 7}},
+                                           FailsafeCase{"AtTheRespawnPoint", Vec3(-2, 3, 1), {-2, 3, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- health ----
 

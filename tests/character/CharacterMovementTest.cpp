@@ -8,6 +8,7 @@
 #include "arena/TrampolinePad.h"
 #include "character/ClimbTrigger.h"
 #include "character/ZoomControls.h"
+#include "values/FloatVariable.h"
 
 namespace character_test {
 namespace {
@@ -19,7 +20,25 @@ class CharacterMovementTest : public CharacterFixture {};
 
 TEST_F(CharacterMovementTest, SetUpInstallsStatesInOrderAndStartsIdle) {
     Ground();
-    Character& c = Spawn();
+    int installed = 0;
+    bool statesThen = false, stateSetThen = true;
+    Character* built = nullptr;
+    {
+        // Created runs when the batch closes, so a listener can be there before it.
+        platform::SceneBatch batch(Scene());
+        built = &Spawn();
+        built->OnStatesInstalled.Add([&] {
+            ++installed;
+            statesThen = built->GetStateMachine().HasStatesBeenAdded();
+            stateSetThen = built->GetStateMachine().CurrentState() != nullptr;
+        });
+    }
+    Character& c = *built;
+    EXPECT_EQ(installed, 1);
+    EXPECT_TRUE(statesThen);
+    EXPECT_FALSE(stateSetThen);  // raised right after registering, before idle is set
+    Frames(3);
+    EXPECT_EQ(installed, 1);
     EXPECT_EQ(Character::Instance(), &c);
     EXPECT_TRUE(c.GetStateMachine().HasStatesBeenAdded());
     EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
@@ -60,6 +79,7 @@ struct SpeedCase {
     Vec2 stick;
     float expectedSpeed;  // in units of _speed
     Vec3 expectedHeading;
+    float hoverBoardModifier = 0;  // above 0: on the hoverboard, with this SpeedModifier
 };
 
 class SteeringSpeedTest : public CharacterFixture, public ::testing::WithParamInterface<SpeedCase> {};
@@ -68,9 +88,14 @@ TEST_P(SteeringSpeedTest, SpeedSettlesAtTheLimitTimesDeflectionOverTwoMinusDefle
     const SpeedCase& p = GetParam();
     Ground();
     Character& c = Spawn();
+    if (p.hoverBoardModifier > 0) {
+        c.SpeedModifier = std::make_shared<FloatVariable>(p.hoverBoardModifier);
+        c.ToggleHoverBoard();
+    }
     Stick(p.stick);
     Frames(240);
-    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
+    EXPECT_EQ(c.CurrentStateName(),
+              p.hoverBoardModifier > 0 ? "Character+HoverBoardState" : "Character+RunState");
     EXPECT_NEAR(HorizontalSpeed(c), p.expectedSpeed * c._speed, 0.02f * c._speed);
     const Vec3 v = c.Body()->Velocity();
     const Vec3 heading = glm::normalize(Vec3(v.x, 0, v.z));
@@ -83,15 +108,27 @@ INSTANTIATE_TEST_SUITE_P(Deflections, SteeringSpeedTest,
                                            SpeedCase{
                                                {0, 0.5f}, 1.0f / 3.0f, {0, 0, 1}},  // half stick: a third
                                            SpeedCase{{1, 0}, 1.0f, {1, 0, 0}},      // turns right first
-                                           SpeedCase{{-1, 0}, 1.0f, {-1, 0, 0}}));
+                                           SpeedCase{{-1, 0}, 1.0f, {-1, 0, 0}},
+                                           // The board's 10 m/s times the modifier, over the 6 of _speed.
+                                           SpeedCase{{0, 1}, 10 * 0.5f / 6, {0, 0, 1}, 0.5f},
+                                           SpeedCase{{0, 1}, 10 * 1.2f / 6, {0, 0, 1}, 1.2f}));
 
 TEST_F(CharacterMovementTest, StoppingTheStickReturnsToIdleAndBrakes) {
     Ground();
     Character& c = Spawn();
     Stick({0, 1});
     Frames(60);
+    float runEnded = -1, idleEntered = -1;
+    c.SRun().OnStopAction.Add([&] { runEnded = HorizontalSpeed(c); });
+    c.SIdle().OnSetupAction.Add([&] { idleEntered = HorizontalSpeed(c); });
     Stick({0, 0});
-    Frames(60);
+    Frame();
+    Frame();
+    ASSERT_EQ(c.CurrentStateName(), "Character+IdleState");
+    ASSERT_GT(runEnded, 5.0f);
+    // Entering idle steers once at once: 40 % of the way to standing still.
+    EXPECT_NEAR(idleEntered, 0.6f * runEnded, 0.01f);
+    Frames(58);
     EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
     EXPECT_LT(HorizontalSpeed(c), 0.01f);
 }
@@ -161,6 +198,44 @@ TEST_F(CharacterMovementTest, StandingStillOnAMovingPlatformConvergesOnItsVeloci
     EXPECT_NEAR(c.Node().Position().x, platformObject.Node().Position().x, 0.3f);
 }
 
+// ---- turning ----
+
+struct TurnCase {
+    const char* name;
+    float fromYaw, toYaw;  // degrees, toYaw wrapped into the stick's -180..180
+};
+
+class TurnRateTest : public CharacterFixture, public ::testing::WithParamInterface<TurnCase> {};
+
+// The rate follows the curve over the shorter way round, the same on either side of the
+// 0/360 seam, and the skin leans by a fifth of what was turned.
+TEST_P(TurnRateTest, OneRunStepTurnsByTheCurveOverTheWrappedErrorAndLeansAFifth) {
+    const TurnCase& p = GetParam();
+    Ground();
+    Character& c = Spawn({0, 1, 0}, {30, 0, 0});
+    Frames(5);
+    c.Node().SetEulerAngles({0, p.fromYaw, 0});
+    const float toRad = p.toYaw * platform::Math::Deg2Rad;
+    Stick({std::sin(toRad), std::cos(toRad)});
+    Frame();  // idle hands over to run at the end of this frame
+    ASSERT_EQ(c.CurrentStateName(), "Character+RunState");
+    c.Node().SetEulerAngles({0, p.fromYaw, 0});
+    c.SkinT->SetLocalEulerAngles({0, 0, 0});
+    Frame();  // one run step
+    const float turned = platform::Math::DeltaAngle(p.fromYaw, c.Node().EulerAngles().y);
+    const float error = std::fabs(platform::Math::DeltaAngle(p.fromYaw, p.toYaw));
+    const float expected = c._turningMultiplier.Evaluate(error) * c._turnSpeedDegPerSec * Step;
+    EXPECT_NEAR(std::fabs(turned), expected, 0.05f);
+    EXPECT_NEAR(platform::Math::DeltaAngle(0, c.SkinT->EulerAngles().z), -0.2f * turned, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seam, TurnRateTest,
+                         ::testing::Values(TurnCase{"Away_from_the_seam", 10, 30},
+                                           TurnCase{"Across_the_seam_rightward", 350, 10},
+                                           TurnCase{"Across_the_seam_leftward", 340, -40},
+                                           TurnCase{"A_wide_turn", 0, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- jumping ----
 
 struct CoyoteCase {
@@ -216,7 +291,7 @@ TEST_F(CharacterMovementTest, ALandingWithinTwentyStepsIsNotRecognised) {
 }
 
 struct BounceCase {
-    const char* pattern;  // one letter per physics step after the landing delay: G ground, A air
+    const char* pattern;  // one letter per physics step after the landing delay: G ground, N near, A air
     float coyoteTime;
     int runAtIndex;  // index into pattern of the step that switches to run
 };
@@ -238,8 +313,10 @@ TEST_P(JumpBounceTest, FiveGroundedStepsInTotalSwitchToRun) {
     ASSERT_EQ(c.CurrentStateName(), "Character+JumpState");
     const std::string pattern = p.pattern;
     for (index = 0; index < static_cast<int>(pattern.size()) && runAt < 0; ++index) {
-        // Out of the ray's reach in an airborne step, at the ride height in a grounded one.
-        c.Node().SetPosition(Vec3(0, pattern[static_cast<std::size_t>(index)] == 'A' ? 3.0f : 1.0f, 0));
+        // Out of the ray's reach in an airborne step, at the ride height in a grounded one, 0.25 m
+        // above it in a near one.
+        const char step = pattern[static_cast<std::size_t>(index)];
+        c.Node().SetPosition(Vec3(0, step == 'A' ? 3.0f : step == 'N' ? 1.25f : 1.0f, 0));
         c.Body()->SetVelocity(Vec3(0));
         Frame();
     }
@@ -248,6 +325,8 @@ TEST_P(JumpBounceTest, FiveGroundedStepsInTotalSwitchToRun) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, JumpBounceTest,
                          ::testing::Values(BounceCase{"GGGGGGG", 0.3f, 4},
+                                           // The landing ray reaches 0.3 m past the ride height.
+                                           BounceCase{"NNNNNNN", 0.0f, 4},
                                            // Without grace time airborne steps are not counted.
                                            BounceCase{"GGGAAGG", 0.0f, 6},
                                            // With it a short bounce still counts as ground.
@@ -270,8 +349,12 @@ TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForwar
     Ground();
     Character& c = Spawn();
     Frames(10);
-    c.ToggleHoverBoard();
+    auto* board = Scene().Find("HoverBoard");
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->ActiveSelf());
+    Tap("b");
     EXPECT_TRUE(c.IsHoverBoardActive());
+    EXPECT_TRUE(board->ActiveSelf());
     Frames(60);
     ASSERT_EQ(c.CurrentStateName(), "Character+HoverBoardState");
     ASSERT_TRUE(c.IsGrounded());
@@ -292,9 +375,14 @@ TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForwar
     EXPECT_NEAR(glm::dot(after - before, forward), 3 * power, 1e-3f);
     EXPECT_EQ(c.CurrentStateName(), "Character+HoverBoardState");
     EXPECT_FALSE(groundedAfter);
-    c.ToggleHoverBoard();
-    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
+    int runEntries = 0;
+    c.SRun().OnSetupAction.Add([&] { ++runEntries; });
+    rt.Input().SetControl("<Gamepad>/buttonNorth", 1.0f);
+    Frame();
+    EXPECT_EQ(runEntries, 1);  // off the board into run (and on to idle, the stick being at rest)
+    EXPECT_NE(c.CurrentStateName(), "Character+HoverBoardState");
     EXPECT_FALSE(c.IsHoverBoardActive());
+    EXPECT_FALSE(board->ActiveSelf());
 }
 
 TEST_F(CharacterMovementTest, TrampolineGivesItsForcePlusJumpPowerInOneStep) {
@@ -319,6 +407,7 @@ TEST_F(CharacterMovementTest, TrampolineGivesItsForcePlusJumpPowerInOneStep) {
 struct ClimbCase {
     Vec3 start;
     bool grounded;  // when the climb begins
+    Vec2 stick{0, 1};
 };
 
 class WallJumpTest : public CharacterFixture, public ::testing::WithParamInterface<ClimbCase> {};
@@ -329,7 +418,7 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
     content::BuildClimbWall(Scene(), {0, 0, 10}, {4, 6, 1});
     Character& c = Spawn(p.start);
     platform::LogCapture log;
-    Stick({0, 1});
+    Stick(p.stick);
     for (int i = 0; i < 120 && c.CurrentStateName() != "Character+ClimbState"; ++i) Frame();
     ASSERT_EQ(c.CurrentStateName(), "Character+ClimbState");
     EXPECT_EQ(c.IsGrounded(), p.grounded);
@@ -337,8 +426,16 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
     ASSERT_NE(c.ClimbTargetRB(), nullptr);
     Stick({0, 0});
     Frames(20);
-    EXPECT_NEAR(c.Node().Position().z, 9.5f, 0.1f);  // held 0.5 m in front of the wall
-    EXPECT_TRUE(log.Contains("ClimbSpeedHolder = "));
+    EXPECT_NEAR(c.Node().Position().z, 9.5f, 0.1f);     // held 0.5 m in front of the wall
+    EXPECT_NEAR(c.Node().EulerAngles().y, 0.0f, 1.0f);  // turned to face it, however it came
+    // One line per physics step: kept for diagnosis, at debug level.
+    bool climbLine = false;
+    for (const auto& line : log.Lines())
+        if (line.text.starts_with("ClimbSpeedHolder = ")) {
+            climbLine = true;
+            EXPECT_EQ(line.level, platform::LogLevel::Debug);
+        }
+    EXPECT_TRUE(climbLine);
     EXPECT_NEAR(c.SClimb().ClimbSpeedHolder(), 0.0f, 0.05f);
 
     Vec3 after{0};
@@ -360,8 +457,9 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, WallJumpTest,
-                         ::testing::Values(ClimbCase{{0, 1, 7}, true},        // walked into the wall
-                                           ClimbCase{{0, 3, 8.3f}, false}));  // reached it in the air
+                         ::testing::Values(ClimbCase{{0, 1, 7}, true},              // walked into the wall
+                                           ClimbCase{{-1, 1, 7}, true, {0.4f, 1}},  // at an angle
+                                           ClimbCase{{0, 3, 8.3f}, false}));        // reached it in the air
 
 TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity) {
     Ground();
@@ -376,6 +474,26 @@ TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity
     for (int i = 0; i < 240 && c.CurrentStateName() == "Character+ClimbState"; ++i) Frame();
     EXPECT_EQ(c.CurrentStateName(), "Character+RunState");  // left the zone over the top
     EXPECT_TRUE(c.Body()->UseGravity());
+}
+
+TEST_F(CharacterMovementTest, ClimbingDownToTheFootOfTheWallStepsOffOntoTheGround) {
+    Ground();
+    content::BuildClimbWall(Scene(), {0, 0, 10}, {4, 6, 1});
+    Character& c = Spawn({0, 1, 7});
+    Stick({0, 1});
+    for (int i = 0; i < 120 && c.CurrentStateName() != "Character+ClimbState"; ++i) Frame();
+    ASSERT_EQ(c.CurrentStateName(), "Character+ClimbState");
+    Frames(40);
+    ASSERT_GT(c.Node().Position().y, 2.5f);
+    Stick({0, -1});  // down, held all the way to the ground and beyond
+    for (int i = 0; i < 120 && c.CurrentStateName() == "Character+ClimbState"; ++i) Frame();
+    EXPECT_EQ(c.CurrentStateName(), "Character+RunState");
+    EXPECT_TRUE(c.Body()->UseGravity());
+    EXPECT_GT(c.Node().Position().y, 0.94f);  // the feet, 1 m below the node, at the ground
+    Stick({0, 0});
+    Frames(30);
+    EXPECT_NEAR(c.Node().Position().y, 1.0f, 0.1f);
+    EXPECT_NE(c.CurrentStateName(), "Character+ClimbState");
 }
 
 TEST_F(CharacterMovementTest, AWallDestroyedWhileClimbedLetsGoOfTheCharacter) {

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "ControlsFixture.h"
+#include "character/ActionButton.h"
 #include "character/ControlTest.h"
 #include "character/JoystickMovement.h"
-#include "character/JumpButton.h"
 #include "character/TagHelper.h"
 #include "character/movement.h"
 

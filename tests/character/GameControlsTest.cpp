@@ -96,6 +96,7 @@ TEST_F(GameControlsTest, EveryActionExistsInDefinitionOrderWithItsType) {
         {"SecondaryClick", B, ControlType::Button, false, &P::SecondaryClick},
         {"Scroll", V, ControlType::Axis, true, &P::Scroll},
         {"Mouse", V, ControlType::Vector2, true, &P::Mouse},
+        {"HoverBoard", B, ControlType::Button, false, &P::HoverBoard},
     };
     std::vector<InputAction*> enumerated;
     for (InputAction& action : controls) enumerated.push_back(&action);
@@ -144,6 +145,8 @@ TEST_F(GameControlsTest, BindingsMatchTheTableInOrder) {
         {"Scroll", "<Mouse>/scroll/up", "negative", "", false},
         {"Fly", "<Keyboard>/space", "", "", false},
         {"Fly", "<Gamepad>/buttonSouth", "", "", false},
+        {"HoverBoard", "<Keyboard>/b", "", "", false},
+        {"HoverBoard", "<Gamepad>/buttonNorth", "", "", false},
     };
     const auto bindings = controls.Player.Get().Bindings();
     ASSERT_EQ(bindings.size(), std::size(rows));
@@ -184,7 +187,8 @@ struct ButtonPathCase {
 class GameControlsButtonTest : public GameControlsTest,
                                public ::testing::WithParamInterface<ButtonPathCase> {};
 
-// The on-screen jump and hit buttons emit gamepad paths; keys and pads reach the same actions.
+// The on-screen jump, hit and hoverboard buttons emit gamepad paths; keys and pads reach the
+// same actions.
 TEST_P(GameControlsButtonTest, PathPerformsAction) {
     InputAction* action = controls.asset->FindAction(GetParam().action);
     ASSERT_NE(action, nullptr);
@@ -201,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
                                            ButtonPathCase{"<Gamepad>/buttonSouth", "Fly"},
                                            ButtonPathCase{"<Gamepad>/buttonWest", "Hit"},
                                            ButtonPathCase{"<Keyboard>/leftCtrl", "Hit"},
-                                           ButtonPathCase{"<Keyboard>/space", "Jump"}));
+                                           ButtonPathCase{"<Keyboard>/space", "Jump"},
+                                           ButtonPathCase{"<Keyboard>/b", "HoverBoard"},
+                                           ButtonPathCase{"<Gamepad>/buttonNorth", "HoverBoard"}));
 
 TEST_F(GameControlsTest, ScrollDownIsPositive) {
     std::vector<float> performed;

@@ -129,7 +129,9 @@ TEST_F(RaycastPanelTest, ANewPanelSkipsItsFirstThreeFrames) {
     }
 }
 
-TEST_F(RaycastPanelTest, OnScreenControlsKeepTheirTapsWhilePlainPanelsLetThemThrough) {
+// Only on-screen buttons keep a tap from the world; the movement stick and plain panels let it
+// through to whatever lies behind them.
+TEST_F(RaycastPanelTest, OnScreenButtonsKeepTheirTapsWhileTheStickAndPlainPanelsLetThemThrough) {
     auto& canvas = PixelCanvas();
     UiRect(canvas, "Panel", {0, 0}, {1280, 720});  // a backdrop: not a control
     UiRect(canvas, "Button", {600, 320}, {80, 80}).Object().AddComponent<platform::OnScreenButton>();
@@ -139,12 +141,14 @@ TEST_F(RaycastPanelTest, OnScreenControlsKeepTheirTapsWhilePlainPanelsLetThemThr
 
     Tap(Center);  // on the button
     Frames(4);
-    Tap({440, 360});  // on the stick's knob
-    Frames(4);
     EXPECT_EQ(Activations(), 0);
 
-    Tap({700, 360});  // on the backdrop only
+    Tap({440, 360});  // on the stick's knob
+    Frames(4);
     EXPECT_EQ(Activations(), 1);
+
+    Tap({700, 360});  // on the backdrop only
+    EXPECT_EQ(Activations(), 2);
 }
 
 TEST_F(RaycastPanelTest, RayReachAndLayerMaskLimitWhatATapHits) {

@@ -17,6 +17,12 @@ constexpr int MaxWaitFrames = 10'000'000;     // about 46 hours at 60 frames a s
 constexpr double MaxWaitSeconds = 1'000'000;  // about 11 days of game time
 constexpr double MaxPixels = 1'000'000;       // screen positions and scroll steps
 constexpr int MaxTouchId = 1'000'000;
+constexpr double MaxGameNumber = 1'000'000;  // arguments of the game's commands (world positions)
+
+std::vector<ScriptCommandDef>& Registered() {
+    static std::vector<ScriptCommandDef> defs;
+    return defs;
+}
 
 std::vector<std::string> Split(std::string_view line) {
     std::vector<std::string> words;
@@ -213,30 +219,36 @@ constexpr Verb Verbs[] = {
     {"set", ParseSet, true}, {"delete", ParseDelete},
 };
 
-struct GameCommand {
-    std::string verb;
-    ScriptCommands::Handler handler;
-};
-
-std::vector<GameCommand>& GameCommands() {
-    static std::vector<GameCommand> commands;
-    return commands;
+// A command the game registered: its verb and exactly its count of numbers.
+Error ParseGameCommand(const ScriptCommandDef& def, const Line& l, ScriptCommand& c) {
+    const std::size_t words = static_cast<std::size_t>(def.words);
+    if (l.Count() != words + static_cast<std::size_t>(def.numbers) + 1)
+        return def.words ? fmt::format("expected '{}', {} words and {} numbers", def.verb, def.words, def.numbers)
+                         : fmt::format("expected '{}' and {} numbers", def.verb, def.numbers);
+    c.kind = ScriptCommand::Kind::Game;
+    c.path = def.verb;
+    c.args.assign(l.words.begin() + 1, l.words.begin() + 1 + static_cast<std::ptrdiff_t>(words));
+    c.numbers.resize(static_cast<std::size_t>(def.numbers));
+    for (std::size_t i = 0; i < c.numbers.size(); ++i)
+        if (!ParseFloat(l.words[words + i + 1], c.numbers[i], MaxGameNumber))
+            return fmt::format("'{}' is not a number", l.words[words + i + 1]);
+    return {};
 }
 
 }  // namespace
 
-void ScriptCommands::Register(std::string verb, Handler handler) {
-    for (auto& c : GameCommands())
-        if (c.verb == verb) {
-            c.handler = std::move(handler);
+void ScriptCommands::Register(ScriptCommandDef def) {
+    for (auto& existing : Registered())
+        if (existing.verb == def.verb) {
+            existing = std::move(def);
             return;
         }
-    GameCommands().push_back({std::move(verb), std::move(handler)});
+    Registered().push_back(std::move(def));
 }
 
-const ScriptCommands::Handler* ScriptCommands::Find(std::string_view verb) {
-    for (const auto& c : GameCommands())
-        if (c.verb == verb) return &c.handler;
+const ScriptCommandDef* ScriptCommands::Find(std::string_view verb) {
+    for (const auto& def : Registered())
+        if (def.verb == verb) return &def;
     return nullptr;
 }
 
@@ -257,19 +269,13 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         const Verb* verb = nullptr;
         for (const Verb& v : Verbs)
             if (v.name == words[0]) verb = &v;
+        const ScriptCommandDef* game = verb ? nullptr : ScriptCommands::Find(words[0]);
+        if (!verb && !game) return fail(fmt::format("unknown command '{}'", words[0]));
+        if (!verb || !verb->keepsHash) words = Split(WithoutComment(raw));
         ScriptCommand c;
         c.line = lineNo;
-        if (!verb && ScriptCommands::Find(words[0])) {
-            words = Split(WithoutComment(raw));
-            c.kind = ScriptCommand::Kind::Game;
-            c.path = words[0];
-            c.args.assign(words.begin() + 1, words.end());
-            result.commands.push_back(std::move(c));
-            continue;
-        }
-        if (!verb) return fail(fmt::format("unknown command '{}'", words[0]));
-        if (!verb->keepsHash) words = Split(WithoutComment(raw));
-        if (Error error = verb->parse(Line{raw, words}, c)) return fail(*error);
+        const Line line{raw, words};
+        if (Error error = verb ? verb->parse(line, c) : ParseGameCommand(*game, line, c)) return fail(*error);
         result.commands.push_back(std::move(c));
     }
     return result;

@@ -9,12 +9,14 @@
 //   dump FILE | screenshot FILE
 //   set KEY int|float|string VALUE       the rest of the line is the value
 //   delete KEY
-//   <verb> ARGS...                       a command the game registered (ScriptCommands)
+//   warp X Y Z                           put the player character at a world position, at rest
 //
-// Screen positions are pixels with the origin at the bottom left.
+// Screen positions are pixels with the origin at the bottom left. Commands that act on game
+// objects (warp) are the game's: it registers them with ScriptCommands before scripts are read.
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,7 +38,7 @@ struct ScriptCommand {
         SetFloat,
         SetString,
         Delete,
-        Game
+        Game  // a registered command: path is its verb, args and numbers its arguments
     };
     enum class TouchAction { Down, Move, Up };
 
@@ -51,18 +53,25 @@ struct ScriptCommand {
     int intValue = 0;
     float floatValue = 0;
     std::string text;
-    std::vector<std::string> args;  // Game: the words after the verb (the verb is in `path`)
+    std::vector<std::string> args;  // Game: the words before its numbers
+    std::vector<float> numbers;
 };
 
-// Commands the game adds to scripts (debug drops and the like), registered before scripts are
-// parsed. The handler gets the words after the verb and returns an empty text when it ran, or
-// what went wrong, which stops the run like a malformed line.
+// A command the game contributes: its verb, how many words and then how many numbers follow it,
+// and what it does. run
+// returns false, after logging why, to stop the run.
+struct ScriptCommandDef {
+    std::string verb;
+    int words = 0;
+    int numbers = 0;
+    std::function<bool(std::span<const std::string> words, std::span<const float> numbers)> run;
+};
+
 class ScriptCommands {
 public:
-    using Handler = std::function<std::string(const std::vector<std::string>& args)>;
-    // A verb of the built-in commands cannot be taken; registering a verb again replaces it.
-    static void Register(std::string verb, Handler handler);
-    static const Handler* Find(std::string_view verb);
+    // A second registration of a verb replaces the first.
+    static void Register(ScriptCommandDef def);
+    static const ScriptCommandDef* Find(std::string_view verb);
 };
 
 struct ScriptParseResult {

@@ -12,6 +12,7 @@ struct LogState {
     std::vector<LogCapture*> captures;
     std::deque<std::string> recent;
     bool quiet = false;
+    bool debug = false;
     std::shared_ptr<spdlog::logger> logger;
 
     spdlog::logger& Logger() {
@@ -31,10 +32,16 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     for (auto* c : s.captures) c->_lines.push_back(LogLine{level, std::string(text)});
+    if (level == LogLevel::Debug) {
+        // Never in the overlay's recent lines: a per-step line would push everything else out.
+        if (s.debug && !s.quiet) s.Logger().info("[debug] {}", text);
+        return;
+    }
     s.recent.emplace_back(text);
     if (s.recent.size() > 200) s.recent.pop_front();
     if (s.quiet) return;
     switch (level) {
+        case LogLevel::Debug:
         case LogLevel::Info:
             s.Logger().info("{}", text);
             break;
@@ -51,6 +58,15 @@ std::vector<std::string> Log::RecentLines(std::size_t max) {
     auto& r = State().recent;
     std::size_t n = std::min(max, r.size());
     return std::vector<std::string>(r.end() - static_cast<std::ptrdiff_t>(n), r.end());
+}
+
+bool Log::DebugWanted() {
+    const auto& s = State();
+    return s.debug || !s.captures.empty();
+}
+
+void Log::SetDebug(bool enabled) {
+    State().debug = enabled;
 }
 
 void Log::SetQuiet(bool quiet) {

@@ -11,10 +11,19 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Log {
 void Write(LogLevel level, std::string_view text);
+// Debug lines reach captures, and the console only while SetDebug(true); when nothing would see
+// them they are not even formatted, so per-step diagnostics cost nothing in play.
+bool DebugWanted();
+void SetDebug(bool enabled);
+
+template <class... A>
+void Debug(fmt::format_string<A...> f, A&&... a) {
+    if (DebugWanted()) Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+}
 
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {

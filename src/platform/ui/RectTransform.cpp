@@ -8,6 +8,18 @@ UiRect RectTransform::ScreenRect() const {
     return Layout().screen;
 }
 
+void RectTransform::Describe(Description& d) const {
+    d.Set("anchorMin", anchorMin);
+    d.Set("anchorMax", anchorMax);
+    d.Set("pivot", pivot);
+    d.Set("sizeDelta", sizeDelta);
+    d.Set("anchoredPosition", anchoredPosition);
+    const UiRect rect = ScreenRect();
+    d.Set("screenMin", rect.Min());
+    d.Set("screenMax", Vec2(rect.XMax(), rect.YMax()));
+    d.Set("screenCenter", rect.Center());
+}
+
 UiElementLayout RectTransform::Layout() const {
     UiElementLayout l;
     ComputeUiLayout(Object(), l);

@@ -17,6 +17,10 @@ public:
     // Placement of this element inside a parent whose layout is known.
     UiElementLayout LayoutIn(const UiElementLayout& parent) const;
 
+    // Layout fields, and the screen rectangle in pixels with the origin bottom left (screenMin,
+    // screenMax, screenCenter), so scripts can touch an element wherever the layout puts it.
+    void Describe(Description& d) const override;
+
     // Convenience for builders: stretch over the whole parent with the given insets.
     void StretchToParent(float left = 0, float bottom = 0, float right = 0, float top = 0);
 

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Content.h"
+#include "character/ActionButton.h"
 #include "character/ButtonControls.h"
-#include "character/HitButton.h"
 #include "character/InputLock.h"
 #include "character/InputLockObject.h"
 #include "character/JoystickMovement.h"
-#include "character/JumpButton.h"
 #include "character/RaycastInteractionTarget.h"
 #include "hud/Hud.h"
 #include "platform/app/Runtime.h"
@@ -47,6 +46,7 @@ protected:
         hud = content::BuildHud(scene);
         hud.jump->OnPressed.Add([this] { ++jumps; });
         hud.hit->OnPressed.Add([this] { ++hits; });
+        hud.hoverBoard->OnPressed.Add([this] { ++boards; });
         touchscreen = &runtime.Input().AddTouchscreen();
         runtime.RunFrames(5);
     }
@@ -64,7 +64,7 @@ protected:
     platform::Runtime runtime;
     content::HudParts hud;
     platform::input::Touchscreen* touchscreen = nullptr;
-    int activations = 0, jumps = 0, hits = 0;
+    int activations = 0, jumps = 0, hits = 0, boards = 0;
 };
 
 TEST_F(HudTest, ControlsSitInTheirCornersAndTheBlockerStartsHidden) {
@@ -75,6 +75,13 @@ TEST_F(HudTest, ControlsSitInTheirCornersAndTheBlockerStartsHidden) {
     EXPECT_GT(jump.x, ScreenSize.x * 2 / 3);
     EXPECT_LT(jump.y, ScreenSize.y / 2);
     EXPECT_LT(hit.x, jump.x);
+    // The hoverboard toggle sits above the jump button, apart from the thumb's usual path.
+    const platform::UiRect board =
+        hud.hoverBoard->Object().GetComponent<platform::RectTransform>()->ScreenRect();
+    const platform::UiRect jumpRect =
+        hud.jump->Object().GetComponent<platform::RectTransform>()->ScreenRect();
+    EXPECT_GT(board.Center().x, ScreenSize.x * 2 / 3);
+    EXPECT_GT(board.y, jumpRect.YMax());
     EXPECT_FALSE(hud.blocker->Object().ActiveSelf());
     EXPECT_EQ(runtime.GetEngine().FindComponents<platform::UiEventSystem>().size(), 1u);
 }
@@ -82,8 +89,10 @@ TEST_F(HudTest, ControlsSitInTheirCornersAndTheBlockerStartsHidden) {
 TEST_F(HudTest, TappingAButtonPressesItAndDoesNotReachTheWorld) {
     Tap(CenterOf(hud.jump->Object()));
     Tap(CenterOf(hud.hit->Object()), 2);
+    Tap(CenterOf(hud.hoverBoard->Object()), 4);
     EXPECT_EQ(jumps, 1);
     EXPECT_EQ(hits, 1);
+    EXPECT_EQ(boards, 1);
     EXPECT_EQ(activations, 0);
 
     runtime.RunFrames(4);

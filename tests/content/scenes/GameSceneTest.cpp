@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Content.h"
 #include "character/Character.h"
+#include "character/CharacterItems.h"
 #include "character/JoystickMovement.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -34,6 +37,10 @@ protected:
     }
 
     Character* Miner() const { return Character::Instance(); }
+    void Warp(Vec3 to) {
+        Miner()->Node().SetPosition(to);
+        Miner()->Body()->SetVelocity(Vec3(0));
+    }
     static Vec3 Flat(Vec3 v) {
         v.y = 0;
         return glm::length(v) > 1e-4f ? glm::normalize(v) : v;
@@ -88,6 +95,72 @@ TEST_F(GameSceneTest, ForwardFollowsTheCameraWhereverItLooks) {
     const Vec3 moved = Miner()->Node().Position() - from;
     EXPECT_GT(std::hypot(moved.x, moved.z), 1.0f);
     EXPECT_GT(glm::dot(Flat(moved), cameraForward), 0.9f);
+}
+
+TEST_F(GameSceneTest, TheFenceKeepsAWalkingMinerOnTheArena) {
+    ASSERT_TRUE(loaded);
+    runtime.RunFrames(10);
+    // Toward the camera over open ground to the fence, and on against it for seconds.
+    Warp({-5, 1, -20});
+    runtime.RunFrames(10);
+    ASSERT_TRUE(runtime.Input().SetControl("<Keyboard>/s", 1.0f));
+    float lowest = 10;
+    for (int i = 0; i < 5 * 60; ++i) {
+        runtime.Tick(1.0f / 60);
+        lowest = std::min(lowest, Miner()->Node().Position().y);
+    }
+    ASSERT_TRUE(runtime.Input().SetControl("<Keyboard>/s", 0.0f));
+    const Vec3 at = Miner()->Node().Position();
+    EXPECT_LT(at.z, -25.0f);  // it did get to the edge
+    EXPECT_GT(at.z, -29.5f);  // and stopped at the fence
+    EXPECT_GT(lowest, 0.7f);
+    EXPECT_TRUE(Miner()->IsGrounded());
+}
+
+TEST_F(GameSceneTest, AMinerOffTheArenaFallsIntoTheFailsafeAndIsBackAtTheStart) {
+    ASSERT_TRUE(loaded);
+    runtime.RunFrames(10);
+    Warp({5, 3, 40});  // beyond the fence, over nothing
+    bool fell = false;
+    for (int i = 0; i < 6 * 60 && !(fell && Miner()->IsGrounded()); ++i) {
+        runtime.Tick(1.0f / 60);
+        fell = fell || Miner()->Node().Position().y < -5;
+    }
+    runtime.RunFrames(30);
+    const Vec3 at = Miner()->Node().Position();
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(Miner()->IsGrounded());
+    EXPECT_NEAR(at.x, 0.0f, 0.3f);
+    EXPECT_NEAR(at.z, 0.0f, 0.3f);
+    EXPECT_NEAR(at.y, 1.0f, 0.15f);
+}
+
+// A balloon is for reaching the ledge or the top of the wall, not the clouds.
+TEST_F(GameSceneTest, ABalloonLiftsToAUsableHeightAndTheFlightComesDownToLand) {
+    ASSERT_TRUE(loaded);
+    runtime.RunFrames(10);
+    Warp({-5, 1, 5});  // onto the balloon pickup
+    runtime.RunFrames(3);
+    ASSERT_TRUE(Miner()->Items()->HaveItemBalloon());
+    ASSERT_TRUE(runtime.Input().SetControl("<Keyboard>/space", 1.0f));
+    float peak = 0;
+    for (int i = 0; i < 150; ++i) {  // 2.5 s: longer than the balloon lasts
+        runtime.Tick(1.0f / 60);
+        peak = std::max(peak, Miner()->Node().Position().y);
+    }
+    ASSERT_TRUE(runtime.Input().SetControl("<Keyboard>/space", 0.0f));
+    EXPECT_FALSE(Miner()->Items()->HaveItemBalloon());
+    int frames = 0;
+    for (; frames < 6 * 60 && !(Miner()->IsGrounded() && Miner()->Body()->Velocity().y > -0.5f); ++frames) {
+        runtime.Tick(1.0f / 60);
+        peak = std::max(peak, Miner()->Node().Position().y);
+    }
+    EXPECT_GT(peak, 4.0f);      // above the ledge
+    EXPECT_LT(peak, 10.0f);     // and within sight
+    EXPECT_LT(frames, 3 * 60);  // down again soon after
+    EXPECT_TRUE(Miner()->IsGrounded());
+    runtime.RunFrames(30);
+    EXPECT_NEAR(Miner()->Node().Position().y, 1.0f, 0.15f);
 }
 
 // Dressing is drawn only: a collider on a shape would change what the character touches.

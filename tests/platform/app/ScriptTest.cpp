@@ -4,6 +4,7 @@
 
 using platform::ParseScript;
 using platform::ScriptCommand;
+using platform::ScriptCommands;
 using K = ScriptCommand::Kind;
 
 TEST(Script, ParsesEveryCommandKind) {
@@ -80,6 +81,21 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     }
 }
 
+// The game adds commands of its own; each takes a fixed count of numbers.
+TEST(Script, RegisteredCommandsTakeTheirNumbers) {
+    ScriptCommands::Register({"nudge", 0, 2, [](std::span<const std::string>, std::span<const float>) { return true; }});
+    auto r = ParseScript("nudge 1 -2.5\n", "s.txt");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_EQ(r.commands[0].kind, ScriptCommand::Kind::Game);
+    EXPECT_EQ(r.commands[0].path, "nudge");
+    EXPECT_EQ(r.commands[0].numbers, (std::vector<float>{1, -2.5f}));
+
+    EXPECT_EQ(ParseScript("nudge 1\n", "s.txt").error, "s.txt:1: expected 'nudge' and 2 numbers: 'nudge 1'");
+    EXPECT_EQ(ParseScript("nudge 1 x\n", "s.txt").error, "s.txt:1: 'x' is not a number: 'nudge 1 x'");
+    EXPECT_EQ(ParseScript("shove 1\n", "s.txt").error, "s.txt:1: unknown command 'shove': 'shove 1'");
+}
+
 TEST(Script, CommentsAndBlankLinesAreSkipped) {
     auto r = ParseScript("\n   \n# only a comment\n  # indented comment\nwait 1f # why\n", "s.txt");
     EXPECT_TRUE(r.error.empty()) << r.error;
@@ -137,16 +153,17 @@ TEST(Script, HashInsideAWordIsPartOfIt) {
 }
 
 TEST(Script, GameCommandsParseTheirWordsAndBuiltInsStayBuiltIn) {
-    platform::ScriptCommands::Register("spawnthing",
-                                       [](const std::vector<std::string>&) { return std::string(); });
-    platform::ScriptCommands::Register("wait",
-                                       [](const std::vector<std::string>&) { return std::string("no"); });
-    auto r = ParseScript("spawnthing coins 100 # at the character\nwait 2f\nspawnthing\nother 1\n", "s.txt");
-    ASSERT_EQ(r.commands.size(), 3u);
+    auto run = [](std::span<const std::string>, std::span<const float>) { return true; };
+    platform::ScriptCommands::Register({"spawnthing", 1, 1, run});
+    platform::ScriptCommands::Register({"wait", 0, 0, run});
+    auto r = ParseScript("spawnthing coins 100 # at the character\nwait 2f\n", "s.txt");
+    ASSERT_EQ(r.commands.size(), 2u) << r.error;
     EXPECT_EQ(r.commands[0].kind, platform::ScriptCommand::Kind::Game);
     EXPECT_EQ(r.commands[0].path, "spawnthing");
-    EXPECT_EQ(r.commands[0].args, (std::vector<std::string>{"coins", "100"}));
+    EXPECT_EQ(r.commands[0].args, (std::vector<std::string>{"coins"}));
+    EXPECT_EQ(r.commands[0].numbers, (std::vector<float>{100}));
     EXPECT_EQ(r.commands[1].kind, platform::ScriptCommand::Kind::WaitFrames);
-    EXPECT_TRUE(r.commands[2].args.empty());
-    EXPECT_EQ(r.error, "s.txt:4: unknown command 'other': 'other 1'");
+    EXPECT_EQ(ParseScript("spawnthing\n", "s.txt").error,
+              "s.txt:1: expected 'spawnthing', 1 words and 1 numbers: 'spawnthing'");
+    EXPECT_EQ(ParseScript("other 1\n", "s.txt").error, "s.txt:1: unknown command 'other': 'other 1'");
 }
