@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "scenes/Scenes.h"
+#include "values/Balance.h"
 
 namespace content {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // Each subsystem's content comes in with one call here. The scene load is one batch, so the
 // character's Created hook runs after the camera exists and still finds the main camera.
 void BuildGameScene(platform::Scene& scene) {
+    BuildDataUpdater(scene);  // a start from the boot scene brings its own, and this one goes
     const ArenaParts arena = BuildArena(scene);
     BuildHud(scene);
     Character& character = BuildCharacter(scene, arena.start);

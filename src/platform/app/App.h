@@ -4,6 +4,7 @@
 //
 //   tunnelkin [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--script FILE]
 //             [--frames N | --seconds S] [--dump FILE] [--width W --height H] [--screenshot FILE]
+//             [--balance-host URL] [--balance-doc ID]
 
 namespace platform {
 

@@ -77,6 +77,10 @@ void TextResources::SetRoot(std::string folder) {
     TextRoot() = std::move(folder);
 }
 
+std::string TextResources::Root() {
+    return TextRoot();
+}
+
 std::vector<Assets::Entry>& Assets::Entries() {
     static std::vector<Entry> entries;
     return entries;

@@ -44,6 +44,7 @@ public:
     // Registers text in memory (embedded content and tests); wins over files.
     static void Register(std::string path, std::string text);
     static void SetRoot(std::string folder);
+    static std::string Root();
 };
 
 // Process-wide registry of data assets (value assets, catalogues, settings assets).

@@ -1,0 +1,50 @@
+#pragma once
+// Reading the balance sheets (CSV exports of the balance spreadsheet) into the balance table: a
+// text key to an array of floats.
+//
+// Row sheets (purchases, parameters): a header line, then one key per line followed by its
+// numbers ("coins.drop,5,,7" gives 5, 0, 7). Column sheets (stats): a header of keys, then one line
+// per level; even columns hold packed prices "A_B" (currency A, amount B) stored as A + B * 10,
+// odd columns plain numbers. The first row with a key wins, also across sheets.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using BalanceTable = std::unordered_map<std::string, std::vector<float>, StringHash, std::equal_to<>>;
+
+struct SheetReadError {
+    std::string sheet;
+    int line = 0;  // 1-based, in the sheet's text
+    int cell = 0;  // 1-based
+    std::string text;
+    std::string reason;
+    std::string Describe() const;
+};
+
+class BalanceSheet {
+public:
+    struct Normalized {
+        std::string text;
+        int firstLine = 1;  // line of the sheet where the trimmed text starts
+    };
+
+    // Line endings to "\n"; doubled quotes to "[_quote_]"; inside quoted cells "," to "[_comma_]"
+    // and line breaks to "[_newline_]", quotes removed; space after CJK punctuation; trimmed.
+    static Normalized Normalize(std::string_view text);
+
+    // Both stop at the first cell that is not a number and report it; keys read before it stay.
+    static std::optional<SheetReadError> ReadRows(const Normalized& sheet, std::string_view name,
+                                                  BalanceTable& table);
+    static std::optional<SheetReadError> ReadColumns(const Normalized& sheet, std::string_view name,
+                                                     BalanceTable& table);
+
+    // "A_B" as A + B * 10 (A a whole number, B up to a second "_"); nothing when malformed.
+    static std::optional<float> ParsePackedPrice(std::string_view cell);
+};

@@ -1,0 +1,109 @@
+#pragma once
+// Synced values: small records inside components that name a key of the balance table and copy
+// their value out of it once the table is ready. Until then they keep their authored values.
+//
+// Sync(): at once when DataUpdater::Synced(), otherwise when DataUpdater::OnSynced() is raised
+// (handlers run in subscription order). A record that goes away before then unsubscribes.
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "values/Currency.h"
+#include "values/ICurrencies.h"
+
+class SyncVariable {
+public:
+    SyncVariable() = default;
+    explicit SyncVariable(std::string syncId) : SyncId(std::move(syncId)) {}
+    virtual ~SyncVariable();
+    SyncVariable(const SyncVariable&) = delete;
+    SyncVariable& operator=(const SyncVariable&) = delete;
+
+    void Sync();
+    void SyncCall();
+    virtual void ApplySync() = 0;
+
+    std::string SyncId;
+
+protected:
+    // Currency number n of the balance tables (the purchase controller's list), or nullptr.
+    static std::shared_ptr<CurrencyScriptable> PlayerCurrency(std::size_t n);
+
+private:
+    int _pending = 0;
+};
+
+class FloatSync : public SyncVariable {
+public:
+    using SyncVariable::SyncVariable;
+    FloatSync(std::string id, float value) : SyncVariable(std::move(id)), Value(value) {}
+    void ApplySync() override;
+    float Value = 0;
+};
+
+class IntSync : public SyncVariable {
+public:
+    using SyncVariable::SyncVariable;
+    IntSync(std::string id, std::int32_t value) : SyncVariable(std::move(id)), Value(value) {}
+    void ApplySync() override;
+    std::int32_t Value = 0;
+};
+
+class IntFromArraySync : public SyncVariable {
+public:
+    using SyncVariable::SyncVariable;
+    IntFromArraySync(std::string id, int index, int value = 0)
+        : SyncVariable(std::move(id)), Index(index), Value(value) {}
+    void ApplySync() override;
+    int Index = 0;
+    int Value = 0;
+};
+
+class FloatArraySync : public SyncVariable {
+public:
+    using SyncVariable::SyncVariable;
+    void ApplySync() override;
+    std::vector<float> data;
+};
+
+// One entry per non-zero number of the row, the position naming the currency: "key,0,25" gives
+// 25 of currency 1. Entries are made as T, and Setup() runs on each after it is filled.
+class CurrencyArraySyncBase : public SyncVariable, public ICurrencies {
+public:
+    using SyncVariable::SyncVariable;
+    const CurrencyList& Currencies() const override { return _currencies; }
+    void SetCurrencies(CurrencyList currencies);
+    platform::Event<>& OnCurrenciesUpdated() override { return _onCurrenciesUpdated; }
+    void ApplySync() override;
+
+protected:
+    virtual std::shared_ptr<Currency> MakeEntry() const = 0;
+    CurrencyList _currencies;
+    platform::Event<> _onCurrenciesUpdated;
+};
+
+template <class T>
+requires std::derived_from<T, Currency> && std::default_initializable<T>
+class CurrencyArraySync : public CurrencyArraySyncBase {
+public:
+    using CurrencyArraySyncBase::CurrencyArraySyncBase;
+    // Entry i as its own kind; nullptr for an entry of another kind set from outside.
+    T* At(std::size_t i) const {
+        return i < _currencies.size() ? dynamic_cast<T*>(_currencies[i].get()) : nullptr;
+    }
+
+protected:
+    std::shared_ptr<Currency> MakeEntry() const override { return std::make_shared<T>(); }
+};
+
+// A column of packed prices, one per level: 2501 is 250 of currency 1.
+class CurrencyTableArraySync : public SyncVariable {
+public:
+    using SyncVariable::SyncVariable;
+    void ApplySync() override;
+    CurrencyList Currencies;
+};
