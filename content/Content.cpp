@@ -3,6 +3,7 @@
 #include "EmbeddedTexts.h"
 #include "character/CharacterBuilder.h"
 #include "scenes/Scenes.h"
+#include "values/CurrencyIcons.h"
 
 namespace content {
 
@@ -14,6 +15,7 @@ void RegisterContent() {
     RegisterBootScene();
     RegisterGameScene();
     RegisterCharacterTemplate();
+    RegisterCurrencyIcons();
 }
 
 }  // namespace content
