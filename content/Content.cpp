@@ -4,6 +4,7 @@
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
 #include "scenes/Scenes.h"
+#include "values/CurrencyIcons.h"
 
 namespace content {
 
@@ -16,6 +17,7 @@ void RegisterContent() {
     RegisterGameScene();
     RegisterCharacterTemplate();
     RegisterCharacterScriptCommands();
+    RegisterCurrencyIcons();
 }
 
 }  // namespace content

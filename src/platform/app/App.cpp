@@ -18,6 +18,7 @@
 #include "platform/app/WindowInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/net/Web.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
 #include "platform/store/Folders.h"
@@ -47,6 +48,8 @@ struct Options {
     std::optional<double> seconds;
     std::string dump;
     std::string screenshot;
+    std::string balanceHost;
+    std::string balanceDoc;
     int width = 1280;
     int height = 720;
 };
@@ -281,6 +284,10 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
     cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
     cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 8192));
+    cli.add_option("--balance-host", opt.balanceHost,
+                   "Balance server as scheme://host[:port] (https; http only on this machine)")
+        ->check([](const std::string& url) { return net::CheckUrl(url).value_or(std::string()); });
+    cli.add_option("--balance-doc", opt.balanceDoc, "Document id of the balance spreadsheet");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -321,6 +328,8 @@ int RunApp(int argc, char** argv) {
                   << " is in use by another running game; close it or choose another --data-dir\n";
         return 3;
     }
+    if (!opt.balanceHost.empty()) runtime.SetOption("balance-host", opt.balanceHost);
+    if (!opt.balanceDoc.empty()) runtime.SetOption("balance-doc", opt.balanceDoc);
 
     const std::string start = opt.scene.empty() ? BootScene : opt.scene;
     if (!runtime.GetEngine().LoadSceneNow(start)) {

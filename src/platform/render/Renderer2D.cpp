@@ -2,12 +2,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Font.h"
+#include "platform/render/SpriteSheets.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 
@@ -294,6 +296,32 @@ struct Renderer2D::Impl {
     bool reportedOutsideFrame = false;
     SpriteResolver resolver;
     std::set<std::string, std::less<>> reportedSheets;
+    struct SheetTexture {
+        std::uint64_t generation = 0;
+        gl::Texture texture;
+    };
+    std::map<std::string, SheetTexture, std::less<>> sheetTextures;
+
+    // A registered pixel sheet, uploaded on first use (and again after it is replaced).
+    bool ResolveSheet(std::string_view sheet, int index, SpriteRef& out) {
+        const SpriteSheetImage* image = SpriteSheets::Find(sheet);
+        if (!image) return false;
+        const std::uint64_t generation = SpriteSheets::Generation(sheet);
+        auto it = sheetTextures.find(sheet);
+        if (it == sheetTextures.end()) it = sheetTextures.emplace(std::string(sheet), SheetTexture{}).first;
+        if (it->second.generation != generation) {
+            gl::TextureDef def;
+            def.width = image->width;
+            def.height = image->height;
+            def.mipmaps = true;
+            def.pixels = image->rgba.data();
+            it->second.texture = gl::Texture(def);
+            it->second.generation = generation;
+        }
+        if (!it->second.texture.Valid() || !image->Region(index, out.uv)) return false;
+        out.texture = &it->second.texture;
+        return true;
+    }
 
     void Flush() {
         if (vertices.empty() || !program.Valid()) {
@@ -535,7 +563,8 @@ void Renderer2D::DrawList(const UiDrawList& list, const Font& font) {
                         if (builtin == BuiltinSprite::RoundedRect)
                             ref.sliceBorder =
                                 std::min(std::fabs(item.rect.width), std::fabs(item.rect.height)) * 0.3f;
-                    } else if (!(_impl->resolver && _impl->resolver(item.sheet, item.sprite, ref))) {
+                    } else if (!_impl->ResolveSheet(item.sheet, item.sprite, ref) &&
+                               !(_impl->resolver && _impl->resolver(item.sheet, item.sprite, ref))) {
                         if (_impl->reportedSheets.insert(std::string(item.sheet)).second)
                             Log::Warning(
                                 "Sprite sheet '{}' is not loaded; its sprites are drawn as plain rects",
