@@ -265,56 +265,56 @@ TEST_F(HeadlessRun, ADumpToAFullDiskFailsAndKeepsTheOldFile) {
     for (const auto& e : fs::directory_iterator(_dir))
         EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos)
             << "no temporary file left: " << e.path();
+}
 
-    TEST_F(HeadlessRun, WarpPutsTheCharacterAtAPositionAtRest) {
-        auto script = Write("warp.txt", "wait 10f\nwarp 8 1 -8\nwait 20f\n");
-        const auto dump = (_dir / "warp.json").string();
-        ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string(), "--dump", dump}),
-                  0);
-        bool sawCharacter = false;
-        const auto state = Read(dump);
-        for (auto& o : state["objects"]) {
-            if (!o["components"].contains("Character")) continue;
-            sawCharacter = true;
-            const auto& character = o["components"]["Character"];
-            EXPECT_NEAR(character["position"][0].get<float>(), 8, 0.05f);
-            EXPECT_NEAR(character["position"][1].get<float>(), 1, 0.15f);
-            EXPECT_NEAR(character["position"][2].get<float>(), -8, 0.05f);
-            EXPECT_LT(std::fabs(character["velocity"][0].get<float>()), 0.05f);
-            EXPECT_LT(std::fabs(character["velocity"][2].get<float>()), 0.05f);
-        }
-        EXPECT_TRUE(sawCharacter);
-        // Before the game scene is there, a warp has no character to move and stops the run.
-        auto early = Write("early.txt", "warp 0 1 0\n");
-        EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--script", early.string()}), 0);
+TEST_F(HeadlessRun, WarpPutsTheCharacterAtAPositionAtRest) {
+    auto script = Write("warp.txt", "wait 10f\nwarp 8 1 -8\nwait 20f\n");
+    const auto dump = (_dir / "warp.json").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string(), "--dump", dump}), 0);
+    bool sawCharacter = false;
+    const auto state = Read(dump);
+    for (auto& o : state["objects"]) {
+        if (!o["components"].contains("Character")) continue;
+        sawCharacter = true;
+        const auto& character = o["components"]["Character"];
+        EXPECT_NEAR(character["position"][0].get<float>(), 8, 0.05f);
+        EXPECT_NEAR(character["position"][1].get<float>(), 1, 0.15f);
+        EXPECT_NEAR(character["position"][2].get<float>(), -8, 0.05f);
+        EXPECT_LT(std::fabs(character["velocity"][0].get<float>()), 0.05f);
+        EXPECT_LT(std::fabs(character["velocity"][2].get<float>()), 0.05f);
     }
+    EXPECT_TRUE(sawCharacter);
+    // Before the game scene is there, a warp has no character to move and stops the run.
+    auto early = Write("early.txt", "warp 0 1 0\n");
+    EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--script", early.string()}), 0);
+}
 
-    // A script finds a button wherever the layout puts it: UI elements report their pixel rectangle.
-    TEST_F(HeadlessRun, UiElementsReportTheirScreenRectangle) {
-        const auto dump = (_dir / "ui.json").string();
-        ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--scene", "GameScene", "--width", "1280",
-                       "--height", "720", "--frames", "3", "--dump", dump}),
-                  0);
-        bool sawJump = false;
-        const auto state = Read(dump);
-        for (auto& o : state["objects"]) {
-            if (o["path"] != "Hud/JumpButton") continue;
-            sawJump = true;
-            const auto& rect = o["components"]["RectTransform"];
-            const float minX = rect["screenMin"][0], minY = rect["screenMin"][1];
-            const float maxX = rect["screenMax"][0], maxY = rect["screenMax"][1];
-            EXPECT_GT(minX, 1280 * 0.6f);  // bottom right, origin bottom left
-            EXPECT_LT(maxY, 720 * 0.5f);
-            EXPECT_GT(maxX, minX);
-            EXPECT_GT(maxY, minY);
-            EXPECT_FLOAT_EQ(rect["screenCenter"][0].get<float>(), (minX + maxX) / 2);
-            EXPECT_FLOAT_EQ(rect["screenCenter"][1].get<float>(), (minY + maxY) / 2);
-        }
-        EXPECT_TRUE(sawJump);
+// A script finds a button wherever the layout puts it: UI elements report their pixel rectangle.
+TEST_F(HeadlessRun, UiElementsReportTheirScreenRectangle) {
+    const auto dump = (_dir / "ui.json").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--scene", "GameScene", "--width", "1280",
+                   "--height", "720", "--frames", "3", "--dump", dump}),
+              0);
+    bool sawJump = false;
+    const auto state = Read(dump);
+    for (auto& o : state["objects"]) {
+        if (o["path"] != "Hud/JumpButton") continue;
+        sawJump = true;
+        const auto& rect = o["components"]["RectTransform"];
+        const float minX = rect["screenMin"][0], minY = rect["screenMin"][1];
+        const float maxX = rect["screenMax"][0], maxY = rect["screenMax"][1];
+        EXPECT_GT(minX, 1280 * 0.6f);  // bottom right, origin bottom left
+        EXPECT_LT(maxY, 720 * 0.5f);
+        EXPECT_GT(maxX, minX);
+        EXPECT_GT(maxY, minY);
+        EXPECT_FLOAT_EQ(rect["screenCenter"][0].get<float>(), (minX + maxX) / 2);
+        EXPECT_FLOAT_EQ(rect["screenCenter"][1].get<float>(), (minY + maxY) / 2);
     }
+    EXPECT_TRUE(sawJump);
+}
 
-    TEST_F(HeadlessRun, UnknownSceneFails) {
-        EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--scene", "NoSuchScene"}), 0);
-    }
+TEST_F(HeadlessRun, UnknownSceneFails) {
+    EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--scene", "NoSuchScene"}), 0);
+}
 
 }  // namespace
