@@ -279,8 +279,17 @@ TEST_F(AnimationPlayerTest, AnimatorFollowsTriggersAndFloatsAndRelaysClipEvents)
     LinearMixerTransition move;
     move.Add({Pose1s("stand", HumanBone::Spine, {0, 0, 0}, true)}, 0)
         .Add({Pose1s("walk", HumanBone::Spine, {10, 0, 0}, true)}, 1);
-    animator.AddState({"Move", {}, move, "Movement"});
-    animator.AddState({"Attack", {attack, 0.1f}, std::nullopt, ""});
+    // Named fields, not braced temporaries: GCC 12 at -O3 misreads the clip's shared pointer in
+    // such a temporary as uninitialised.
+    platform::Animator::StateDef moveState;
+    moveState.Name = "Move";
+    moveState.Blend = move;
+    moveState.BlendParameter = "Movement";
+    animator.AddState(std::move(moveState));
+    platform::Animator::StateDef attackState;
+    attackState.Name = "Attack";
+    attackState.Clip = {attack, 0.1f};
+    animator.AddState(std::move(attackState));
     animator.AddTransition({"", "Attack", "Attack"});
     animator.AddTransition({"Attack", "Move", "StopAttack"});
     animator.AddTransition({"Attack", "Move", "", "", 0, true, true});
