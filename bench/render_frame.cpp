@@ -51,10 +51,7 @@ struct Game {
     bool Open(benchmark::State& state) {
         platform::Log::SetQuiet(true);
         content::RegisterContent();
-        platform::RuntimeDef def;
-        def.screenWidth = Width;
-        def.screenHeight = Height;
-        runtime = std::make_unique<platform::Runtime>(def);
+        runtime = std::make_unique<platform::Runtime>();
         if (!runtime->GetEngine().LoadSceneNow("GameScene")) {
             state.SkipWithError("the GameScene is not registered");
             return false;

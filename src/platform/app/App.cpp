@@ -320,8 +320,6 @@ int RunApp(int argc, char** argv) {
     def.seed = opt.seed;
     // Headless runs (QA scripts, CI) never open the sound device; they still log what played.
     def.audio.driver = opt.headless ? AudioDef::Driver::Silent : AudioDef::Driver::Device;
-    def.screenWidth = opt.width;
-    def.screenHeight = opt.height;
     Runtime runtime(def);
     if (runtime.DataFolderInUse()) {
         std::cerr << "The data folder " << Folders::PersistentDataPath().string()

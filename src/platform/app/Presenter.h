@@ -47,7 +47,7 @@ private:
     bool _onDemand = false;
 };
 
-// Sets the screen size that cameras and canvases read.
+// The one place the scene's size in pixels is set: cameras (Screen) and canvases read it.
 void SetScreenSize(Vec2 pixels);
 // The UI's text metrics, shared by the renderer and layout (works without GL).
 const Font& UiFont();

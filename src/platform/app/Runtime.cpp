@@ -91,8 +91,8 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     AddSystem<InputDriver>(input, *_engine);
     AddSystem<net::Web>();
     AddSystem<PhysicsWorld>();
-    Add<TweenSystem>(*_engine);      // attaches itself
-    Add<AnimationSystem>(*_engine);  // attaches itself
+    Add<TweenSystem>(*_engine);              // attaches itself
+    Add<AnimationSystem>(*_engine);          // attaches itself
     Add<AudioSystem>(*_engine, _def.audio);  // attaches itself
 }
 
@@ -128,11 +128,6 @@ std::optional<std::string> Runtime::Option(std::string_view name) const {
 
 std::optional<std::string> LaunchOption(std::string_view name) {
     return g_runtime ? g_runtime->Option(name) : std::nullopt;
-}
-
-void Runtime::SetScreenSize(int w, int h) {
-    _def.screenWidth = w;
-    _def.screenHeight = h;
 }
 
 }  // namespace platform

@@ -32,8 +32,6 @@ struct RuntimeDef {
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::uint64_t> seed;
     AudioDef audio{};  // silent unless the game asks for the sound device
-    int screenWidth = 1280;
-    int screenHeight = 720;
 };
 
 class Runtime {
@@ -72,10 +70,6 @@ public:
 
     void Tick(float frameTime) { _engine->Tick(frameTime); }
     void RunFrames(int frames, float frameTime = 1.0f / 60.0f) { _engine->RunFrames(frames, frameTime); }
-
-    int ScreenWidth() const { return _def.screenWidth; }
-    int ScreenHeight() const { return _def.screenHeight; }
-    void SetScreenSize(int w, int h);
 
     // The settings file's folder is held by another running game; this runtime did not open it.
     bool DataFolderInUse() const { return _folderInUse; }

@@ -78,8 +78,32 @@ bool IsRegistered(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// Counts a walk over hooks for as long as it lives.
+class Walking {
+public:
+    explicit Walking(int& depth) : _depth(++depth) {}
+    ~Walking() { --_depth; }
+    Walking(const Walking&) = delete;
+    Walking& operator=(const Walking&) = delete;
+
+private:
+    int& _depth;
+};
+}  // namespace
+
 bool Engine::LoadSceneNow(const std::string& name) {
     if (!IsRegistered(name)) return false;
+    if (_walking > 0) {
+        Log::Error(
+            "LoadSceneNow('{}') was called during a frame; use LoadScene, which waits for the end of "
+            "the frame",
+            name);
+        assert(
+            !"LoadSceneNow was called during a frame: use LoadScene, which waits for the end of the frame");
+        _pendingScene = name;
+        return true;
+    }
     SwitchScene(name);
     return true;
 }
@@ -98,6 +122,7 @@ void Engine::DontDestroyOnLoad(SceneObject& object) {
 void Engine::SwitchScene(const std::string& name) {
     const auto* builder = SceneRegistry::Find(name);
     if (!builder) return;
+    const Walking walking(_walking);
     // Survivors move to the persistent scene with their whole subtree.
     std::vector<SceneObject*> movers;
     for (auto& o : _active->Objects())
@@ -115,6 +140,7 @@ void Engine::SwitchScene(const std::string& name) {
 }
 
 void Engine::UnloadAll() {
+    const Walking walking(_walking);
     for (auto* s : _systems) s->SceneUnloading(*_active);
     _active->DestroyAll();
     for (auto* s : _systems) s->SceneUnloading(*_persistent);
@@ -156,6 +182,7 @@ void Engine::ForEachLive(F&& f) {
 }
 
 void Engine::Tick(float frameTime) {
+    const Walking walking(_walking);
     const float dt = std::clamp(frameTime, 0.0f, _def.maxFrameTime);
     _time.frameCount++;
     _time.unscaledDeltaTime = dt;

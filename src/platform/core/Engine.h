@@ -73,7 +73,9 @@ public:
     void AddSystem(EngineSystem& system);
     void RemoveSystem(EngineSystem& system);
 
-    // Loads a scene at once (start-up and tests). The previous scene is unloaded first.
+    // Loads a scene at once (start-up and tests). The previous scene is unloaded first. Only
+    // outside a frame: inside one (any hook, routine or scene build) it would free the objects
+    // the engine is walking, so it asserts and falls back to LoadScene.
     bool LoadSceneNow(const std::string& name);
     // Requests a scene load at the end of the current frame (what game code calls).
     void LoadScene(const std::string& name);
@@ -160,6 +162,7 @@ private:
     std::vector<std::unique_ptr<DelayEntry>> _delays;
     std::uint64_t _nextRoutineId = 1;
     int _routinePassDepth = 0;
+    int _walking = 0;  // > 0 while a frame, a scene load or an unload runs hooks
     Engine* _previous = nullptr;
 };
 
