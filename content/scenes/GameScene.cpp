@@ -3,11 +3,14 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "hud/Hud.h"
+#include "mining/Drops.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
 #include "values/Balance.h"
+#include "values/WalletCounter.h"
 
 namespace content {
 namespace {
@@ -17,7 +20,9 @@ namespace {
 void BuildGameScene(platform::Scene& scene) {
     BuildDataUpdater(scene);  // a start from the boot scene brings its own, and this one goes
     const ArenaParts arena = BuildArena(scene);
-    BuildHud(scene);
+    const HudParts hud = BuildHud(scene);
+    BuildDrops(scene, *hud.root,
+               hud.wallet.coins && hud.wallet.coins->_icon ? &hud.wallet.coins->_icon->Node() : nullptr);
     Character& character = BuildCharacter(scene, arena.start);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {

@@ -1,0 +1,18 @@
+#include "mining/DropAudio.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
+
+void DropAudio::FirstFrame() {
+    if (!_source || _clips.empty()) return;
+    const auto& clip =
+        _clips[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(_clips.size())))];
+    if (!clip) return;
+    _source->PlayOneShot(clip);
+    _played = clip->Name();
+}
+
+void DropAudio::Describe(platform::Description& d) const {
+    d.Set("clips", static_cast<int>(_clips.size()));
+    d.Set("played", _played);
+}

@@ -1,0 +1,37 @@
+#include "mining/DropUICanvas.h"
+
+#include "platform/core/SceneNode.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "values/CurrencyScriptable.h"
+#include "values/WalletUI.h"
+
+platform::Vec2 DropUICanvas::Size() const {
+    platform::UiElementLayout layout;
+    if (!platform::ComputeUiLayout(Object(), layout)) return {0, 0};
+    return layout.local.Size();
+}
+
+platform::Vec2 DropUICanvas::CanvasPoint(platform::Vec2 screen) const {
+    platform::UiElementLayout layout;
+    if (!platform::ComputeUiLayout(Object(), layout)) return {0, 0};
+    return layout.toScreen.Inverse(screen) - layout.local.Center();
+}
+
+platform::Vec2 DropUICanvas::TargetFor(const CurrencyScriptable* currency) const {
+    if (currency)
+        if (WalletUI* wallet = WalletUI::Instance())
+            if (auto rect = wallet->TargetScreenRect(*currency)) return CanvasPoint(rect->Center());
+    if (CurrencyTransform) {
+        platform::UiElementLayout layout;
+        if (platform::ComputeUiLayout(CurrencyTransform->Object(), layout))
+            return CanvasPoint(layout.screen.Center());
+    }
+    return {0, 0};
+}
+
+void DropUICanvas::Describe(platform::Description& d) const {
+    d.Set("size", Size());
+    d.Set("currencyTransform", CurrencyTransform ? CurrencyTransform->Object().Path() : std::string());
+}

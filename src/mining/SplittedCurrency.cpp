@@ -1,0 +1,63 @@
+#include "mining/SplittedCurrency.h"
+
+#include <cmath>
+
+#include "mining/DropCurrency.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+SplittedCurrency::SplittedCurrency(std::shared_ptr<CurrencyScriptable> reference, float amount,
+                                   std::string dropTemplate)
+    : Currency(std::move(reference), amount), DropCurrencyTemplate(std::move(dropTemplate)) {
+    Setup();
+}
+
+void SplittedCurrency::Setup() {
+    SplitAmount = PieceCount(Amount);
+}
+
+int SplittedCurrency::PieceCount(float amount) {
+    // NaN and negative amounts have no fourth root; they drop nothing.
+    if (!(amount >= 1)) return 0;
+    const double root = std::pow(static_cast<double>(amount), 0.25);
+    // Exact fourth powers (16, 81, 625, 10000) must not fall one short through rounding.
+    const double nearest = std::round(root);
+    const double pieces = std::fabs(root - nearest) < 1e-9 ? nearest : std::floor(root);
+    return pieces > 1e6 ? 1000000 : static_cast<int>(pieces);
+}
+
+float SplittedCurrency::PieceAmount(float total, int pieces) {
+    if (pieces <= 0) return 0;
+    // nearbyint rounds in the default mode, to nearest with halves to even.
+    return static_cast<float>(std::nearbyint(static_cast<double>(total) / pieces));
+}
+
+int SplittedCurrency::Drop(const platform::Vec3& position, DropUICanvas* canvas,
+                           platform::SceneNode* character, float multiplier) const {
+    if (SplitAmount <= 0) return 0;
+    if (!platform::Templates::Has(DropCurrencyTemplate)) {
+        platform::Log::Error("Drop of {} {}: no piece template '{}'; nothing dropped", Amount,
+                             Reference ? Reference->Name : std::string("(no currency)"),
+                             DropCurrencyTemplate);
+        return 0;
+    }
+    const Currency piece(Reference, PieceAmount(Amount * multiplier, SplitAmount));
+    int made = 0;
+    for (int i = 0; i < SplitAmount; ++i) {
+        auto* object = platform::Templates::Instantiate(
+            DropCurrencyTemplate, nullptr, platform::Placement{position, platform::Quat(1, 0, 0, 0)});
+        if (!object) break;
+        auto* drop = object->GetComponent<DropCurrency>();
+        if (!drop) {
+            platform::Log::Error("Piece template '{}' has no DropCurrency; the piece is removed",
+                                 DropCurrencyTemplate);
+            object->GetScene().Destroy(*object);
+            break;
+        }
+        drop->Init(canvas, character, piece);
+        ++made;
+    }
+    return made;
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Content.h"
+#include "hud/Hud.h"
+#include "mining/DebugDrop.h"
+#include "mining/DropCurrency.h"
+#include "mining/DropToUI.h"
+#include "mining/Drops.h"
+#include "platform/app/Runtime.h"
+#include "platform/app/Script.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "values/CurrencyScriptable.h"
+#include "values/WalletCounter.h"
+#include "values/WalletUI.h"
+
+namespace {
+
+using platform::Vec2;
+
+class DropsTest : public ::testing::Test {
+protected:
+    DropsTest() {
+        platform::Log::SetQuiet(true);
+        content::RegisterContent();
+        platform::Screen::SetSize({1280, 720});
+        platform::Canvas::SetScreenSize({1280, 720});
+        auto& scene = runtime.GetEngine().ActiveScene();
+        hud = content::BuildHud(scene);
+        drops = content::BuildDrops(scene, *hud.root, &hud.wallet.coins->_icon->Node());
+        runtime.RunFrames(2);
+    }
+
+    platform::Runtime runtime;
+    content::HudParts hud;
+    content::DropParts drops;
+};
+
+TEST_F(DropsTest, ADebugDropOfAHundredCoinsRaisesTheCounterInThreeSteps) {
+    const auto coins = content::Currencies().coins;
+    coins->Amount->SetValue(0);
+    std::vector<float> steps;
+    const auto key = coins->Amount->OnValueChanged.Add([&](float v) { steps.push_back(v); });
+    const int pulsesBefore = hud.wallet.wallet->PulseCount();
+
+    ASSERT_EQ(drops.debug->Spawn("coins", 100), 3);
+    runtime.RunFrames(60 * 4);
+    coins->Amount->OnValueChanged.Remove(key);  // the currency outlives this test
+    EXPECT_EQ(steps, (std::vector<float>{33, 66, 99}));
+    EXPECT_EQ(hud.wallet.wallet->PulseCount() - pulsesBefore, 3);
+    EXPECT_EQ(hud.wallet.coins->_amountText->Text(), "99");
+    int pulseSounds = 0;
+    for (const auto& p : runtime.Audio().Played()) pulseSounds += p.clip->Name() == "wallet_pulse";
+    EXPECT_EQ(pulseSounds, 3);
+    EXPECT_EQ(drops.debug->Spawn("rubies", 5), -1);
+}
+
+TEST_F(DropsTest, TheDropCommandTakesACurrencyAndAnAmount) {
+    const auto* drop = platform::ScriptCommands::Find("drop");
+    ASSERT_NE(drop, nullptr);
+    auto r = platform::ParseScript("drop diamonds 10\n", "s.txt");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.commands.size(), 1u);
+    const auto& c = r.commands[0];
+    EXPECT_TRUE(drop->run(c.args, c.numbers));
+    EXPECT_EQ(runtime.GetEngine().FindComponents<DropCurrency>().size(), 1u);
+    platform::LogCapture log;
+    const std::vector<std::string> rubies{"rubies"};
+    const std::vector<float> ten{10};
+    EXPECT_FALSE(drop->run(rubies, ten));
+    EXPECT_TRUE(log.Contains("no currency named 'rubies'"));
+}
+
+}  // namespace

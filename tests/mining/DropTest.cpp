@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "mining/DropAppliedAudio.h"
+#include "mining/DropAudio.h"
+#include "mining/DropCurrency.h"
+#include "mining/DropToUI.h"
+#include "mining/DropUICanvas.h"
+#include "mining/SplittedCurrency.h"
+#include "platform/app/Runtime.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "values/CurrencyScriptable.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr float Step = 1.0f / 60.0f;
+constexpr Vec2 ScreenSize{1280, 720};
+
+// ---- splitting ----
+
+TEST(SplittedCurrencyTest, PieceCountIsTheWholeFourthRoot) {
+    const struct {
+        float amount;
+        int pieces;
+    } cases[] = {{0, 0},   {0.5f, 0}, {1, 1},      {15, 1},  {16, 2},
+                 {80, 2},  {81, 3},   {100, 3},    {255, 3}, {256, 4},
+                 {624, 4}, {625, 5},  {10000, 10}, {-16, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(SplittedCurrency::PieceCount(c.amount), c.pieces) << c.amount;
+
+    SplittedCurrency entry(nullptr, 100, "piece");
+    EXPECT_EQ(entry.SplitAmount, 3);
+    entry.Amount = 624;
+    entry.Setup();
+    EXPECT_EQ(entry.SplitAmount, 4) << "Setup follows the amount the balance tables wrote";
+}
+
+TEST(SplittedCurrencyTest, PieceAmountRoundsHalvesToEven) {
+    const struct {
+        float total;
+        int pieces;
+        float each;
+    } cases[] = {{100, 3, 33}, {200, 3, 67}, {5, 2, 2},    {7, 2, 4},
+                 {9, 2, 4},    {1, 1, 1},    {2.5f, 1, 2}, {50, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SplittedCurrency::PieceAmount(c.total, c.pieces), c.each) << c.total << " / " << c.pieces;
+}
+
+// ---- pieces and icons in a real scene ----
+
+class DropTest : public ::testing::Test {
+protected:
+    DropTest() {
+        Log::SetQuiet(true);
+        Screen::SetSize(ScreenSize);
+        Canvas::SetScreenSize(ScreenSize);
+        Random::InitState(7);
+        RegisterTemplates();
+
+        auto& cameraObject = S().CreateObject("Camera");
+        cameraObject.SetTag(Camera::MainCameraTag);
+        cameraObject.Node().SetPosition({0, 8, -12});
+        cameraObject.Node().LookAt({0, 0, 0});
+        cameraObject.AddComponent<Camera>();
+
+        auto& canvasObject = S().CreateObject("Hud");
+        auto& canvas = canvasObject.AddComponent<Canvas>();
+        canvas.referenceResolution = {1920, 1080};
+        auto& counter = S().CreateObject("Counter", &canvasObject);
+        auto& counterRect = counter.AddComponent<RectTransform>();
+        counterRect.anchorMin = counterRect.anchorMax = {0, 1};
+        counterRect.anchoredPosition = {150, -100};
+        counterRect.sizeDelta = {80, 80};
+        auto& layer = S().CreateObject("Drops", &canvasObject);
+        layer.AddComponent<RectTransform>().StretchToParent();
+        dropCanvas = &layer.AddComponent<DropUICanvas>();
+        dropCanvas->CurrencyTransform = &counter.Node();
+
+        character = &S().CreateObject("Character").Node();
+        character->SetPosition({40, 0, 40});
+
+        coins = std::make_shared<CurrencyScriptable>();
+        coins->Name = "Coins";
+        coins->Amount->OnValueChanged.Add([this](float v) { balances.push_back(v); });
+        applied = DropToUI::OnDropApplied().Add([this] { ++pulses; });
+        rt.RunFrames(1, Step);
+    }
+    ~DropTest() override { DropToUI::OnDropApplied().Remove(applied); }
+
+    static void RegisterTemplates() {
+        Templates::Register("TestPiece", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+            SceneBatch batch(scene);
+            auto& root = scene.CreateObject("Piece", parent);
+            auto& model = scene.CreateObject("Model", &root);
+            auto& drop = root.AddComponent<DropCoin>();
+            drop._model = &model.Node();
+            drop._gravity = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
+            drop._dropTemplate = "TestIcon";
+            return root;
+        });
+        Templates::Register("TestIcon", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+            SceneBatch batch(scene);
+            auto& root = scene.CreateObject("Icon", parent);
+            auto& rect = root.AddComponent<RectTransform>();
+            rect.sizeDelta = {60, 60};
+            auto& flight = root.AddComponent<DropToUI>();
+            flight._scale = AnimationCurve::Constant(1);
+            flight._offsetY = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
+            return root;
+        });
+    }
+
+    Scene& S() { return rt.GetEngine().ActiveScene(); }
+    void Frames(int n) { rt.RunFrames(n, Step); }
+    std::vector<DropCurrency*> Pieces() { return rt.GetEngine().FindComponents<DropCurrency>(); }
+    std::vector<DropToUI*> Icons() { return rt.GetEngine().FindComponents<DropToUI>(); }
+    int Drop(float amount, const Vec3& at = {0, 0, 0}) {
+        return SplittedCurrency(coins, amount, "TestPiece").Drop(at, dropCanvas, character);
+    }
+    Vec2 ScreenCenter(const SceneObject& o) { return o.GetComponent<RectTransform>()->ScreenRect().Center(); }
+
+    RuntimeDef Def() {
+        RuntimeDef def;
+        def.engine.fixedDeltaTime = Step;
+        return def;
+    }
+
+    Runtime rt{Def()};
+    DropUICanvas* dropCanvas = nullptr;
+    SceneNode* character = nullptr;
+    std::shared_ptr<CurrencyScriptable> coins;
+    std::vector<float> balances;
+    int pulses = 0;
+    HandlerKey applied;
+};
+
+TEST_F(DropTest, AHundredCoinsCreditThirtyThreeThreeTimesWithThreePulses) {
+    ASSERT_EQ(Drop(100), 3);
+    ASSERT_EQ(Pieces().size(), 3u);
+    for (DropCurrency* p : Pieces()) EXPECT_EQ(p->GetCurrency().Amount, 33);
+    Frames(120);  // every piece is collected by 3 s, every flight lasts 2/3 s
+    Frames(120);
+    EXPECT_EQ(balances, (std::vector<float>{33, 66, 99}));
+    EXPECT_EQ(pulses, 3);
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_TRUE(Icons().empty());
+}
+
+TEST_F(DropTest, APieceNobodyApproachesCollectsItselfTwoSecondsAfterItsDelay) {
+    ASSERT_EQ(Drop(10000), 10);
+    Frames(1);  // the pieces' first frame draws their delays
+    std::map<DropCurrency*, float> delays;
+    for (DropCurrency* p : Pieces()) delays[p] = p->ApplyDelay();
+    float spread = 0;
+    for (auto& [p, d] : delays) spread = std::max(spread, d);
+    EXPECT_GT(spread, 0.3f) << "delays are drawn, not fixed";
+
+    for (int frame = 1; frame <= 200 && !delays.empty(); ++frame) {
+        const float time = static_cast<float>(frame) * Step;
+        const auto live = Pieces();
+        for (auto it = delays.begin(); it != delays.end();) {
+            if (std::find(live.begin(), live.end(), it->first) != live.end()) {
+                EXPECT_LT(time, it->second + 2 + 1e-4f) << "still lying there after its delay + 2 s";
+                ++it;
+                continue;
+            }
+            EXPECT_GE(time, it->second + 2 - 1e-4f) << "collected before its delay + 2 s";
+            EXPECT_GE(time, 2.0f);
+            EXPECT_LT(time, 3.0f + Step);
+            it = delays.erase(it);
+        }
+        Frames(1);
+    }
+    EXPECT_TRUE(delays.empty());
+}
+
+TEST_F(DropTest, TheCharacterCollectsAPieceOnceItsFirstSecondIsOver) {
+    ASSERT_EQ(Drop(1), 1);
+    int frames = 0;
+    while (!Pieces().empty() && frames < 120) {
+        character->SetPosition(Pieces().front()->Node().Position() + Vec3(1, 0, 0));
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 62) << "collected when the first second is over";
+    EXPECT_EQ(Icons().size(), 1u);
+}
+
+TEST_F(DropTest, ACharacterThatLeftBeforeTheFirstSecondIsOverCollectsNothing) {
+    ASSERT_EQ(Drop(1), 1);
+    DropCurrency* piece = Pieces().front();
+    for (int i = 0; i < 30; ++i) {
+        character->SetPosition(piece->Node().Position());
+        Frames(1);
+    }
+    character->SetPosition({40, 0, 40});
+    Frames(40);  // 70 frames: past the first second
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_TRUE(Icons().empty());
+}
+
+TEST_F(DropTest, BothWaysOfCollectingInOneFrameMakeOneIcon) {
+    ASSERT_EQ(Drop(1), 1);
+    Frames(1);
+    DropCurrency* piece = Pieces().front();
+    // The same float sums the piece makes: the next frame is the one it collects itself in.
+    while (!(piece->ApplyTime() + Step >= piece->ApplyDelay() + DropCurrency::SelfCollectAfter)) Frames(1);
+    ASSERT_TRUE(Icons().empty());
+    character->SetPosition(piece->Node().Position());
+    Frames(1);
+    EXPECT_EQ(Icons().size(), 1u);
+    Frames(5);
+    EXPECT_EQ(Icons().size(), 1u);
+    EXPECT_TRUE(Pieces().empty());
+}
+
+TEST_F(DropTest, TheIconStartsWhereThePieceWasSeenAndLandsOnTheCounter) {
+    ASSERT_EQ(Drop(1, {2, 0, 3}), 1);
+    Frames(70);  // the slide is over; the piece lies still until it collects itself
+    ASSERT_EQ(Pieces().size(), 1u);
+    const Vec3 seenAt = Camera::Main()->WorldToScreenPoint(Pieces().front()->Node().Position());
+    while (Icons().empty()) Frames(1);
+    DropToUI* icon = Icons().front();
+    const Vec2 start = ScreenCenter(icon->Object());
+    EXPECT_NEAR(start.x, seenAt.x, 1.0f);
+    EXPECT_NEAR(start.y, seenAt.y, 1.0f);
+
+    const Vec2 counter = S().Find("Hud/Counter")->GetComponent<RectTransform>()->ScreenRect().Center();
+    int flight = 0;
+    Vec2 last = start;
+    float bow = 0;
+    while (!Icons().empty() && flight < 100) {
+        last = ScreenCenter(Icons().front()->Object());
+        const float along = std::clamp(Icons().front()->PositionTime(), 0.0f, 1.0f);
+        bow = std::max(bow, last.y - (start.y + (counter.y - start.y) * along));
+        Frames(1);
+        ++flight;
+    }
+    EXPECT_NEAR(flight, 41, 1) << "two thirds of a second";
+    EXPECT_NEAR(last.x, counter.x, 0.05f * glm::length(counter - start));
+    EXPECT_NEAR(last.y, counter.y, 0.05f * glm::length(counter - start));
+    // 300..600 canvas units at the bow's top; the canvas is 1920 x 1080 on a 1280 x 720 screen.
+    EXPECT_GT(bow, 300 * (2.0f / 3) * 0.9f);
+    EXPECT_LT(bow, 600 * (2.0f / 3) * 1.01f);
+    EXPECT_EQ(balances, (std::vector<float>{1}));
+}
+
+TEST_F(DropTest, IconsThatVanishBeforeArrivingCreditNothing) {
+    ASSERT_EQ(Drop(100), 3);
+    while (!Pieces().empty()) Frames(1);  // every piece is an icon in flight now
+    ASSERT_FALSE(Icons().empty());
+    S().Destroy(dropCanvas->Object());
+    Frames(200);
+    EXPECT_TRUE(balances.empty());
+    EXPECT_EQ(pulses, 0);
+}
+
+TEST_F(DropTest, BrokenDropContentLosesNothingItCanKeep) {
+    LogCapture log;
+    EXPECT_EQ(SplittedCurrency(coins, 100, "NoSuchPiece").Drop({0, 0, 0}, dropCanvas, character), 0);
+    EXPECT_TRUE(log.Contains("no piece template 'NoSuchPiece'"));
+    // A piece without a canvas to fly on credits its share at once.
+    ASSERT_EQ(SplittedCurrency(coins, 20, "TestPiece").Drop({0, 0, 0}, nullptr, character), 2);
+    Frames(200);
+    EXPECT_EQ(balances, (std::vector<float>{10, 20}));
+    EXPECT_TRUE(log.Contains("credited at once"));
+}
+
+// ---- sounds ----
+
+TEST_F(DropTest, APiecePlaysOneOfItsClipsAndTheWalletSoundsOnEveryArrival) {
+    auto clip = [](const char* name) {
+        return std::make_shared<const AudioClip>(
+            AudioClipDef{name, 1000, 1, std::vector<std::int16_t>(200, 100)});
+    };
+    auto& pieceObject = S().CreateObject("Piece");
+    pieceObject.Node().SetPosition({1, 0, 2});
+    auto& source = pieceObject.AddComponent<AudioSource>();
+    source.spatialBlend = 1;
+    auto& sound = pieceObject.AddComponent<DropAudio>();
+    sound._source = &source;
+    sound._clips = {clip("clink"), clip("clank")};
+
+    auto& walletObject = S().CreateObject("Wallet");
+    auto& walletSource = walletObject.AddComponent<AudioSource>();
+    walletSource.channel = AudioChannel::Interface;
+    auto& pulse = walletObject.AddComponent<DropAppliedAudio>();
+    pulse._source = &walletSource;
+    pulse._clip = clip("pulse");
+
+    Frames(3);
+    ASSERT_EQ(rt.Audio().Played().size(), 1u) << "once, before the first frame";
+    const auto& played = rt.Audio().Played()[0];
+    EXPECT_TRUE(played.clip->Name() == "clink" || played.clip->Name() == "clank");
+    EXPECT_TRUE(played.positional);
+    EXPECT_EQ(played.position, Vec3(1, 0, 2));
+
+    DropToUI::OnDropApplied().Raise();
+    DropToUI::OnDropApplied().Raise();
+    ASSERT_EQ(rt.Audio().Played().size(), 3u);
+    EXPECT_EQ(rt.Audio().Played()[2].clip->Name(), "pulse");
+    EXPECT_EQ(rt.Audio().Played()[2].channel, AudioChannel::Interface);
+    walletObject.SetActive(false);
+    DropToUI::OnDropApplied().Raise();
+    EXPECT_EQ(rt.Audio().Played().size(), 3u) << "a disabled wallet sound unsubscribed";
+}
+
+}  // namespace
