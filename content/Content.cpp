@@ -5,6 +5,7 @@
 #include "character/ScriptCommands.h"
 #include "scenes/Scenes.h"
 #include "values/CurrencyIcons.h"
+#include "skins/Skins.h"
 
 namespace content {
 
@@ -18,6 +19,7 @@ void RegisterContent() {
     RegisterCharacterTemplate();
     RegisterCharacterScriptCommands();
     RegisterCurrencyIcons();
+    RegisterSkinTemplates();
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "scenes/Scenes.h"
+#include "skins/Skins.h"
 #include "values/Balance.h"
 
 namespace content {
@@ -19,6 +20,7 @@ void BuildGameScene(platform::Scene& scene) {
     const ArenaParts arena = BuildArena(scene);
     BuildHud(scene);
     Character& character = BuildCharacter(scene, arena.start);
+    BuildSkinCatalogue(scene, &character);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
