@@ -210,14 +210,11 @@ void Pickaxe(Scene& scene, SceneObject& hand) {
     // Along the forearm from the fist, so the overhead swing brings the head down in front.
     auto& pick = scene.CreateObject("Pickaxe", &hand);
     pick.Node().SetLocalPosition({0, -0.22f, 0.02f});
-    AddShape(scene, pick, "Handle", "cylinder", {0.55f, 0.36f, 0.2f, 1}, {0, -0.2f, 0},
-             {0.055f, 0.27f, 0.055f});
-    AddShape(scene, pick, "PickHead", "box", {0.72f, 0.74f, 0.78f, 1}, {0, -0.46f, 0.02f},
-             {0.09f, 0.09f, 0.46f});
-    AddShape(scene, pick, "Tip", "box", {0.72f, 0.74f, 0.78f, 1}, {0, -0.42f, 0.26f}, {0.07f, 0.07f, 0.14f},
-             {-30, 0, 0});
-    AddShape(scene, pick, "Tip", "box", {0.72f, 0.74f, 0.78f, 1}, {0, -0.42f, -0.22f}, {0.07f, 0.07f, 0.12f},
-             {30, 0, 0});
+    const Color steel{0.62f, 0.65f, 0.72f, 1};
+    AddShape(scene, pick, "Handle", "cylinder", {0.6f, 0.38f, 0.2f, 1}, {0, -0.22f, 0}, {0.08f, 0.3f, 0.08f});
+    AddShape(scene, pick, "PickHead", "box", steel, {0, -0.5f, 0.02f}, {0.12f, 0.12f, 0.34f});
+    AddShape(scene, pick, "Tip", "box", steel, {0, -0.45f, 0.25f}, {0.09f, 0.09f, 0.22f}, {-28, 0, 0});
+    AddShape(scene, pick, "Tip", "box", steel, {0, -0.45f, -0.21f}, {0.09f, 0.09f, 0.18f}, {28, 0, 0});
 }
 
 void Limbs(Scene& scene, SceneObject& spine, SceneObject& hips, const SkinLook& l) {
