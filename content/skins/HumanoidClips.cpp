@@ -141,8 +141,8 @@ std::shared_ptr<AnimationClip> Dig() {
                                    std::tuple{B::RightUpperArm, B::RightLowerArm, 1.0f}}) {
         c->Key(arm, 0, {-20, 0, side * 8})
             .Key(arm, up, {-185, 0, side * 14})
-            .Key(arm, strike, {-55, 0, side * 6})
-            .Key(arm, 0.55f, {-45, 0, side * 6})
+            .Key(arm, strike, {-38, 0, side * 6})
+            .Key(arm, 0.55f, {-32, 0, side * 6})
             .Key(arm, end, {-10, 0, side * 6});
         c->Key(fore, 0, {-30, 0, 0})
             .Key(fore, up, {-70, 0, 0})
