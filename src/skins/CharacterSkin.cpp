@@ -19,6 +19,20 @@ namespace {
 float SpeedModifierValue(const Character& c) {
     return c.SpeedModifier ? c.SpeedModifier->Value() : 1.0f;
 }
+
+float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Rotation by `radians` about a unit axis.
+Quat AxisAngle(float radians, const Vec3& axis) {
+    const float s = std::sin(radians * 0.5f);
+    return Quat(std::cos(radians * 0.5f), axis.x * s, axis.y * s, axis.z * s);
+}
 }  // namespace
 
 AnimationLayer* CharacterSkin::Base() const {
@@ -307,14 +321,13 @@ void CharacterSkin::FootIK(platform::SceneNode* foot, AvatarIKGoal goal, float w
     p.SetIKPosition(goal, hit.point + up * (_ikVerticalOffset + bottom));
     // Q turns up onto the ground's normal.
     Quat q(1, 0, 0, 0);
-    const double lengths =
-        static_cast<double>(glm::length(up)) * static_cast<double>(glm::length(hit.normal));
+    const double lengths = std::sqrt(static_cast<double>(Dot(up, up))) *
+                           std::sqrt(static_cast<double>(Dot(hit.normal, hit.normal)));
     if (lengths >= 1e-15) {
-        const float cosine =
-            platform::Math::Clamp(glm::dot(up, hit.normal) / static_cast<float>(lengths), -1, 1);
-        const float angle = std::acos(cosine);
-        const Vec3 axis = glm::cross(up, hit.normal);
-        if (glm::length(axis) > 1e-8f) q = glm::angleAxis(angle, glm::normalize(axis));
+        const float cosine = platform::Math::Clamp(Dot(up, hit.normal) / static_cast<float>(lengths), -1, 1);
+        const Vec3 axis = Cross(up, hit.normal);
+        const float axisLength = std::sqrt(Dot(axis, axis));
+        if (axisLength > 1e-8f) q = AxisAngle(std::acos(cosine), axis / axisLength);
     }
     p.SetIKRotation(goal, q * r);
 }
