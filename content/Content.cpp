@@ -6,6 +6,7 @@
 #include "mining/Drops.h"
 #include "scenes/Scenes.h"
 #include "values/CurrencyIcons.h"
+#include "skins/Skins.h"
 
 namespace content {
 
@@ -20,6 +21,7 @@ void RegisterContent() {
     RegisterCharacterScriptCommands();
     RegisterCurrencyIcons();
     RegisterDrops();
+    RegisterSkinTemplates();
 }
 
 }  // namespace content

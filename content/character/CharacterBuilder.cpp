@@ -5,7 +5,6 @@
 #include "character/CharacterContact.h"
 #include "character/CharacterHealth.h"
 #include "character/CharacterItems.h"
-#include "character/Miner.h"
 #include "common/Shapes.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -13,6 +12,8 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "skins/CharacterSkin.h"
+#include "skins/Skins.h"
 
 using platform::Scene;
 using platform::SceneObject;
@@ -42,8 +43,8 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     auto& hit = scene.CreateObject("HitOverlap", &object);
     hit.Node().SetLocalPosition(Vec3(0, 0, 0.8f));
     hit.Node().SetLocalScale(Vec3(0.9f, 1, 1));
-    auto& skin = scene.CreateObject("Skin", &object);
-    DressCharacter(scene, skin);
+    // The skin the character starts in; the skin catalogue swaps it for the selected one.
+    auto& skin = BuildSkin(scene, &object, DefaultSkinId);
     // Under the boots at the board's ride height; the character shows it only on the board.
     auto& board = scene.CreateObject("HoverBoard", &object);
     AddShape(scene, board, "Deck", "box", {0.15f, 0.75f, 0.85f, 1}, {0, -1.06f, 0.05f},
@@ -57,6 +58,7 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     character._hitOverlap = &hit.Node();
     character.SkinT = &skin.Node();
     character._boardHolder = &board;
+    skin.GetComponent<CharacterSkin>()->_character = &character;
     character._speed = 6;
     character._climbSpeed = 3;
     character._jumpPower = 6;

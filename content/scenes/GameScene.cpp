@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
+#include "skins/Skins.h"
 #include "values/Balance.h"
 #include "values/WalletCounter.h"
 
@@ -24,6 +25,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildDrops(scene, *hud.root,
                hud.wallet.coins && hud.wallet.coins->_icon ? &hud.wallet.coins->_icon->Node() : nullptr);
     Character& character = BuildCharacter(scene, arena.start);
+    BuildSkinCatalogue(scene, &character);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);

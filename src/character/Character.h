@@ -119,20 +119,10 @@ public:
     public:
         explicit ActionState(Character& owner) : CharacterState(owner, "Character+ActionState") {}
         void OnFixedRun() override;
-        // The skin calls this when an action animation ends.
+        // The skin calls this when an action clip ends; the action state then returns to idle.
         void AnimationExit();
 
-        // A swing at nothing has no stopping mark and no skin may ever report its end, so it
-        // hands back to idle after this many physics steps (a dig waits for AnimationExit).
-        static constexpr int NonStoppingSteps = 30;
-
         bool IsStoppingAction = false;
-
-    protected:
-        void Enter() override;
-
-    private:
-        int _steps = 0;
     };
 
     class FlyState final : public CharacterState {

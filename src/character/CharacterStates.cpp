@@ -82,20 +82,19 @@ void Character::JumpState::OnFixedRun() {
 
 // ---- action ----
 
-void Character::ActionState::Enter() {
-    _steps = 0;
-}
-
 void Character::ActionState::OnFixedRun() {
     Initializer.DefaultHoverProcessing(0.1f);
     // Every strike brakes, a swing at nothing too: otherwise a swing while running slides on.
     Initializer.UpdateMoving(Vec3(0));
-    if (IsStoppingAction) return;
-    if (++_steps >= NonStoppingSteps) Initializer._stateMachine.SetState<IdleState>();
 }
 
 void Character::ActionState::AnimationExit() {
-    if (IsStoppingAction) Initializer._stateMachine.SetState<IdleState>();
+    // A swing played over idle or run (a tapped target) ends without a state to leave.
+    if (!Initializer.IsIn<ActionState>()) return;
+    // A swing at nothing carries no stopping mark, and a tapped target clears the mark of a dig
+    // under way; either would otherwise hold the character here until it jumps, so the end of
+    // any action clip hands back to idle.
+    Initializer._stateMachine.SetState<IdleState>();
 }
 
 // ---- fly ----

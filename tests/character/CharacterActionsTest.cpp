@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "character/CharacterItem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "skins/CharacterSkin.h"
 
 namespace character_test {
 namespace {
@@ -31,6 +33,18 @@ protected:
     HittableProbe& Target(Vec3 position) {
         auto& target = content::BuildBox(Scene(), "Target", position, {0.4f, 0.4f, 0.4f});
         return target.AddComponent<HittableProbe>();
+    }
+    // Frames until the character leaves the action state (limit + 1 when it never does).
+    int FramesInAction(Character& c, int limit = 300) {
+        int frames = 0;
+        while (c.CurrentStateName() == "Character+ActionState" && frames <= limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    static int ClipFrames(const platform::ClipTransition& t) {
+        return static_cast<int>(std::ceil(t.Clip->Length() * t.EndTime() / Step));
     }
     Counts counts;
 };
@@ -115,9 +129,12 @@ TEST_P(EmptyStrikeTest, StrikeAtNothingRaisesHitIdleInIdleAndHitInRun) {
     Frames(10);
     EXPECT_LT(HorizontalSpeed(c), 0.05f);
     EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
-    // Nothing reports the end of a swing at nothing; it hands back by itself.
-    Frames(Character::ActionState::NonStoppingSteps - 10);
-    EXPECT_NE(c.CurrentStateName(), "Character+ActionState");
+    // The swing at nothing hands back to idle when the skin's swing clip ends.
+    auto* skin = c.Object().GetComponentInChildren<CharacterSkin>();
+    ASSERT_NE(skin, nullptr);
+    const int swing = ClipFrames(skin->HitClipTransition);
+    EXPECT_NEAR(FramesInAction(c) + 10, swing, 2);
+    EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EmptyStrikeTest,
@@ -144,13 +161,17 @@ TEST_F(CharacterActionsTest, StrikeAtAHittableInReachDigsItWithTheDamage) {
     EXPECT_EQ(target.lastDamage, 7);
     EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
     EXPECT_TRUE(c.SAction().IsStoppingAction);
-    Frames(40);
-    // A dig brakes to a stop, turns toward the target and waits for the animation's end.
+    // A dig brakes to a stop, turns toward the target and lasts as long as the skin's dig clip.
+    auto* skin = c.Object().GetComponentInChildren<CharacterSkin>();
+    ASSERT_NE(skin, nullptr);
+    const int dig = ClipFrames(skin->DigClipTransition);
+    ASSERT_GT(dig, 25);
+    Frames(dig - 3);
     EXPECT_LT(HorizontalSpeed(c), 0.01f);
     const Vec3 to = target.Node().Position() - c.Node().Position();
     EXPECT_NEAR(c.Node().EulerAngles().y, std::atan2(to.x, to.z) * platform::Math::Rad2Deg, 2.0f);
     EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
-    c.SAction().AnimationExit();
+    EXPECT_LE(FramesInAction(c), 6);
     EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
 }
 

@@ -24,7 +24,7 @@ TEST_F(CharacterAudioTest, StrikesAndJumpsPlayTheirShippedSounds) {
 
     Tap("leftCtrl");  // a swing at nothing
     EXPECT_EQ(Heard(), (std::vector<std::string>{"strike"}));
-    Frames(Character::ActionState::NonStoppingSteps + 5);
+    Frames(45);  // the swing clip ends and hands back to idle
     ASSERT_EQ(c.CurrentStateName(), "Character+IdleState");
 
     Tap("space");
