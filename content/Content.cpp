@@ -3,6 +3,7 @@
 #include "EmbeddedTexts.h"
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
+#include "pets/Pets.h"
 #include "scenes/Scenes.h"
 #include "values/CurrencyIcons.h"
 
@@ -18,6 +19,7 @@ void RegisterContent() {
     RegisterCharacterTemplate();
     RegisterCharacterScriptCommands();
     RegisterCurrencyIcons();
+    RegisterPetTemplates();
 }
 
 }  // namespace content

@@ -215,6 +215,26 @@ std::vector<DigableKind> MakeKinds() {
     return k;
 }
 
+// The quarry between the start and the moving platform: small rocks in front, rich veins behind.
+void BuildQuarry(platform::Scene& scene) {
+    struct Spot {
+        const char* kind;
+        Vec3 position;
+    };
+    const Spot spots[] = {
+        {"pebble", {-6, 0, -3.5f}},     {"stone", {-4, 0, -3.5f}},     {"sandstone", {-2, 0, -3.8f}},
+        {"boulder", {0.4f, 0, -4}},     {"coal", {2.8f, 0, -3.8f}},    {"copper", {5.2f, 0, -3.6f}},
+        {"iron", {-6, 0, -6.6f}},       {"silver", {-3.4f, 0, -6.8f}}, {"gold", {-0.6f, 0, -7}},
+        {"amethyst", {2.2f, 0, -6.8f}}, {"emerald", {4.8f, 0, -6.8f}}, {"diamond", {-9.5f, 0, -6.5f}},
+        {"ruby", {8.6f, 0, -8.2f}},     {"pebble", {-1, 0, -1.8f}},    {"stone", {1.6f, 0, -2}}};
+    float yaw = 0;
+    for (const Spot& spot : spots)
+        if (const DigableKind* kind = FindDigableKind(spot.kind)) {
+            BuildDiggable(scene, *kind, spot.position, yaw);
+            yaw += 67;
+        }
+}
+
 }  // namespace
 
 const std::vector<DigableKind>& DigableKinds() {
@@ -282,6 +302,12 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
         platform::Tweens::ScaleTo(*modelNode, 1.0f, 0.25f);
     };
     return mine;
+}
+
+void BuildMiningArea(platform::Scene& scene, Character& character) {
+    platform::SceneBatch batch(scene);
+    BuildMiningDependencies(scene, &character);
+    BuildQuarry(scene);
 }
 
 }  // namespace content

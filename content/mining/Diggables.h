@@ -39,6 +39,9 @@ const DigableKind* FindDigableKind(const std::string& id);
 // diggables. Call once per scene, after the character exists.
 LocationDependencies& BuildMiningDependencies(platform::Scene& scene, Character* character);
 
+// The game scene's mining: the registry and the quarry of every kind near the start.
+void BuildMiningArea(platform::Scene& scene, Character& character);
+
 // A diggable of the kind standing on the ground at position (y is the ground height).
 MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, platform::Vec3 position,
                           float yaw = 0);

@@ -3,6 +3,8 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "hud/Hud.h"
+#include "mining/Diggables.h"
+#include "pets/Pets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -19,6 +21,8 @@ void BuildGameScene(platform::Scene& scene) {
     const ArenaParts arena = BuildArena(scene);
     BuildHud(scene);
     Character& character = BuildCharacter(scene, arena.start);
+    BuildMiningArea(scene, character);
+    BuildPetSystem(scene, character);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);

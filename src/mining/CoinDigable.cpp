@@ -24,6 +24,7 @@ void CoinDigable::DestroyVisual() {
         e.Amount =
             e.SplitAmount > 0 ? platform::Math::RoundHalfEven(a / static_cast<float>(e.SplitAmount)) : 0;
         for (int i = 0; i < e.SplitAmount; ++i) {
+            if (!platform::Templates::Has(e.DropCurrencyTemplate)) continue;
             platform::SceneObject* piece =
                 platform::Templates::Instantiate(Object().GetScene(), e.DropCurrencyTemplate, nullptr, at);
             if (piece) ++_piecesDropped;
