@@ -1,5 +1,8 @@
 #include "mining/Diggables.h"
 
+#include <cmath>
+#include <memory>
+
 #include "character/RaycastInteractionTarget.h"
 #include "mining/CoinDigable.h"
 #include "mining/DigableCircle.h"
@@ -11,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -125,21 +129,21 @@ platform::Image& BarImage(platform::Scene& scene, SceneObject& parent, const cha
 DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind& kind) {
     auto& object = scene.CreateObject("HealthBar:" + rock.Name(), &BarCanvas(scene));
     auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.sizeDelta = {190, 54};
+    rect.sizeDelta = {240, 70};
     auto& group = object.AddComponent<platform::CanvasGroup>();
     group.blocksRaycasts = false;
     auto& ui = object.AddComponent<DigableUI>();
     auto& health = scene.CreateObject("Health", &object);
     health.AddComponent<platform::RectTransform>().StretchToParent();
-    BarImage(scene, health, "Back", {0.08f, 0.06f, 0.06f, 0.8f}, {180, 26}, false);
-    auto& sub = BarImage(scene, health, "SubFill", {1, 0.92f, 0.75f, 1}, {170, 17}, true);
-    auto& fill = BarImage(scene, health, "Fill", {0.36f, 0.86f, 0.3f, 1}, {170, 17}, true);
+    BarImage(scene, health, "Back", {0.08f, 0.06f, 0.06f, 0.8f}, {230, 34}, false);
+    auto& sub = BarImage(scene, health, "SubFill", {1, 0.92f, 0.75f, 1}, {218, 23}, true);
+    auto& fill = BarImage(scene, health, "Fill", {0.36f, 0.86f, 0.3f, 1}, {218, 23}, true);
     auto& textObject = scene.CreateObject("Text", &health);
     auto& textRect = textObject.AddComponent<platform::RectTransform>();
-    textRect.sizeDelta = {190, 30};
-    textRect.anchoredPosition = {0, 28};
+    textRect.sizeDelta = {240, 40};
+    textRect.anchoredPosition = {0, 38};
     auto& label = textObject.AddComponent<platform::Label>();
-    label.SetFontSize(24);
+    label.SetFontSize(34);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.color = {1, 1, 1, 1};
     label.raycastTarget = false;
@@ -153,14 +157,40 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
     return ui;
 }
 
+// A flat ring one metre across lying on the ground, facing up.
+const char* RingMesh() {
+    static const char* name = "digableRing";
+    static bool added = false;
+    if (added) return name;
+    added = true;
+    constexpr int segments = 48;
+    constexpr float outer = 0.5f, inner = 0.4f;
+    std::vector<platform::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2 * platform::Math::Pi * static_cast<float>(i) / segments;
+        const float c = std::cos(a), s = std::sin(a);
+        vertices.push_back({{c * outer, 0, s * outer}, {0, 1, 0}, {static_cast<float>(i) / segments, 1}});
+        vertices.push_back({{c * inner, 0, s * inner}, {0, 1, 0}, {static_cast<float>(i) / segments, 0}});
+    }
+    for (std::uint32_t i = 0; i < segments; ++i) {
+        const std::uint32_t o0 = 2 * i, i0 = o0 + 1, o1 = o0 + 2, i1 = o0 + 3;
+        // Counter-clockwise seen from above, so the face points up.
+        indices.insert(indices.end(), {o0, i0, o1, o1, i0, i1});
+    }
+    platform::MeshLibrary::Shared().Add(
+        std::make_shared<const platform::Mesh>(name, std::move(vertices), std::move(indices)));
+    return name;
+}
+
 DigableCircle& BuildCircle(platform::Scene& scene, SceneObject& rock, const DigableKind& kind) {
     auto& object = scene.CreateObject("Circle", &rock);
-    object.Node().SetLocalPosition({0, 0.03f, 0});
-    object.Node().SetLocalScale({kind.size * 1.6f, 0.02f, kind.size * 1.6f});
+    object.Node().SetLocalPosition({0, 0.04f, 0});
+    object.Node().SetLocalScale(Vec3(kind.size * 1.7f + 0.6f));
     platform::Material material;
     material.baseColor = {1, 1, 1, 0};
     material.unlit = true;
-    object.AddComponent<platform::MeshRenderer>("cylinder", material);
+    object.AddComponent<platform::MeshRenderer>(RingMesh(), material);
     auto& circle = object.AddComponent<DigableCircle>();
     object.SetActive(false);
     return circle;
