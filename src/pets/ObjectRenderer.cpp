@@ -36,6 +36,7 @@ std::shared_ptr<platform::Picture> ObjectRenderer::CaptureModel(const PetData& m
         _reportedUnavailable = true;
         return nullptr;
     }
+    screenshotCamera->SetCullingMask(1u << CaptureLayer);
     if (directionalLight) directionalLight->SetEnabled(true);
     platform::SceneObject* instance =
         platform::Templates::Instantiate(Object().GetScene(), model.Template, &Object());

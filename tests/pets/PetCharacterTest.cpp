@@ -1,14 +1,16 @@
 // The inventory plugged into a real character and scene: strike damage, followers, and a tap
 // that sends a follower to dig.
 #include "PetFixture.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "character/RaycastInteractionTarget.h"
 #include "mining/Diggables.h"
 #include "mining/MineObject.h"
 #include "pets/PetSystemSettings.h"
 #include "pets/PlayerPet.h"
 #include "platform/physics/Rigidbody.h"
-#include "templates/CharacterTemplate.h"
 
 using namespace pets_test;
 

@@ -1,6 +1,9 @@
 // The inventory's ordering and equip rules, driven through a real inventory component.
 #include <set>
 
+#include "pets/ObjectRenderer.h"
+#include "platform/render/Camera.h"
+
 #include "PetFixture.h"
 
 using namespace pets_test;
@@ -137,4 +140,19 @@ TEST_F(PetInventoryTest, RandomPetsComeFromTheCatalogue) {
     }
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(inv.GetRandomPetInGroup(2), nullptr) << "an empty group";
+}
+
+TEST_F(PetInventoryTest, PreviewsWithoutGlStayEmptyWithOneLogLine) {
+    auto& inv = Inventory({{"a", 1}, {"b", 2}});
+    auto& studio = Scene().CreateObject("Studio");
+    auto& renderer = studio.AddComponent<ObjectRenderer>();
+    renderer.screenshotCamera = &Scene().CreateObject("Camera", &studio).AddComponent<platform::Camera>();
+    inv.objectRenderer = &renderer;
+    platform::LogCapture log;
+    rt.RunFrames(2);
+    EXPECT_EQ(Kind_(inv, "a").Sprite(), nullptr);
+    std::size_t lines = 0;
+    for (const auto& line : log.Lines())
+        lines += line.text.find("pet previews stay empty") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
 }
