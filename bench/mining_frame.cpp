@@ -15,7 +15,9 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Settings.h"
 #include "support/AllocationCounter.h"
-#include "templates/CharacterTemplate.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
+#include "character/CharacterBuilder.h"
 
 namespace {
 

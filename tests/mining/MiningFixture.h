@@ -16,7 +16,9 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "templates/CharacterTemplate.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
+#include "character/CharacterBuilder.h"
 
 namespace mining_test {
 
