@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/NumberFormat.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
@@ -13,7 +14,7 @@
 
 namespace {
 std::string HpText(float hp) {
-    return std::to_string(static_cast<long long>(platform::Math::RoundHalfEven(hp)));
+    return platform::NumberFormat::FloatText(platform::Math::RoundHalfEven(hp));
 }
 
 platform::Routine CloseAfter(DigableUI& ui) {
