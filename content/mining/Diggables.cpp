@@ -256,7 +256,7 @@ void BuildQuarry(platform::Scene& scene) {
         {"boulder", {0.4f, 0, -4}},     {"coal", {2.8f, 0, -3.8f}},    {"copper", {5.2f, 0, -3.6f}},
         {"iron", {-6, 0, -6.6f}},       {"silver", {-3.4f, 0, -6.8f}}, {"gold", {-0.6f, 0, -7}},
         {"amethyst", {2.2f, 0, -6.8f}}, {"emerald", {4.8f, 0, -6.8f}}, {"diamond", {-9.5f, 0, -6.5f}},
-        {"ruby", {8.6f, 0, -8.2f}},     {"pebble", {-1, 0, -1.8f}},    {"stone", {1.6f, 0, -2}}};
+        {"ruby", {-9, 0, -9.8f}},     {"pebble", {-1, 0, -1.8f}},    {"stone", {1.6f, 0, -2}}};
     float yaw = 0;
     for (const Spot& spot : spots)
         if (const DigableKind* kind = FindDigableKind(spot.kind)) {
