@@ -4,6 +4,7 @@
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
 #include "mining/Drops.h"
+#include "pets/Pets.h"
 #include "scenes/Scenes.h"
 #include "values/CurrencyIcons.h"
 #include "skins/Skins.h"
@@ -22,6 +23,7 @@ void RegisterContent() {
     RegisterCurrencyIcons();
     RegisterDrops();
     RegisterSkinTemplates();
+    RegisterPetTemplates();
 }
 
 }  // namespace content

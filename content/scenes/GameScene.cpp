@@ -4,6 +4,8 @@
 #include "character/CharacterBuilder.h"
 #include "hud/Hud.h"
 #include "mining/Drops.h"
+#include "mining/Diggables.h"
+#include "pets/Pets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -26,6 +28,8 @@ void BuildGameScene(platform::Scene& scene) {
                hud.wallet.coins && hud.wallet.coins->_icon ? &hud.wallet.coins->_icon->Node() : nullptr);
     Character& character = BuildCharacter(scene, arena.start);
     BuildSkinCatalogue(scene, &character);
+    BuildMiningArea(scene, character);
+    BuildPetSystem(scene, character);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);

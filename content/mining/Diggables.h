@@ -1,0 +1,49 @@
+#pragma once
+// The diggable kinds of the game and the builders that stand them in a scene: the rock with its
+// collider, health, tap target, model, hit and break particles and ground circle, and its health
+// bar on the shared bar canvas.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+class Character;
+class LocationDependencies;
+class MineObject;
+
+namespace content {
+
+enum class DigableLook { Rock, Vein, Crystal };
+
+struct DigableKind {
+    std::string id;  // also the balance keys: "hp_" + id, "drop_" + id
+    std::string name;
+    float hp = 10;             // authored health until the tables sync
+    std::vector<float> drops;  // amount per currency number, as the drop row reads
+    DigableLook look = DigableLook::Rock;
+    float size = 1;  // metres across, roughly
+    platform::Color rock{0.55f, 0.55f, 0.58f, 1};
+    platform::Color ore{0.55f, 0.55f, 0.58f, 1};
+};
+
+// Every kind, small rocks first and rich veins last.
+const std::vector<DigableKind>& DigableKinds();
+const DigableKind* FindDigableKind(const std::string& id);
+
+// The screen canvas the health bars float on, the circle container and the scene registry of
+// diggables. Call once per scene, after the character exists.
+LocationDependencies& BuildMiningDependencies(platform::Scene& scene, Character* character);
+
+// The game scene's mining: the registry and the quarry of every kind near the start.
+void BuildMiningArea(platform::Scene& scene, Character& character);
+
+// A diggable of the kind standing on the ground at position (y is the ground height).
+MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, platform::Vec3 position,
+                          float yaw = 0);
+
+}  // namespace content

@@ -1,0 +1,59 @@
+#pragma once
+// The pet kinds of the game (five rarity groups), their models, and the pieces of a scene's pet
+// system: the inventory with its catalogue, the preview renderer, the player's start-up and the
+// damage sync of the catalogue's models.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+class Scene;
+}
+class Character;
+class PetInventorySystem;
+
+namespace content {
+
+enum class PetShape {
+    Mole,
+    Bunny,
+    Chick,
+    Piglet,
+    Fox,
+    Frog,
+    Penguin,
+    Cat,
+    Owl,
+    Beetle,
+    Panda,
+    Bat,
+    Golem,
+    Dragon,
+    Phoenix
+};
+
+struct PetKind {
+    std::string id;  // the decimal text chest rewards use
+    std::string name;
+    int rarity = 0;  // PetItemData::ItemType
+    int damage = 1;  // authored until the tables sync ("pet_" + id)
+    bool flies = false;
+    PetShape shape = PetShape::Mole;
+    platform::Color body{1, 1, 1, 1};
+    platform::Color accent{1, 1, 1, 1};
+};
+
+const std::vector<PetKind>& PetKinds();
+// The colour shown with a newly obtained pet of each rarity.
+platform::Color RarityColor(int rarity);
+
+// Registers one model template per kind ("Pet:" + id) and the follower group ("PetOrigin").
+void RegisterPetTemplates();
+
+// The pet system of a scene, for the player's character. The first pet kind is given to a
+// player who owns none, until the tutorial takes that over.
+PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character);
+
+}  // namespace content

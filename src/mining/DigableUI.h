@@ -1,0 +1,49 @@
+#pragma once
+// The floating health bar of a diggable: a screen-space element that follows a point above the
+// diggable. It grows in with a hit, shows the health at once and a trailing bar that follows
+// slowly, and closes 5 s after the last hit.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class CanvasGroup;
+class Image;
+class Label;
+class RectTransform;
+class SceneNode;
+}  // namespace platform
+
+class DigableUI : public platform::Component {
+public:
+    static constexpr float CloseDelay = 5;  // seconds without hits before the bar closes
+
+    void SetHealthValue(float value);
+    void SetDamageText(float currentHp, float maxHp);
+    void Show();
+    void Close();
+    float Value() const { return _value; }
+
+    void Enabled() override;
+    void Disabled() override;
+    void LateFrame() override;
+    void Describe(platform::Description& d) const override;
+
+    // Scene configuration.
+    platform::CanvasGroup* _canvasGroup = nullptr;
+    platform::SceneNode* _healthUI = nullptr;
+    platform::Image* _healthFill = nullptr;
+    platform::Image* _healthSubFill = nullptr;
+    platform::Label* _damageText = nullptr;
+    // The world point the bar floats over (the diggable's node plus an offset).
+    platform::SceneNode* _anchor = nullptr;
+    platform::Vec3 _anchorOffset{0, 2, 0};
+
+private:
+    void Place();
+
+    float _value = 1;
+    platform::RoutineHandle _closeRoutine;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The scene's shared references for diggables and the tutorial: the canvas drops fly on, the
+// character, the container of the selection circles, and the player's pet group once it exists.
+
+#include "platform/core/Component.h"
+
+namespace platform {
+class SceneNode;
+}
+class Character;
+class DropUICanvas;
+class IPetGroup;
+
+class LocationDependencies : public platform::Component {
+public:
+    // The active registry: set at creation, cleared when disabled.
+    static LocationDependencies* Get() { return s_get; }
+
+    DropUICanvas* GetDropUICanvas() const { return _dropUICanvas; }
+    ::Character* GetCharacter() const { return _character; }
+    platform::SceneNode* DigableCircles() const { return _digableCircles; }
+    IPetGroup* PlayerPets() const { return _playerPets; }
+    // The pet group plugs in when it is made and unplugs when it goes.
+    void SetPlayerPets(IPetGroup* pets) { _playerPets = pets; }
+
+    void Created() override;
+    void Enabled() override;
+    void Disabled() override;
+    void Describe(platform::Description& d) const override;
+
+    // Scene configuration.
+    DropUICanvas* _dropUICanvas = nullptr;
+    ::Character* _character = nullptr;
+    platform::SceneNode* _digableCircles = nullptr;
+
+private:
+    static inline LocationDependencies* s_get = nullptr;
+    IPetGroup* _playerPets = nullptr;
+};

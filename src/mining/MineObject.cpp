@@ -1,0 +1,71 @@
+#include "mining/MineObject.h"
+
+#include <cmath>
+
+#include "character/Character.h"
+#include "character/RaycastInteractionTarget.h"
+#include "mining/IPetGroup.h"
+#include "mining/LocationDependencies.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+void MineObject::TakeDamage(int damage) {
+    // Several hitters may land in one frame; the first that reaches zero breaks it.
+    if (_broken || Hp.Value <= 0) return;
+    Hp.Value -= static_cast<float>(damage);
+    OnDamageTaken.Raise(damage);
+    if (Hp.Value <= 0) DestroyThis();
+}
+
+void MineObject::Sync() {
+    Hp.Sync();
+}
+
+void MineObject::DestroyThis() {
+    if (_broken) return;
+    _broken = true;
+    OnDestroy.Raise();
+    _onGeneratedDestroy.Raise(*this);
+    Object().GetScene().Destroy(Object());
+}
+
+void MineObject::SendPetToThis(IPetGroup& petSystem) {
+    OnSelected.Raise();
+    petSystem.SendPetToMine(*this);
+}
+
+void MineObject::InteractedByRaycast() {
+    if (LocationDependencies* dependencies = LocationDependencies::Get())
+        if (IPetGroup* pets = dependencies->PlayerPets()) SendPetToThis(*pets);
+    Character* character = Character::Instance();
+    if (!character || _broken) return;
+    const platform::Vec3 own = Node().Position();
+    const platform::Vec3 other = character->Node().Position();
+    const float dx = own.x - other.x, dz = own.z - other.z;
+    if (std::sqrt(dx * dx + dz * dz) < character->HitDistance) character->Hit(*this, own);
+}
+
+void MineObject::Enabled() {
+    if (_raycastInteractionTarget && !_subscribed) {
+        _raycastInteractionTarget->OnActivated.Add(this, &MineObject::InteractedByRaycast);
+        _subscribed = true;
+    }
+}
+
+void MineObject::Disabled() {
+    if (_raycastInteractionTarget && _subscribed) {
+        _raycastInteractionTarget->OnActivated.Remove(this, &MineObject::InteractedByRaycast);
+        _subscribed = false;
+    }
+}
+
+void MineObject::Destroyed() {
+    OnGone.Raise();
+}
+
+void MineObject::Describe(platform::Description& d) const {
+    d.Set("Hp", Hp.Value);
+    d.Set("SyncId", Hp.SyncId);
+    d.Set("DigRadius", DigRadius);
+    d.Set("broken", _broken);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The component on every pet model: its damage (synced from the balance tables), the scale on
+// that damage, its hit interval and how it moves. The catalogue holds one detached prototype per
+// pet kind; a follower instance copies the prototype's configuration when it is made.
+
+#include <memory>
+#include <string>
+
+#include "pets/PlayerPet.h"
+#include "platform/core/Component.h"
+
+class FloatVariable;
+
+class PetData : public platform::Component {
+public:
+    // Stand-in for the balance table's IntFromArraySync until the economy's sync kinds exist.
+    struct IntFromArraySync {
+        std::string SyncId;
+        int Index = 0;
+        int Value = 0;
+        void Sync() {}
+    };
+
+    PlayerPet::PetType type = PlayerPet::PetType::onGround;
+    IntFromArraySync Damage;
+    std::shared_ptr<FloatVariable> _damageScale;  // unset counts as 1
+    float HitInterval = 1;                        // seconds between two hits while digging
+    std::string Template;                         // the model template a follower is made from
+
+    // _damageScale × Damage.Value as floats, truncated toward zero: the pet's power.
+    int ScaledDamage() const;
+    // "10<color=#00FF00FF>(+5)" for base 10 and scale 1.5; the colour tag is left open.
+    std::string DamageStr() const;
+    PlayerPet::PetType GetPetType() const { return type; }
+    void Sync();
+
+    // Takes the prototype's configuration (not its scene placement).
+    void CopyFrom(const PetData& prototype);
+
+    void Describe(platform::Description& d) const override;
+
+private:
+    float Scale() const;
+};

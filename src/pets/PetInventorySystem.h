@@ -1,0 +1,143 @@
+#pragma once
+// Everything the player has in the way of pets: the catalogue (one group per rarity), the owned
+// entries in descending order of power, and which units are equipped (at most five). The best
+// equipped pet is the character's strike damage. The inventory is stored whole on every change
+// as JSON under "PetSystem", with its format version under "PetSysV".
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/IDamageSource.h"
+#include "pets/PetItemData.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class Rigidbody;
+}
+class Character;
+class ObjectRenderer;
+class PlayerPet;
+
+class PetInventorySystem : public platform::Component, public IDamageSource {
+public:
+    static constexpr const char* SaveKey = "PetSystem";
+    static constexpr const char* VersionKey = "PetSysV";
+    // Where a stored text that cannot be read is kept, so that no release loses it.
+    static constexpr const char* BackupKey = "PetSystemBackup";
+
+    struct PetRarityGroup {
+        platform::Color Color{1, 1, 1, 1};
+        std::vector<std::shared_ptr<PetItemData>> DataArray;
+        int Count() const { return static_cast<int>(DataArray.size()); }
+    };
+
+    struct PetSaved {
+        PetSaved() = default;
+        explicit PetSaved(::PetItemData& data) : id(data.Name()), PetItemData(&data) {}
+
+        const std::string& Id() const { return id; }
+        int Power() const { return PetItemData ? PetItemData->Power() : 0; }
+
+        std::string id;
+        ::PetItemData* PetItemData = nullptr;  // not stored; resolved by id
+        int Count = 1;
+        int Equiped = 0;
+    };
+
+    struct PetSystemData {
+        int openedEggs = 0;
+        std::vector<std::string> equipedPets;  // legacy; always written empty
+        std::vector<PetSaved> petsInInventory;
+    };
+
+    static PetInventorySystem* Instance() { return s_instance; }
+
+    int MaxPower() const;
+    // The character's strike damage: MaxPower.
+    int Damage() const override;
+    void AddPet(PetItemData& data);
+    void AddPet(const std::string& id);
+    PetItemData* GetPet(const std::string& id) const;
+    void EquipPet(PetItemData& data, bool update);
+    void UnequipPet(PetItemData& data, bool update);
+    void UnequipAll();
+    void EquipBest();
+    void AddToEquipedUnsafe(PetItemData& data, int count, bool inreaseEquipped);
+    static PetSaved* GetPetInPetSavedList(const std::vector<PetSaved*>& list, const PetItemData& data);
+    PetSaved* GetMinPowerPet();
+    void UpdateMinPower();
+    static bool HavePetInInventory(const PetItemData& data);
+    int GetItemCount(const PetItemData& item) const;
+    PetItemData* GetRandomPet() const;
+    PetItemData* GetRandomPetInGroup(int group) const;
+    platform::Color GetRarityColor(int index) const;
+    static const std::string& GetPetOrigin();
+    void AddOpenedEgg() { ++openedEggs; }
+    int GetOpenedEggs() const { return openedEggs; }
+    void InitializePlayer(platform::Rigidbody& player);
+    void Load();
+    static void Save();
+    void ClearData();
+    void UpdatePets();
+    void LoadPets();
+    void Close();
+    void InitializeSprites();
+
+    // The stored text of a record, byte for byte as the game writes it.
+    static std::string WriteRecord(const PetSystemData& data);
+
+    const std::vector<std::unique_ptr<PetSaved>>& Inventory() const { return _petsInInventory; }
+    const std::vector<PetSaved*>& EquippedPets() const { return _equippedPets; }
+    int EquippedPetsCount() const { return _equippedPetsCount; }
+    int TotalPets() const { return _totalPets; }
+    int MinPower() const { return _minPower; }
+    PlayerPet* GetPlayerPet() const { return playerPet; }
+
+    void Created() override;
+    void FirstFrame() override;
+    void Destroyed() override;
+    void Describe(platform::Description& d) const override;
+
+    static inline platform::Event<> OnPetPurchased;
+    static inline platform::Event<> Equipped;
+    static inline platform::Event<> OnClosed;
+
+    // Scene configuration.
+    std::vector<PetRarityGroup> petGroups;  // element i holds the kinds of rarity i
+    int petItemDataCount = 0;
+    std::string petOrigin;  // template of a follower group
+    ObjectRenderer* objectRenderer = nullptr;
+    // Played on every equip; unset: silent.
+    std::function<void()> equipSound;
+
+    int openedEggs = 0;
+
+private:
+    PetSaved* InventoryEntry(const PetItemData& data) const;
+    void InsertByPower(std::vector<PetSaved*>& list, PetSaved& entry);
+    void PlugIntoCharacter();
+    void PlayEquipSound();
+    // Reads the stored list into out; false (text kept under BackupKey, logged) when unreadable.
+    bool ReadEntries(const std::string& text, std::vector<PetSaved>& out, const char* format);
+    // Finds the entry's kind; an unknown id is logged and kept aside for the next save.
+    bool Resolve(PetSaved& entry);
+
+    static inline PetInventorySystem* s_instance = nullptr;
+
+    const int _slotsNumber = 5;
+    std::vector<std::unique_ptr<PetSaved>> _petsInInventory;
+    // Stored entries whose id names no pet kind of this catalogue: kept, and written back.
+    std::vector<PetSaved> _unknownPets;
+    std::vector<PetSaved*> _equippedPets;
+    int _equippedPetsCount = 0;
+    int _totalPets = 0;
+    int _minPower = 0;
+    platform::Rigidbody* playerPetOrigin = nullptr;
+    PlayerPet* playerPet = nullptr;
+    Character* _pluggedCharacter = nullptr;
+    int previousType = -1;
+};

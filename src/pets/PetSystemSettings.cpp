@@ -1,0 +1,35 @@
+#include "pets/PetSystemSettings.h"
+
+#include "pets/PetInventorySystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody.h"
+
+void PetSystemSettings::Created() {
+    s_instance = this;
+}
+
+void PetSystemSettings::FirstFrame() {
+    PetInventorySystem* inventory = PetInventorySystem::Instance();
+    if (!inventory || !player) {
+        platform::Log::Warning("PetSystemSettings '{}': no {}; the player's pets are not started",
+                               Object().Path(),
+                               inventory ? "player body configured" : "PetInventorySystem in the scene");
+        return;
+    }
+    inventory->InitializePlayer(*player);
+}
+
+void PetSystemSettings::Destroyed() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void PetSystemSettings::OpenEgg(bool state) {
+    if (!s_instance) return;
+    for (platform::SceneObject* object : s_instance->ToDisableOnOpenEgg)
+        if (object) object->SetActive(state);
+}
+
+void PetSystemSettings::Describe(platform::Description& d) const {
+    d.Set("player", player ? player->Object().Path() : std::string());
+}

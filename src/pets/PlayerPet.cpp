@@ -1,0 +1,257 @@
+#include "pets/PlayerPet.h"
+
+#include <cmath>
+
+#include "mining/LocationDependencies.h"
+#include "mining/MineObject.h"
+#include "pets/PetData.h"
+#include "pets/PetInventorySystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+using platform::Quat;
+using platform::Vec3;
+
+namespace {
+constexpr float TravelSpeed = 15;  // metres per second of a pet going to or from a dig target
+constexpr float RelinkDistance = 2;
+
+Quat LookAlong(const Vec3& direction) {
+    if (platform::Math::Length(direction) < 1e-6f) return Quat(1, 0, 0, 0);
+    const Vec3 dir = platform::Math::Normalize(direction);
+    const Vec3 up = std::fabs(platform::Math::Dot(dir, platform::Math::Up)) > 0.9999f
+                        ? platform::Math::Forward
+                        : platform::Math::Up;
+    return platform::Math::LookRotation(dir, up);
+}
+
+Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {
+    const Vec3 d = to - from;
+    const float length = platform::Math::Length(d);
+    if (length <= maxStep || length < 1e-6f) return to;
+    return from + d / length * maxStep;
+}
+}  // namespace
+
+void PlayerPet::PetReference::ResetDelay() {
+    HitDelay = petData ? petData->HitInterval : 0;
+}
+
+PlayerPet* PlayerPet::Initialize(platform::SceneNode& target) {
+    if (!platform::Engine::HasCurrent()) return nullptr;
+    platform::Scene& scene = platform::Engine::Current().ActiveScene();
+    const std::string& origin = PetInventorySystem::GetPetOrigin();
+    platform::SceneObject* object = nullptr;
+    if (!origin.empty() && platform::Templates::Has(origin))
+        object = platform::Templates::Instantiate(scene, origin);
+    if (!object) object = &scene.CreateObject("PlayerPets");
+    PlayerPet* group = object->GetComponent<PlayerPet>();
+    if (!group) group = &object->AddComponent<PlayerPet>();
+    group->_targetCharacterT = &target;
+    s_main = group;
+    if (LocationDependencies* dependencies = LocationDependencies::Get()) dependencies->SetPlayerPets(group);
+    return group;
+}
+
+int PlayerPet::AddPet(const PetData& petModel) {
+    return AddPet(petModel, petModel.GetPetType());
+}
+
+int PlayerPet::AddPet(const PetData& petModel, PetType type) {
+    platform::SceneObject* instance = nullptr;
+    if (!petModel.Template.empty())
+        instance = platform::Templates::Instantiate(Object().GetScene(), petModel.Template, &Object());
+    if (!instance) instance = &Object().GetScene().CreateObject("Pet", &Object());
+    PetData* data = instance->GetComponent<PetData>();
+    if (!data) data = &instance->AddComponent<PetData>();
+    data->CopyFrom(petModel);
+
+    PetReference pet;
+    pet.petData = data;
+    pet.petType = type;
+    pet.TiltSlidedTime = platform::Random::Range(0.0f, 2.0f);
+    pets.push_back(pet);
+    InitializePositions();
+
+    const float scale = offsetSettings._uniformScale;
+    if (_targetCharacterT)
+        instance->Node().SetPosition(_targetCharacterT->Position() +
+                                     _targetCharacterT->Rotation() * pets.back().Position);
+    instance->Node().SetLocalScale(Vec3(scale));
+    // The balance tables may still be on their way; the follower's damage syncs when they are.
+    data->Sync();
+    return static_cast<int>(pets.size()) - 1;
+}
+
+void PlayerPet::RemovePet(int id) {
+    if (id < 0 || id >= static_cast<int>(pets.size())) return;
+    PetReference& pet = pets[static_cast<std::size_t>(id)];
+    Unlisten(pet);
+    if (pet.petData) Object().GetScene().Destroy(pet.petData->Object());
+    pets.erase(pets.begin() + id);
+}
+
+void PlayerPet::RemoveLast() {
+    RemovePet(static_cast<int>(pets.size()) - 1);
+}
+
+void PlayerPet::RemoveAll() {
+    for (PetReference& pet : pets) {
+        Unlisten(pet);
+        if (pet.petData) Object().GetScene().Destroy(pet.petData->Object());
+    }
+    pets.clear();
+}
+
+void PlayerPet::InitializePositions() {
+    const int c = offsetSettings.GetColumnsCount();
+    const int n = static_cast<int>(pets.size());
+    const Vec3 offset = offsetSettings.offsetOfTarget;
+    const platform::Vec2 spacing = offsetSettings.spacing;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / c;
+        const int col = i - c * row;
+        const int k = std::min(c, n - c * row);
+        const float jx = platform::Random::Range(-0.5f, 0.5f);
+        const float jz = platform::Random::Range(-0.5f, 0.5f);
+        const float jy = platform::Random::Range(-0.2f, 0.2f);
+        PetReference& pet = pets[static_cast<std::size_t>(i)];
+        pet.Position.x = offset.x + jx + spacing.x * (static_cast<float>(col) + 0.5f) -
+                         spacing.x * static_cast<float>(k) * 0.5f;
+        pet.Position.y = offset.y + jy;
+        pet.Position.z = offset.z + jz - spacing.y * static_cast<float>(row);
+        pet.Place = row + 1;
+    }
+}
+
+void PlayerPet::SendPetToMine(MineObject& mineObject) {
+    platform::Log::Info("SendPetToMine {}", mineObject.Object().Name());
+    const int n = static_cast<int>(pets.size());
+    if (n == 0) return;
+    const int i = (_lastSentPet + 1) % n;
+    _lastSentPet = i;
+    for (int j = i; j < n; ++j)
+        if (!pets[static_cast<std::size_t>(j)]._mineTarget)
+            return SetMineTarget(pets[static_cast<std::size_t>(j)], mineObject);
+    for (int j = 0; j < _lastSentPet; ++j)
+        if (!pets[static_cast<std::size_t>(j)]._mineTarget)
+            return SetMineTarget(pets[static_cast<std::size_t>(j)], mineObject);
+    SetMineTarget(pets[static_cast<std::size_t>(_lastSentPet)], mineObject);
+}
+
+void PlayerPet::SetMineTarget(PetReference& pet, MineObject& target) {
+    Unlisten(pet);
+    PetData* data = pet.petData;
+    pet._mineTarget = &target;
+    pet._destroyKey = target.OnDestroy.Add(this, [this, data] { ClearMineTarget(data); });
+    pet._goneKey = target.OnGone.Add(this, [this, data] { ClearMineTarget(data); });
+    pet.IsLinked = false;
+}
+
+void PlayerPet::ClearMineTarget(PetData* data) {
+    for (PetReference& pet : pets)
+        if (pet.petData == data) {
+            Unlisten(pet);
+            return;
+        }
+}
+
+void PlayerPet::Unlisten(PetReference& pet) {
+    if (!pet._mineTarget) return;
+    pet._mineTarget->OnDestroy.Remove(pet._destroyKey);
+    pet._mineTarget->OnGone.Remove(pet._goneKey);
+    pet._mineTarget = nullptr;
+}
+
+float PlayerPet::ApplyTilt(Quat& q, float t, float limit) const {
+    const float h = std::sin(tiltSpeed * t);
+    const Vec3 e = platform::Math::ToEuler(q);
+    q = platform::Math::FromEuler(Vec3(tiltFactor * std::fabs(h), e.y, e.z + tiltFactor * h / 10));
+    return 1 + std::min(limit, 0.4f) * std::fabs(h);
+}
+
+void PlayerPet::FirstFrame() {
+    InitializePositions();
+    for (PetReference& pet : pets)
+        if (pet.petData) pet.petData->Node().SetPosition(pet.Position);
+}
+
+void PlayerPet::Frame() {
+    if (!_targetCharacterT) return;
+    const float dt = platform::Time::DeltaTime();
+    const float T = platform::Time::TimeSinceLevelLoad();
+    const Vec3 P = _targetCharacterT->Position();
+    const Quat R = _targetCharacterT->Rotation();
+    const float step = TravelSpeed * dt;
+    const float scale = offsetSettings._uniformScale;
+    float b = 0;
+    // Indexed: a hit may break the target, whose handlers clear targets (never add or remove pets).
+    for (std::size_t i = 0; i < pets.size(); ++i) {
+        PetReference& pet = pets[i];
+        if (!pet.petData) continue;
+        platform::SceneNode& node = pet.petData->Node();
+        const Vec3 p = node.Position();
+        Vec3 position = p;
+        Quat rotation = node.Rotation();
+        if (MineObject* m = pet._mineTarget) {
+            const Vec3 d = m->Node().Position() - p;
+            if (m->DigRadius > platform::Math::Length(d)) {
+                pet.HitDelay -= 2 * dt;
+                if (pet.HitDelay <= 0) {
+                    pet.HitDelay = pet.petData->HitInterval;
+                    m->TakeDamage(pet.petData->ScaledDamage() / 2);
+                }
+            } else {
+                rotation = LookAlong(d);
+                position = MoveTowards(p, p + d, step);
+            }
+            node.SetLocalScale(Vec3(ApplyTilt(rotation, T, 0.4f) * scale));
+        } else {
+            const Vec3 s = P + R * pet.Position;
+            if (pet.IsLinked) {
+                rotation = platform::Math::Slerp(rotation, R, rotationSmooth);
+                position = p + (s - p) * platform::Math::Clamp01(movementSmooth);
+                const float moved = platform::Math::Length(position - p);
+                if (moved > 0.03f) {
+                    node.SetLocalScale(Vec3(ApplyTilt(rotation, T + pet.TiltSlidedTime, moved * 4) * scale));
+                } else {
+                    b = std::sin((T + pet.TiltSlidedTime) * 4) / 50;
+                    node.SetLocalScale(Vec3(scale));
+                }
+            } else {
+                const float away = platform::Math::Length(s - p);
+                rotation = LookAlong(s - p);
+                position = MoveTowards(p, s, step);
+                node.SetLocalScale(Vec3(ApplyTilt(rotation, T + pet.TiltSlidedTime, 0.4f) * scale));
+                if (away < RelinkDistance) pet.IsLinked = true;
+            }
+            // The bob is not reset between pets: a moving pet after a resting one takes its value.
+            position += platform::Math::Up * b * 0.25f;
+        }
+        node.SetPositionAndRotation(position, rotation);
+    }
+}
+
+void PlayerPet::Destroyed() {
+    for (PetReference& pet : pets) Unlisten(pet);
+    if (s_main == this) s_main = nullptr;
+    if (LocationDependencies* dependencies = LocationDependencies::Get())
+        if (dependencies->PlayerPets() == this) dependencies->SetPlayerPets(nullptr);
+}
+
+void PlayerPet::Describe(platform::Description& d) const {
+    d.Set("pets", static_cast<int>(pets.size()));
+    d.Set("lastSentPet", _lastSentPet);
+    for (std::size_t i = 0; i < pets.size(); ++i) {
+        const PetReference& pet = pets[i];
+        const std::string key = "pet" + std::to_string(i);
+        d.Set(key + ".target", pet._mineTarget ? pet._mineTarget->Object().Path() : std::string());
+        d.Set(key + ".linked", pet.IsLinked);
+        d.Set(key + ".slot", pet.Position);
+        if (pet.petData) d.Set(key + ".position", pet.petData->Node().Position());
+    }
+}

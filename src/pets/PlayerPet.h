@@ -1,0 +1,97 @@
+#pragma once
+// A follower group: pet models that trail a target node in a loose formation, hop and sway while
+// they move, and can be sent off to dig a diggable on their own. The player's group is
+// MainCharactersPet; the pet inventory empties and refills it on every change.
+
+#include <string>
+#include <vector>
+
+#include "mining/IPetGroup.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class SceneNode;
+}
+class MineObject;
+class PetData;
+
+class PlayerPet : public platform::Component, public IPetGroup {
+public:
+    enum class PetType { onGround = 0, onAir = 1 };
+
+    struct PetOffsetSettings {
+        platform::Vec3 offsetOfTarget{0, 0, -2};  // formation origin in the target's frame
+        platform::Vec2 spacing{1.2f, 1.2f};       // x: between neighbours, y: between rows (backwards)
+        int columnsCount = 3;
+        float _uniformScale = 1;
+
+        // Above 10 counts as 10, below 2 as 1.
+        int GetColumnsCount() const { return columnsCount > 10 ? 10 : (columnsCount < 2 ? 1 : columnsCount); }
+        const platform::Vec3& GetOffsetOfTarget() const { return offsetOfTarget; }
+        const platform::Vec2& GetSpacing() const { return spacing; }
+        void SetOffsetOfTarget(const platform::Vec3& v) { offsetOfTarget = v; }
+    };
+
+    struct PetReference {
+        PetData* petData = nullptr;  // the model instance in the scene
+        PetType petType = PetType::onGround;
+        platform::Vec3 Position{0};  // slot: offset from the target in the target's frame
+        int Place = 1;               // row of the slot, from 1
+        float TiltSlidedTime = 0;    // hop phase, so pets do not hop in step
+        bool IsLinked = true;
+        float HitDelay = 0;
+
+        MineObject* MineTarget() const { return _mineTarget; }
+        void ResetDelay();
+
+        MineObject* _mineTarget = nullptr;
+        platform::HandlerKey _destroyKey;
+        platform::HandlerKey _goneKey;
+    };
+
+    // A group made from the inventory's follower template, following target; it becomes
+    // MainCharactersPet. Null when there is no active scene to put it in.
+    static PlayerPet* Initialize(platform::SceneNode& target);
+    static PlayerPet* MainCharactersPet() { return s_main; }
+
+    int AddPet(const PetData& petModel, PetType type);
+    int AddPet(const PetData& petModel);
+    void RemovePet(int id);
+    void RemoveLast();
+    void RemoveAll();
+    void SetOffset(const platform::Vec3& offset) { offsetSettings.offsetOfTarget = offset; }
+    void SetTargetCharacter(platform::SceneNode* target) { _targetCharacterT = target; }
+    platform::SceneNode* TargetCharacter() const { return _targetCharacterT; }
+    void InitializePositions();
+    void SendPetToMine(MineObject& mineObject) override;
+
+    const std::vector<PetReference>& Pets() const { return pets; }
+    int LastSentPet() const { return _lastSentPet; }
+
+    void FirstFrame() override;
+    void Frame() override;
+    void Destroyed() override;
+    void Describe(platform::Description& d) const override;
+
+    // Scene configuration.
+    PetOffsetSettings offsetSettings;
+    float movementSmooth = 0.12f;  // fraction of the way to its slot a linked pet moves per frame
+    float rotationSmooth = 0.15f;  // fraction of the way to the target's rotation per frame
+    float tiltFactor = 12;         // degrees
+    float tiltSpeed = 9;           // radians per second
+
+private:
+    // Hop tilt of rotation q at time t with limit; returns the stretch factor.
+    float ApplyTilt(platform::Quat& q, float t, float limit) const;
+    void SetMineTarget(PetReference& pet, MineObject& target);
+    void ClearMineTarget(PetData* pet);
+    void Unlisten(PetReference& pet);
+
+    static inline PlayerPet* s_main = nullptr;
+
+    platform::SceneNode* _targetCharacterT = nullptr;
+    std::vector<PetReference> pets;
+    int _lastSentPet = -1;
+};

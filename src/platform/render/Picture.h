@@ -1,0 +1,31 @@
+#pragma once
+// A picture made at run time (a rendered preview): RGBA pixels kept on the CPU side, and a GPU
+// texture made from them on first use, so it can be created, tested and kept without GL.
+
+#include "platform/render/Gl.h"
+#include "platform/render/Screenshot.h"
+
+namespace platform {
+
+class Picture {
+public:
+    explicit Picture(PixelImage pixels, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100)
+        : _pixels(std::move(pixels)), _pivot(pivot), _pixelsPerUnit(pixelsPerUnit) {}
+
+    const PixelImage& Pixels() const { return _pixels; }
+    int Width() const { return _pixels.width; }
+    int Height() const { return _pixels.height; }
+    Vec2 Pivot() const { return _pivot; }
+    float PixelsPerUnit() const { return _pixelsPerUnit; }
+    // Bilinear, no mipmaps; null without a GL context.
+    const gl::Texture* Texture();
+
+private:
+    PixelImage _pixels;
+    Vec2 _pivot;
+    float _pixelsPerUnit;
+    gl::Texture _texture;
+    std::uint64_t _generation = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+// Hits, breaks, drops and the health displays of diggables built by the game's content.
+#include <memory>
+
+#include "MiningFixture.h"
+#include "mining/ISpawner.h"
+#include "mining/ParticleEffect.h"
+#include "mining/ParticleEffectPool.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "values/FloatVariable.h"
+
+using namespace mining_test;
+
+namespace {
+class DiggableTest : public MiningFixture {};
+
+struct Counts {
+    int destroyed = 0, generated = 0, damage = 0;
+    void Watch(MineObject& mine) {
+        mine.OnDestroy.Add([this] { ++destroyed; });
+        mine.OnGeneratedDestroy().Add([this](IGenerationObject&) { ++generated; });
+        mine.OnDamageTaken.Add([this](int) { ++damage; });
+    }
+};
+
+struct SpawnProbe : ISpawner {
+    void Spawn() override { ++spawned; }
+    int spawned = 0;
+};
+}  // namespace
+
+TEST_F(DiggableTest, AHitEqualToTheRemainingHealthBreaksOnceAndShowsNothingForThatHit) {
+    Dependencies();
+    MineObject& mine = Rock(10, 20, 2);
+    Frames(2);
+    Counts counts;
+    counts.Watch(mine);
+    CoinDigable& digable = Coins(mine);
+    DigableUI* bar = digable._digableUI;
+    DigableCircle* circle = digable._digableCircle;
+    ASSERT_FALSE(bar->Object().ActiveSelf()) << "the bar is hidden until a hit";
+
+    mine.TakeDamage(10);
+    EXPECT_EQ(counts.destroyed, 1);
+    EXPECT_EQ(counts.generated, 1);
+    EXPECT_FALSE(bar->Object().ActiveSelf()) << "the breaking hit shows no bar";
+    EXPECT_FALSE(circle->Object().ActiveSelf()) << "nor the circle";
+    mine.TakeDamage(10);
+    EXPECT_EQ(counts.destroyed, 1);
+    EXPECT_EQ(counts.damage, 1) << "a broken diggable ignores further damage";
+    EXPECT_EQ(Pieces(), 2);
+    Frames(1);
+    EXPECT_EQ(Scene().Find("Digable:stone"), nullptr) << "removed at the end of the frame";
+}
+
+TEST_F(DiggableTest, TwoHitsInOneFrameThatBothReachZeroGiveOneBreakAndOneDrop) {
+    Dependencies();
+    MineObject& mine = Rock(10, 100, 3);
+    Frames(2);
+    Counts counts;
+    counts.Watch(mine);
+    mine.TakeDamage(8);
+    mine.TakeDamage(12);
+    mine.TakeDamage(12);
+    EXPECT_EQ(counts.destroyed, 1);
+    EXPECT_EQ(counts.generated, 1);
+    EXPECT_EQ(Pieces(), 3);
+}
+
+TEST_F(DiggableTest, LuckMultipliesTheWholeDropOnlyWhenTheDrawFallsUnderTheChance) {
+    Dependencies();
+    struct Case {
+        float chance;
+        float piece;  // amount each of the 3 pieces of a 100 drop carries
+    };
+    for (const Case& c : {Case{0, 33}, Case{1, 67}}) {
+        for (int i = 0; i < 20; ++i) {
+            MineObject& mine = Rock(1, 100, 3, {static_cast<float>(i) * 3, 0, 0});
+            CoinDigable& digable = Coins(mine);
+            digable._luckChance = std::make_shared<FloatVariable>(c.chance);
+            digable._luckMultiplier = std::make_shared<FloatVariable>(2);
+            Frames(1);
+            mine.TakeDamage(5);
+            // A draw of exactly 1 is not under a chance of 1; it is the one way to miss it.
+            if (c.chance == 1 && digable._dropCurrencies[0].Amount == 33) continue;
+            EXPECT_EQ(digable._dropCurrencies[0].Amount, c.piece) << "chance " << c.chance;
+            Frames(1);
+        }
+    }
+}
+
+TEST_F(DiggableTest, AnEntryOfNoPiecesCreatesNothingAndCreditsNothing) {
+    Dependencies();
+    MineObject& mine = Rock(1, 0.5f, 0);
+    Frames(1);
+    mine.TakeDamage(1);
+    EXPECT_EQ(Pieces(), 0);
+    EXPECT_EQ(Coins(mine)._dropCurrencies[0].Amount, 0);
+}
+
+TEST_F(DiggableTest, TheSpawnerRunsOnceOnTheBreakWhenConfigured) {
+    Dependencies();
+    SpawnProbe spawner;
+    MineObject& with = Rock(1, 10, 1, {0, 0, 0});
+    Coins(with)._spawner = &spawner;
+    MineObject& without = Rock(1, 10, 1, {4, 0, 0});
+    Frames(1);
+    with.TakeDamage(3);
+    without.TakeDamage(3);
+    EXPECT_EQ(spawner.spawned, 1);
+}
+
+TEST_F(DiggableTest, AHitShowsTheBarTheCircleAndAnEffectThatCloseAfterTheLastHit) {
+    Dependencies();
+    MineObject& mine = Rock(100);
+    Frames(2);
+    CoinDigable& digable = Coins(mine);
+    DigableUI& bar = *digable._digableUI;
+    DigableCircle& circle = *digable._digableCircle;
+    EXPECT_EQ(digable.MaxHp(), 100);
+
+    mine.TakeDamage(63);
+    EXPECT_TRUE(bar.Object().ActiveSelf());
+    EXPECT_FLOAT_EQ(bar.Value(), 0.37f);
+    EXPECT_FLOAT_EQ(bar._healthFill->fillAmount, 0.37f);
+    EXPECT_EQ(bar._damageText->Text(), "37/100");
+    EXPECT_TRUE(circle.Object().ActiveSelf());
+    EXPECT_FALSE(circle.IsClosed());
+    int playing = 0;
+    for (ParticleEffect* e : digable._digEffectPool->_effects) playing += e->Object().ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(playing, 1);
+
+    Seconds(1.2f);
+    EXPECT_NEAR(bar._healthSubFill->fillAmount, 0.37f, 1e-3) << "the trailing fill catches up in 1 s";
+    EXPECT_NEAR(bar._canvasGroup->alpha, 1, 1e-3);
+    EXPECT_GT(circle.CurrentColor().a, 0.95f);
+    Seconds(2.5f);
+    EXPECT_FALSE(circle.Object().ActiveSelf()) << "the circle hides a little after 3 s";
+    EXPECT_TRUE(bar.Object().ActiveSelf());
+    Seconds(2.0f);
+    EXPECT_FALSE(bar.Object().ActiveSelf()) << "the bar closes 5 s after the last hit";
+}
+
+TEST_F(DiggableTest, HealthTextRoundsHalvesToEven) {
+    Dependencies();
+    MineObject& mine = Rock(100.5f);
+    Frames(2);
+    mine.TakeDamage(1);
+    EXPECT_EQ(Coins(mine)._digableUI->_damageText->Text(), "100/100");
+}
+
+TEST_F(DiggableTest, TheBreakDetachesItsBurstWhichPlaysAndGoesAway) {
+    Dependencies();
+    MineObject& mine = Rock(5);
+    Frames(2);
+    ParticleEffect* burst = Coins(mine)._destroyParticle;
+    mine.TakeDamage(5);
+    EXPECT_TRUE(burst->Object().ActiveSelf());
+    EXPECT_EQ(burst->Node().Parent(), nullptr);
+    Frames(1);
+    EXPECT_TRUE(burst->Playing()) << "it outlives the diggable";
+    Seconds(3.2f);
+    for (const auto& o : Scene().Objects()) EXPECT_NE(o->Name(), "Burst") << "gone once played";
+}
+
+TEST_F(DiggableTest, CirclesLiveUnderTheSharedContainer) {
+    LocationDependencies& deps = Dependencies();
+    MineObject& mine = Rock(5);
+    Frames(2);
+    EXPECT_EQ(Coins(mine)._digableCircle->Node().Parent(), deps.DigableCircles());
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A real runtime with ground, the scene's mining registry and diggables built by the game's own
+// content, so hits, bars, circles and drops run as in the game.
+
+#include <gtest/gtest.h>
+
+#include "character/Character.h"
+#include "mining/CoinDigable.h"
+#include "mining/DigableCircle.h"
+#include "mining/DigableUI.h"
+#include "mining/Diggables.h"
+#include "mining/LocationDependencies.h"
+#include "mining/MineObject.h"
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
+#include "character/CharacterBuilder.h"
+
+namespace mining_test {
+
+constexpr float Step = 1.0f / 60.0f;
+
+inline platform::RuntimeDef OneStepPerFrame() {
+    platform::RuntimeDef def;
+    def.engine.fixedDeltaTime = Step;
+    return def;
+}
+
+class MiningFixture : public ::testing::Test {
+protected:
+    MiningFixture() {
+        platform::Log::SetQuiet(true);
+        // Drop pieces as plain objects, counted by name.
+        for (const char* name : {"DropCoin", "DropGem"})
+            platform::Templates::Register(
+                name, [](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
+                    return scene.CreateObject("Piece", parent);
+                });
+    }
+
+    platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
+    void Frames(int n) { rt.RunFrames(n, Step); }
+    void Seconds(float s) { Frames(static_cast<int>(s / Step + 0.5f)); }
+
+    LocationDependencies& Dependencies(Character* character = nullptr) {
+        content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {80, 1, 80});
+        return content::BuildMiningDependencies(Scene(), character);
+    }
+
+    // A diggable of the given health dropping `coins` in `pieces` pieces.
+    MineObject& Rock(float hp, float coins = 0, int pieces = 0, platform::Vec3 at = {0, 0, 0}) {
+        content::DigableKind kind = *content::FindDigableKind("stone");
+        kind.hp = hp;
+        kind.drops.clear();
+        MineObject& mine = content::BuildDiggable(Scene(), kind, at);
+        auto* digable = mine.GetComponent<CoinDigable>();
+        if (coins > 0) digable->_dropCurrencies.push_back({coins, pieces, "DropCoin"});
+        return mine;
+    }
+    static CoinDigable& Coins(MineObject& mine) { return *mine.GetComponent<CoinDigable>(); }
+
+    int Pieces() {
+        int n = 0;
+        for (const auto& o : Scene().Objects())
+            if (o->Name() == "Piece" && !o->IsDestroyed()) ++n;
+        return n;
+    }
+
+    platform::Runtime rt{OneStepPerFrame()};
+};
+
+}  // namespace mining_test

@@ -1,0 +1,64 @@
+// The inventory plugged into a real character and scene: strike damage, followers, and a tap
+// that sends a follower to dig.
+#include "PetFixture.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
+#include "character/Character.h"
+#include "character/CharacterBuilder.h"
+#include "character/RaycastInteractionTarget.h"
+#include "mining/Diggables.h"
+#include "mining/MineObject.h"
+#include "pets/PetSystemSettings.h"
+#include "pets/PlayerPet.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace pets_test;
+
+namespace {
+class PetCharacterTest : public PetFixture {
+protected:
+    PetInventorySystem& Start(const std::vector<Kind>& kinds) {
+        content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {80, 1, 80});
+        content::BuildMainCamera(Scene(), {0, 1, 0});
+        character = &content::BuildCharacter(Scene(), {0, 1, 0});
+        content::BuildMiningDependencies(Scene(), character);
+        auto& inventory = Inventory(kinds);
+        auto& settings = inventory.Object().AddComponent<PetSystemSettings>();
+        settings.player = character->Body();
+        rt.RunFrames(2, Step);
+        return inventory;
+    }
+    Character* character = nullptr;
+};
+}  // namespace
+
+TEST_F(PetCharacterTest, TheStrikeDamageIsTheBestEquippedPower) {
+    auto& inv = Start({{"a", 4}, {"b", 9}});
+    EXPECT_EQ(character->Damage(), 0) << "no pet, no damage";
+    inv.AddPet("a");
+    EXPECT_EQ(character->Damage(), 4);
+    inv.AddPet("b");
+    EXPECT_EQ(character->Damage(), 9);
+    inv.UnequipAll();
+    EXPECT_EQ(character->Damage(), 0);
+}
+
+TEST_F(PetCharacterTest, EquippedUnitsFollowTheCharacterAndATapSendsOneToDig) {
+    auto& inv = Start({{"a", 4}, {"b", 9}});
+    inv.AddPet("a");
+    inv.AddPet("a");
+    inv.AddPet("b");
+    PlayerPet* group = PlayerPet::MainCharactersPet();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->Pets().size(), 3u);
+    EXPECT_EQ(group->Pets()[0].petData->ScaledDamage(), 9) << "strongest first";
+
+    MineObject& rock = content::BuildDiggable(Scene(), *content::FindDigableKind("boulder"), {12, 0, 0});
+    rt.RunFrames(2, Step);
+    const float before = rock.Hp.Value;
+    rock.GetComponent<RaycastInteractionTarget>()->Activate();
+    EXPECT_EQ(group->Pets()[0].MineTarget(), &rock);
+    EXPECT_EQ(rock.Hp.Value, before) << "out of the character's reach";
+    rt.RunFrames(120, Step);
+    EXPECT_LT(rock.Hp.Value, before) << "the pet got there and dug";
+}

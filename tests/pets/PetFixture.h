@@ -1,0 +1,89 @@
+#pragma once
+// A real runtime with a settings store in memory and a scene holding the pet inventory, whose
+// catalogue is made of kinds with the damage each test needs.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pets/PetData.h"
+#include "pets/PetInventorySystem.h"
+#include "pets/PetItemData.h"
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/store/Settings.h"
+#include "values/FloatVariable.h"
+
+namespace pets_test {
+
+constexpr float Step = 1.0f / 60.0f;
+
+struct Kind {
+    std::string id;
+    int damage = 1;
+    int rarity = 0;
+    float scale = 1;
+};
+
+inline std::shared_ptr<PetItemData> MakeKind(const Kind& k) {
+    auto model = std::make_shared<PetData>();
+    model->Damage.Value = k.damage;
+    model->HitInterval = 1;
+    if (k.scale != 1) model->_damageScale = std::make_shared<FloatVariable>(k.scale);
+    return std::make_shared<PetItemData>(k.id, model, "Pet " + k.id,
+                                         static_cast<PetItemData::ItemType>(k.rarity));
+}
+
+class PetFixture : public ::testing::Test {
+protected:
+    PetFixture() {
+        platform::Log::SetQuiet(true);
+        platform::Settings::DeleteAll();
+    }
+
+    platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
+
+    // The inventory with a catalogue of these kinds (grouped by rarity, in the given order).
+    PetInventorySystem& Inventory(const std::vector<Kind>& kinds) {
+        auto& object = Scene().CreateObject("Pets");
+        auto& inventory = object.AddComponent<PetInventorySystem>();
+        inventory.petGroups.resize(PetItemData::ItemTypeCount);
+        for (const Kind& k : kinds) {
+            inventory.petGroups[static_cast<std::size_t>(k.rarity)].DataArray.push_back(MakeKind(k));
+            ++inventory.petItemDataCount;
+        }
+        return inventory;
+    }
+
+    PetItemData& Kind_(PetInventorySystem& inventory, const std::string& id) {
+        PetItemData* data = inventory.GetPet(id);
+        EXPECT_NE(data, nullptr) << id;
+        return *data;
+    }
+
+    // "id:Count/Equiped" of every inventory entry, in inventory order.
+    static std::string Entries(const PetInventorySystem& inventory) {
+        std::string out;
+        for (const auto& e : inventory.Inventory()) {
+            if (!out.empty()) out += " ";
+            out += e->id + ":" + std::to_string(e->Count) + "/" + std::to_string(e->Equiped);
+        }
+        return out;
+    }
+    static std::string Equipped(const PetInventorySystem& inventory) {
+        std::string out;
+        for (const auto* e : inventory.EquippedPets()) {
+            if (!out.empty()) out += " ";
+            out += e->id;
+        }
+        return out;
+    }
+
+    platform::Runtime rt{};
+};
+
+}  // namespace pets_test

@@ -1,0 +1,199 @@
+// The follower group: its formation, digging, re-targeting and relinking, in a real scene.
+#include <cmath>
+
+#include "PetFixture.h"
+#include "mining/MineObject.h"
+#include "pets/PlayerPet.h"
+#include "platform/core/Random.h"
+#include "support/AllocationCounter.h"
+
+using namespace pets_test;
+using platform::Vec3;
+
+namespace {
+class PlayerPetTest : public PetFixture {
+protected:
+    PlayerPet& Group(Vec3 targetAt = {0, 0, 0}) {
+        target = &Scene().CreateObject("Target");
+        target->Node().SetPosition(targetAt);
+        PlayerPet* group = PlayerPet::Initialize(target->Node());
+        return *group;
+    }
+    std::shared_ptr<PetData> Model(int damage, float hitInterval = 1) {
+        auto model = std::make_shared<PetData>();
+        model->Damage.Value = damage;
+        model->HitInterval = hitInterval;
+        models.push_back(model);
+        return model;
+    }
+    MineObject& Rock(Vec3 at, float hp = 1000, float radius = 2) {
+        auto& object = Scene().CreateObject("Rock");
+        object.Node().SetPosition(at);
+        auto& mine = object.AddComponent<MineObject>();
+        mine.Hp.Value = hp;
+        mine.DigRadius = radius;
+        return mine;
+    }
+    void Frames(int n) { rt.RunFrames(n, Step); }
+
+    platform::SceneObject* target = nullptr;
+    std::vector<std::shared_ptr<PetData>> models;
+};
+}  // namespace
+
+TEST_F(PlayerPetTest, FormationRowsAreCentredOnTheOffsetAndGoBackwards) {
+    PlayerPet& group = Group();
+    group.offsetSettings.columnsCount = 3;
+    group.offsetSettings.spacing = {1, 1};
+    group.offsetSettings.offsetOfTarget = {0, 0, -2};
+    for (int i = 0; i < 5; ++i) group.AddPet(*Model(1));
+
+    platform::Random::InitState(77);
+    group.InitializePositions();
+    // The same draws, in the same order (x, z, y per pet), give the jitter of each slot.
+    platform::Random::InitState(77);
+    const float x[] = {-1, 0, 1, -0.5f, 0.5f};
+    const float z[] = {-2, -2, -2, -3, -3};
+    for (int i = 0; i < 5; ++i) {
+        const float jx = platform::Random::Range(-0.5f, 0.5f);
+        const float jz = platform::Random::Range(-0.5f, 0.5f);
+        const float jy = platform::Random::Range(-0.2f, 0.2f);
+        const auto& pet = group.Pets()[static_cast<std::size_t>(i)];
+        EXPECT_FLOAT_EQ(pet.Position.x, x[i] + jx) << i;
+        EXPECT_FLOAT_EQ(pet.Position.z, z[i] + jz) << i;
+        EXPECT_FLOAT_EQ(pet.Position.y, jy) << i;
+        EXPECT_EQ(pet.Place, i < 3 ? 1 : 2);
+    }
+}
+
+TEST_F(PlayerPetTest, ColumnsCountIsClampedToOneThroughTen) {
+    PlayerPet::PetOffsetSettings s;
+    for (auto [given, used] : {std::pair{0, 1}, {1, 1}, {2, 2}, {10, 10}, {25, 10}, {-3, 1}}) {
+        s.columnsCount = given;
+        EXPECT_EQ(s.GetColumnsCount(), used) << given;
+    }
+}
+
+TEST_F(PlayerPetTest, LinkedPetsTrailTheirSlotsBehindTheTarget) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 3; ++i) group.AddPet(*Model(1));
+    target->Node().SetPosition({10, 0, 5});
+    Frames(240);
+    for (const auto& pet : group.Pets()) {
+        const Vec3 slot = target->Node().Position() + target->Node().Rotation() * pet.Position;
+        EXPECT_LT(platform::Math::Length(pet.petData->Node().Position() - slot), 0.1f);
+        EXPECT_TRUE(pet.IsLinked);
+    }
+}
+
+TEST_F(PlayerPetTest, WithAllPetsBusyTheNextRequestRetargetsThePetAfterTheOneSentLast) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 3; ++i) group.AddPet(*Model(1));
+    MineObject& a = Rock({20, 0, 0});
+    MineObject& b = Rock({-20, 0, 0});
+    MineObject& c = Rock({0, 0, 20});
+    MineObject& d = Rock({0, 0, -20});
+    for (MineObject* m : {&a, &b, &c}) group.SendPetToMine(*m);
+    EXPECT_EQ(group.Pets()[0].MineTarget(), &a);
+    EXPECT_EQ(group.Pets()[1].MineTarget(), &b);
+    EXPECT_EQ(group.Pets()[2].MineTarget(), &c);
+    group.SendPetToMine(d);
+    EXPECT_EQ(group.Pets()[0].MineTarget(), &d);
+    EXPECT_EQ(group.LastSentPet(), 0);
+    EXPECT_FALSE(group.Pets()[0].IsLinked);
+    // The pet no longer listens to its old target.
+    a.TakeDamage(5000);
+    EXPECT_EQ(group.Pets()[0].MineTarget(), &d);
+}
+
+TEST_F(PlayerPetTest, AFreePetIsPreferredFromTheNextIndexOnThenFromTheStart) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 3; ++i) group.AddPet(*Model(1));
+    MineObject& a = Rock({20, 0, 0});
+    MineObject& b = Rock({-20, 0, 0});
+    group.SendPetToMine(a);  // pet 0
+    group.SendPetToMine(a);  // pet 1
+    group.SendPetToMine(b);  // pet 2
+    b.TakeDamage(5000);      // pet 2 is free again
+    Frames(1);
+    group.SendPetToMine(a);  // i = 0: pets 0, 1 busy, 2 free
+    EXPECT_EQ(group.Pets()[2].MineTarget(), &a);
+}
+
+TEST_F(PlayerPetTest, APetInReachHitsEveryHalfIntervalForHalfItsPower) {
+    struct Case {
+        int damage;
+        int perHit;
+    };
+    for (const Case& c : {Case{6, 3}, Case{1, 0}}) {
+        SCOPED_TRACE(c.damage);
+        PlayerPet& group = Group();
+        group.AddPet(*Model(c.damage, 1));
+        MineObject& rock = Rock({0, 0, -2}, 1000, 50);
+        std::vector<int> hits;
+        std::vector<float> times;
+        rock.OnDamageTaken.Add([&](int d) {
+            hits.push_back(d);
+            times.push_back(platform::Time::TimeSinceStartup());
+        });
+        group.SendPetToMine(rock);
+        Frames(150);  // 2.5 s
+        ASSERT_GE(hits.size(), 5u);
+        for (int d : hits) EXPECT_EQ(d, c.perHit);
+        for (std::size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.5f, 0.02f);
+        EXPECT_EQ(rock.Hp.Value, 1000 - c.perHit * static_cast<float>(hits.size()));
+        Scene().Destroy(group.Object());
+        Scene().Destroy(rock.Object());
+        Frames(1);
+    }
+}
+
+TEST_F(PlayerPetTest, APetWhoseTargetBreaksOnTheWayTurnsBackAndRelinksNearItsSlot) {
+    PlayerPet& group = Group();
+    group.AddPet(*Model(1));
+    Frames(60);
+    MineObject& rock = Rock({0, 0, 30}, 10, 1);
+    group.SendPetToMine(rock);
+    Frames(30);
+    const auto& pet = group.Pets()[0];
+    ASSERT_GT(pet.petData->Node().Position().z, 2.0f) << "on its way";
+    rock.TakeDamage(10);
+    EXPECT_EQ(pet.MineTarget(), nullptr);
+    EXPECT_FALSE(pet.IsLinked);
+    bool relinked = false;
+    for (int i = 0; i < 240 && !relinked; ++i) {
+        const Vec3 slot = target->Node().Position() + pet.Position;
+        const float away = platform::Math::Length(slot - pet.petData->Node().Position());
+        Frames(1);
+        if (pet.IsLinked) {
+            relinked = true;
+            EXPECT_LT(away, 2.0f);
+        }
+    }
+    EXPECT_TRUE(relinked);
+}
+
+TEST_F(PlayerPetTest, RemovingAPetLeavesTheGapUntilTheNextAddition) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 3; ++i) group.AddPet(*Model(1));
+    const Vec3 third = group.Pets()[2].Position;
+    group.RemovePet(1);
+    ASSERT_EQ(group.Pets().size(), 2u);
+    EXPECT_EQ(group.Pets()[1].Position, third);
+    group.AddPet(*Model(1));
+    EXPECT_EQ(group.Pets()[1].Place, 1);
+    EXPECT_LT(std::fabs(group.Pets()[1].Position.x), 0.51f) << "laid out again: the middle slot";
+}
+
+TEST_F(PlayerPetTest, AFrameOfMovingAndDiggingPetsAllocatesNothing) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 5; ++i) group.AddPet(*Model(4, 0.2f));
+    MineObject& rock = Rock({3, 0, 3}, 1e6f, 3);
+    group.SendPetToMine(rock);
+    group.SendPetToMine(rock);
+    Frames(30);
+    target->Node().SetPosition({4, 0, -6});
+    tk_test::AllocationScope scope;
+    for (int i = 0; i < 30; ++i) group.Frame();
+    EXPECT_EQ(scope.Count(), 0);
+}
