@@ -34,14 +34,14 @@ void DropCurrency::Frame() {
         local.y = _gravity.Evaluate(_gravityCurveX) * HopHeight;
         _model->SetLocalPosition(local);
         const platform::Quat spin =
-            glm::angleAxis(SpinSpeed * dt * platform::Math::Deg2Rad, platform::Math::Up);
+            platform::Math::AngleAxis(SpinSpeed * dt * platform::Math::Deg2Rad, platform::Math::Up);
         _model->SetLocalRotation(spin * _model->LocalRotation());
     }
     if (_gravityCurveX < 1) Node().Translate(_movePosition * (SlideSpeed * dt));
 
     _applyTime += dt;
     const bool near = _applyTime >= PickUpAfter && _character &&
-                      glm::length(Node().Position() - _character->Position()) < PickUpDistance;
+                      platform::Math::Length(Node().Position() - _character->Position()) < PickUpDistance;
     if (near || _applyTime >= _applyDelay + SelfCollectAfter) Apply();
 }
 
