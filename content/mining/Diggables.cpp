@@ -7,6 +7,7 @@
 #include "mining/CoinDigable.h"
 #include "mining/DigableCircle.h"
 #include "mining/DigableUI.h"
+#include "mining/Drops.h"
 #include "mining/LocationDependencies.h"
 #include "mining/MineObject.h"
 #include "mining/ParticleEffect.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "values/Currencies.h"
 
 using platform::Color;
 using platform::SceneObject;
@@ -256,7 +258,7 @@ void BuildQuarry(platform::Scene& scene) {
         {"boulder", {0.4f, 0, -4}},     {"coal", {2.8f, 0, -3.8f}},    {"copper", {5.2f, 0, -3.6f}},
         {"iron", {-6, 0, -6.6f}},       {"silver", {-3.4f, 0, -6.8f}}, {"gold", {-0.6f, 0, -7}},
         {"amethyst", {2.2f, 0, -6.8f}}, {"emerald", {4.8f, 0, -6.8f}}, {"diamond", {-9.5f, 0, -6.5f}},
-        {"ruby", {-9, 0, -9.8f}},     {"pebble", {-1, 0, -1.8f}},    {"stone", {1.6f, 0, -2}}};
+        {"ruby", {-9, 0, -9.8f}},       {"pebble", {-1, 0, -1.8f}},    {"stone", {1.6f, 0, -2}}};
     float yaw = 0;
     for (const Spot& spot : spots)
         if (const DigableKind* kind = FindDigableKind(spot.kind)) {
@@ -314,7 +316,8 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
             CoinDigable::SplittedCurrency entry;
             entry.Amount = kind.drops[i];
             entry.SplitAmount = static_cast<int>(std::pow(kind.drops[i], 0.25f));
-            entry.DropCurrencyTemplate = i == 0 ? "DropCoin" : "DropGem";
+            entry.DropCurrencyTemplate = i == 0 ? CoinPieceTemplate : DiamondPieceTemplate;
+            entry.Reference = i == 0 ? Currencies().coins : Currencies().diamonds;
             digable._dropCurrencies.push_back(entry);
         }
     auto& pool = rock.AddComponent<ParticleEffectPool>();

@@ -1,5 +1,8 @@
 #include "mining/CoinDigable.h"
 
+#include "character/Character.h"
+#include "mining/DropCurrency.h"
+#include "mining/DropUICanvas.h"
 #include "mining/ISpawner.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -17,6 +20,10 @@ void CoinDigable::DestroyVisual() {
     const float r = platform::Random::Value();
     const bool lucky = _luckChance && r < _luckChance->Value();
     const platform::Placement at{Node().Position(), platform::Quat(1, 0, 0, 0)};
+    // Pieces fly to the wallet through the scene's drop canvas and are picked up by the character.
+    DropUICanvas* canvas = Object().GetScene().FindComponent<DropUICanvas>();
+    Character* character = Character::Instance();
+    platform::SceneNode* collector = character ? &character->Node() : nullptr;
     for (SplittedCurrency& e : _dropCurrencies) {
         float a = e.Amount;
         if (lucky) a *= _luckMultiplier ? _luckMultiplier->Value() : 1.0f;
@@ -27,7 +34,10 @@ void CoinDigable::DestroyVisual() {
             if (!platform::Templates::Has(e.DropCurrencyTemplate)) continue;
             platform::SceneObject* piece =
                 platform::Templates::Instantiate(Object().GetScene(), e.DropCurrencyTemplate, nullptr, at);
-            if (piece) ++_piecesDropped;
+            if (!piece) continue;
+            ++_piecesDropped;
+            if (auto* drop = piece->GetComponent<DropCurrency>())
+                drop->Init(canvas, collector, Currency(e.Reference, e.Amount));
         }
     }
     if (_spawner) _spawner->Spawn();

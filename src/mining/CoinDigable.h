@@ -9,16 +9,19 @@
 
 #include "mining/Digable.h"
 
+class CurrencyScriptable;
 class FloatVariable;
 class ISpawner;
 
 class CoinDigable : public Digable {
 public:
-    // Stand-in for SplittedCurrency until the drops exist.
+    // One drop entry. After the break it holds the amount of one piece, which each piece also
+    // carries as its own copy.
     struct SplittedCurrency {
         float Amount = 0;
         int SplitAmount = 0;
         std::string DropCurrencyTemplate;
+        std::shared_ptr<CurrencyScriptable> Reference;  // what the pieces credit in the wallet
     };
 
     void Sync();

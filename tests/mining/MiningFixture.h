@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "mining/CoinDigable.h"
 #include "mining/DigableCircle.h"
 #include "mining/DigableUI.h"
@@ -16,9 +19,6 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "arena/Box.h"
-#include "camera/MainCamera.h"
-#include "character/CharacterBuilder.h"
 
 namespace mining_test {
 
@@ -58,7 +58,7 @@ protected:
         kind.drops.clear();
         MineObject& mine = content::BuildDiggable(Scene(), kind, at);
         auto* digable = mine.GetComponent<CoinDigable>();
-        if (coins > 0) digable->_dropCurrencies.push_back({coins, pieces, "DropCoin"});
+        if (coins > 0) digable->_dropCurrencies.push_back({coins, pieces, "DropCoin", nullptr});
         return mine;
     }
     static CoinDigable& Coins(MineObject& mine) { return *mine.GetComponent<CoinDigable>(); }
