@@ -6,11 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "mining/CoinDigable.h"
+#include "mining/Diggables.h"
 #include "mining/DropAppliedAudio.h"
 #include "mining/DropAudio.h"
 #include "mining/DropCurrency.h"
 #include "mining/DropToUI.h"
 #include "mining/DropUICanvas.h"
+#include "mining/MineObject.h"
 #include "mining/SplittedCurrency.h"
 #include "platform/app/Runtime.h"
 #include "platform/audio/AudioSource.h"
@@ -159,6 +162,21 @@ TEST_F(DropTest, AHundredCoinsCreditThirtyThreeThreeTimesWithThreePulses) {
     EXPECT_EQ(pulses, 3);
     EXPECT_TRUE(Pieces().empty());
     EXPECT_TRUE(Icons().empty());
+}
+
+// The whole way from a strike to the wallet: a rock that breaks bursts into real pieces, and a
+// 100-coin drop in 3 pieces credits 99.
+TEST_F(DropTest, ABrokenRockPaysItsDropIntoTheWallet) {
+    content::DigableKind kind = *content::FindDigableKind("stone");
+    kind.hp = 5;
+    MineObject& mine = content::BuildDiggable(S(), kind, {0, 0, 0});
+    mine.GetComponent<CoinDigable>()->_dropCurrencies = {{100, 3, "TestPiece", coins}};
+    Frames(1);
+    mine.TakeDamage(5);
+    ASSERT_EQ(Pieces().size(), 3u);
+    Frames(240);
+    EXPECT_EQ(balances, (std::vector<float>{33, 66, 99}));
+    EXPECT_EQ(pulses, 3);
 }
 
 TEST_F(DropTest, APieceNobodyApproachesCollectsItselfTwoSecondsAfterItsDelay) {
