@@ -13,13 +13,19 @@ namespace content {
 
 SceneObject& AddShape(Scene& scene, SceneObject& parent, const char* name, const char* mesh, Color color,
                       Vec3 position, Vec3 scale, Vec3 euler) {
+    platform::Material material;
+    material.baseColor = color;
+    return AddShapeWithMaterial(scene, parent, name, mesh, material, position, scale, euler);
+}
+
+SceneObject& AddShapeWithMaterial(Scene& scene, SceneObject& parent, const char* name, const char* mesh,
+                                  const platform::Material& material, Vec3 position, Vec3 scale, Vec3 euler,
+                                  bool castsBlob) {
     auto& shape = scene.CreateObject(name, &parent);
     shape.Node().SetLocalPosition(position);
     shape.Node().SetLocalEulerAngles(euler);
     shape.Node().SetLocalScale(scale);
-    platform::Material material;
-    material.baseColor = color;
-    shape.AddComponent<platform::MeshRenderer>(mesh, material);
+    shape.AddComponent<platform::MeshRenderer>(mesh, material, castsBlob);
     // Dressing takes the layer of what it dresses, so cameras cull both alike.
     shape.SetLayer(parent.Layer());
     return shape;

@@ -3,6 +3,7 @@
 // carry colliders, so dressing an object cannot change how it moves or what it touches.
 
 #include "platform/core/Math.h"
+#include "platform/render/Material.h"
 
 namespace platform {
 class Scene;
@@ -17,5 +18,13 @@ namespace content {
 platform::SceneObject& AddShape(platform::Scene& scene, platform::SceneObject& parent, const char* name,
                                 const char* mesh, platform::Color color, platform::Vec3 position,
                                 platform::Vec3 scale, platform::Vec3 euler = {0, 0, 0});
+
+// The same with a material of the caller's (glow, gloss); castsBlob marks the parts that throw a
+// blob shadow where the shadow map is off.
+platform::SceneObject& AddShapeWithMaterial(platform::Scene& scene, platform::SceneObject& parent,
+                                            const char* name, const char* mesh,
+                                            const platform::Material& material, platform::Vec3 position,
+                                            platform::Vec3 scale, platform::Vec3 euler = {0, 0, 0},
+                                            bool castsBlob = false);
 
 }  // namespace content

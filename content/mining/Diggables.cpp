@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "character/RaycastInteractionTarget.h"
+#include "common/Shapes.h"
 #include "mining/CoinDigable.h"
 #include "mining/DigableCircle.h"
 #include "mining/DigableUI.h"
@@ -39,17 +40,12 @@ constexpr int HitEffects = 3;
 
 SceneObject& Shape(platform::Scene& scene, SceneObject& parent, const char* mesh, Color color, Vec3 position,
                    Vec3 scale, Vec3 euler = {0, 0, 0}, float glow = 0) {
-    auto& shape = scene.CreateObject("Shape", &parent);
-    shape.Node().SetLocalPosition(position);
-    shape.Node().SetLocalEulerAngles(euler);
-    shape.Node().SetLocalScale(scale);
     platform::Material material;
     material.baseColor = color;
     material.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
     material.smoothness = glow > 0 ? 0.8f : 0.15f;
     material.specular = glow > 0 ? 0.6f : 0.1f;
-    shape.AddComponent<platform::MeshRenderer>(mesh, material, true);
-    return shape;
+    return AddShapeWithMaterial(scene, parent, "Shape", mesh, material, position, scale, euler, true);
 }
 
 Color Shade(Color c, float k) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "character/Character.h"
+#include "common/Shapes.h"
 #include "pets/ObjectRenderer.h"
 #include "pets/PetData.h"
 #include "pets/PetInventorySystem.h"
@@ -32,16 +33,11 @@ const Color White{0.97f, 0.97f, 0.95f, 1};
 // Every part is a direct child of the model, so the preview capture layer reaches all of them.
 void Part(platform::Scene& scene, SceneObject& model, const char* mesh, Color color, Vec3 position,
           Vec3 scale, Vec3 euler = {0, 0, 0}, float glow = 0) {
-    auto& part = scene.CreateObject("Part", &model);
-    part.Node().SetLocalPosition(position);
-    part.Node().SetLocalEulerAngles(euler);
-    part.Node().SetLocalScale(scale);
     platform::Material material;
     material.baseColor = color;
     material.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
     material.smoothness = 0.45f;
-    part.AddComponent<platform::MeshRenderer>(mesh, material, true);
-    part.SetLayer(model.Layer());
+    AddShapeWithMaterial(scene, model, "Part", mesh, material, position, scale, euler, true);
 }
 
 // A round body with a head in front (+Z), two eyes, and the kind's features.
