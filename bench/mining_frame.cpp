@@ -34,7 +34,7 @@ constexpr int DropsInFlight = 100;
 void BM_MiningFrame(benchmark::State& state) {
     platform::Log::SetQuiet(true);
     platform::RuntimeDef def;
-    def.engine.fixedDeltaTime = 0.02f;
+    def.Engine.FixedDeltaTime = 0.02f;
     platform::Runtime rt(def);
     platform::Settings::DeleteAll();
     content::RegisterPetTemplates();

@@ -22,7 +22,7 @@ platform::SceneObject* DropPool::Take(platform::Scene& scene, std::string_view t
             if (object->IsDestroyed()) continue;
             platform::SceneNode* parentNode = parent ? &parent->Node() : nullptr;
             if (object->Node().Parent() != parentNode) object->Node().SetParent(parentNode, false);
-            if (at) object->Node().SetPositionAndRotation(at->position, at->rotation);
+            if (at) object->Node().SetPositionAndRotation(at->Position, at->Rotation);
             object->SetActive(true);
             ++pool->_reused;
             return object;

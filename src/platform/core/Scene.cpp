@@ -88,12 +88,12 @@ void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
         _activationScratch.push_back(std::make_unique<ActivationScratch>());
     ActivationScratch& scratch = *_activationScratch[_activationDepth];
     struct Level {
-        std::size_t& depth;
-        explicit Level(std::size_t& d) : depth(d) { ++depth; }
-        ~Level() { --depth; }
+        std::size_t& Depth;
+        explicit Level(std::size_t& d) : Depth(d) { ++Depth; }
+        ~Level() { --Depth; }
     } level(_activationDepth);
-    std::vector<SceneObject*>& subtree = scratch.subtree;
-    std::vector<SceneObject*>& stack = scratch.stack;
+    std::vector<SceneObject*>& subtree = scratch.Subtree;
+    std::vector<SceneObject*>& stack = scratch.Stack;
     subtree.clear();
     stack.assign(1, &root);
     // Objects in the subtree whose own flag is off stay inactive either way: skip them.
@@ -106,7 +106,7 @@ void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->Object());
     }
     if (nowActive) {
-        std::vector<Component*>& components = scratch.components;
+        std::vector<Component*>& components = scratch.Components;
         components.clear();
         for (SceneObject* o : subtree)
             for (auto& c : o->_components) components.push_back(c.get());
