@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,7 @@ constexpr GLuint ColorLocation = 10;
 constexpr GLuint EmissionLocation = 11;  // rgb, w: unlit
 constexpr GLuint SurfaceLocation = 12;   // smoothness, specular, fade
 constexpr int ShadowMapSize = 1024;
+constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 constexpr GLint ShadowUnit = 0;
 
 const char* const LitVertex = R"(#version 330 core
@@ -193,6 +195,8 @@ struct DrawItem {
     bool mirrored;
     bool transparent;
     bool fading;
+    bool ground;             // flat and opaque: drawn after what stands on it
+    bool placed;             // DrawOptions::Static
     const Mesh* shadowMesh;  // null: casts no shadow
 };
 
@@ -205,7 +209,7 @@ struct Run {
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.mirrored == b.mirrored && a.fading == b.fading;
+    return a.mesh == b.mesh && a.mirrored == b.mirrored && a.fading == b.fading && a.ground == b.ground;
 }
 }  // namespace
 
@@ -221,11 +225,22 @@ struct Renderer3D::Impl {
     gl::Handle shadowTexture;
     gl::Handle shadowFramebuffer;
     bool shadowSupported = false;
+    // Static casters' depth under the current light matrix; valid while the signature of what
+    // went into it (the matrix, each caster's mesh and placement) stays the same.
+    gl::Handle staticShadowTexture;
+    gl::Handle staticShadowFramebuffer;
+    std::uint64_t staticSignature = 0;
+    bool staticValid = false;
+    std::size_t staticRedraws = 0;
+    // This frame: whether the cached map is drawn again, and whether anything moving casts.
+    bool redrawStatic = false;
+    bool anyStatic = false;
+    bool anyDynamic = false;
     // Reused every frame.
     std::vector<DrawItem> items;
     std::vector<const DrawItem*> order;
     std::vector<Instance> instances;
-    std::vector<Run> litRuns, fadingRuns, shadowRuns, transparentRuns;
+    std::vector<Run> litRuns, fadingRuns, shadowRuns, staticShadowRuns, transparentRuns;
     CameraView view;
     Color clear;
     ClearMode clearMode = ClearMode::SolidColor;
@@ -235,11 +250,13 @@ struct Renderer3D::Impl {
     std::size_t shadowDrawCalls = 0;
     Mesh blobQuad = Mesh::Plane(1.0f, 1);
     // This frame's shadow region and the light's matrix for it.
-    Vec3 shadowFocus{0, 0, 0};
+    Vec3 shadowFocus{0, 0, 0};  // centre of the region, in steps
     float shadowRadius = 0;
+    Vec3 fadeFocus{0, 0, 0};  // where shadows thin out from, following the camera smoothly
+    float fadeRadius = 1;
     Mat4 lightViewProjection{1.0f};
     Vec3 lightDirection{0, -1, 0};
-    float lowDetailRatio = 0.05f;  // world size per unit of depth below which the coarse mesh is used
+    float heightPerDepth = 1;  // the picture's height in world units per unit of depth
 
     bool ShadowsOn() const { return environment.shadowMap && shadowSupported && depth.Valid(); }
 
@@ -318,10 +335,9 @@ struct Renderer3D::Impl {
         return in;
     }
 
-    void EnsureShadowMap() {
-        if (shadowTexture || !gl::ContextAlive()) return;
-        shadowTexture = gl::Make(gl::ObjectKind::Texture);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture.Name());
+    static bool MakeDepthTarget(gl::Handle& texture, gl::Handle& framebuffer) {
+        texture = gl::Make(gl::ObjectKind::Texture);
+        glBindTexture(GL_TEXTURE_2D, texture.Name());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -330,21 +346,29 @@ struct Renderer3D::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        shadowFramebuffer = gl::Make(gl::ObjectKind::Framebuffer);
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Name());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture.Name(), 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        framebuffer = gl::Make(gl::ObjectKind::Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture.Name(), 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        shadowSupported = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    void EnsureShadowMap() {
+        if (shadowTexture || !gl::ContextAlive()) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        shadowSupported = MakeDepthTarget(shadowTexture, shadowFramebuffer) &&
+                          MakeDepthTarget(staticShadowTexture, staticShadowFramebuffer);
         if (!shadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
 
     // The region around what the camera looks at, and the sun's orthographic view of it. The
-    // centre moves in whole shadow-map texels so shadow edges do not crawl as the camera moves.
+    // region moves in steps of whole shadow-map texels several metres long: edges do not crawl
+    // as the camera moves, and the cached map of static shadows stays good between steps.
     void PlaceShadow() {
         const RenderEnvironment& env = environment;
         lightDirection =
@@ -355,26 +379,28 @@ struct Renderer3D::Impl {
         forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec3(0, 0, 1);
         Vec3 focus = view.Position() + forward * (shadowRadius * 0.6f);
         focus.y = std::min(view.Position().y, std::max(focus.y - 8.0f, 0.0f));
+        fadeFocus = focus;
         const Vec3 up = std::fabs(lightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const Mat4 turn = glm::lookAt(Vec3(0), lightDirection, up);
+        const float step = 2 * shadowRadius / ShadowMapSize * SnapTexels;
+        const Vec3 centre = Vec3(turn * Vec4(focus, 1));
+        const Vec3 snapped = glm::floor(centre / step + 0.5f) * step;
         const float back = 150;
-        Mat4 lightView = glm::lookAt(focus - lightDirection * back, focus, up);
-        const float texel = 2 * shadowRadius / ShadowMapSize;
-        Vec4 centre = lightView * Vec4(focus, 1);
-        const Vec2 snapped{std::floor(centre.x / texel) * texel, std::floor(centre.y / texel) * texel};
-        lightView = glm::translate(Mat4(1.0f), Vec3(Vec2(centre) - snapped, 0)) * lightView;
+        const Mat4 lightView =
+            glm::translate(Mat4(1.0f), Vec3(-snapped.x, -snapped.y, -snapped.z - back)) * turn;
         const Mat4 projection =
             glm::ortho(-shadowRadius, shadowRadius, -shadowRadius, shadowRadius, 1.0f, back + 150.0f);
         lightViewProjection = projection * lightView;
-        shadowFocus = focus;
+        shadowFocus = Vec3(glm::inverse(turn) * Vec4(snapped, 1));
+        // Shadows thin out before the map's edge, wherever in its step the focus is.
+        fadeRadius = std::max(shadowRadius - step, 1.0f);
     }
 
     void DrawShadowPass() {
         GLint previous = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Name());
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Both faces: thin parts (leaves, planks) shadow from either side.
@@ -383,10 +409,70 @@ struct Renderer3D::Impl {
         glPolygonOffset(1.5f, 2.0f);
         depth.Use();
         depth.Set("uLightViewProjection", lightViewProjection);
-        for (const Run& run : shadowRuns) DrawRun(run, shadowDrawCalls);
+        if (redrawStatic) {
+            glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFramebuffer.Name());
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const Run& run : staticShadowRuns) DrawRun(run, shadowDrawCalls);
+            staticValid = true;
+            ++staticRedraws;
+        }
+        if (anyDynamic || !anyStatic) {
+            // What moves goes over a copy of the still part.
+            if (anyStatic) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFramebuffer.Name());
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer.Name());
+                glBlitFramebuffer(0, 0, ShadowMapSize, ShadowMapSize, 0, 0, ShadowMapSize, ShadowMapSize,
+                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Name());
+            if (!anyStatic) glClear(GL_DEPTH_BUFFER_BIT);
+            for (const Run& run : shadowRuns) DrawRun(run, shadowDrawCalls);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+    // The map the lit pass reads: the cached one alone when nothing moving casts.
+    GLuint ShadowTextureToRead() const {
+        return anyStatic && !anyDynamic ? staticShadowTexture.Name() : shadowTexture.Name();
+    }
+
+    // Order-independent digest of a static caster: its shadow mesh and placement.
+    static std::uint64_t CasterDigest(const DrawItem& item) {
+        std::uint64_t h = item.shadowMesh->Id() * 0x9E3779B97F4A7C15ull;
+        const float* m = &item.model[0][0];
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, m + i, sizeof bits);
+            h = (h ^ bits) * 0x100000001B3ull;
+            h ^= h >> 29;
+        }
+        return h * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
+    }
+
+    // Whether the cached static map still holds this frame's static casters under this
+    // frame's light matrix.
+    void CheckStaticShadows() {
+        std::uint64_t signature = 0;
+        const float* m = &lightViewProjection[0][0];
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, m + i, sizeof bits);
+            signature = (signature ^ bits) * 0x100000001B3ull;
+        }
+        anyStatic = anyDynamic = false;
+        for (const DrawItem& item : items) {
+            if (!item.shadowMesh) continue;
+            if (item.placed) {
+                signature += CasterDigest(item);
+                anyStatic = true;
+            } else {
+                anyDynamic = true;
+            }
+        }
+        redrawStatic = anyStatic && (!staticValid || signature != staticSignature);
+        if (anyStatic) staticSignature = signature;
     }
 
     // The top of the highest submitted solid under the blob caster's centre; false if none.
@@ -448,11 +534,16 @@ struct Renderer3D::Impl {
         for (const DrawItem& item : items)
             if (!item.transparent && !item.options.shadowOnly) order.push_back(&item);
         // Runs of one mesh (and handedness, and fading), each near to far, so the depth test
-        // spares the shading of what they hide.
+        // spares the shading of what they hide. Ground pieces come after everything standing on
+        // them, each mesh's highest first (a path over a patch over the ground), so the floor is
+        // shaded about once per pixel rather than once per layer.
         std::sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+            if (a->ground != b->ground) return b->ground;
             if (a->mesh != b->mesh) return a->mesh->Id() < b->mesh->Id();
             if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
             if (a->fading != b->fading) return a->fading < b->fading;
+            if (a->ground && a->worldBounds.max.y != b->worldBounds.max.y)
+                return a->worldBounds.max.y > b->worldBounds.max.y;
             if (a->depth != b->depth) return a->depth < b->depth;
             return a < b;
         });
@@ -470,12 +561,15 @@ struct Renderer3D::Impl {
                       return da != db ? da > db : a < b;
                   });
         const std::size_t transparentEnd = order.size();
-        // Shadow casters, by their coarse meshes where they have them.
+        // Shadow casters, by their coarse meshes where they have them; static ones only when
+        // their cached map is drawn again.
         if (shadows) {
+            CheckStaticShadows();
             for (const DrawItem& item : items)
-                if (item.shadowMesh) order.push_back(&item);
+                if (item.shadowMesh && (!item.placed || redrawStatic)) order.push_back(&item);
             std::sort(order.begin() + static_cast<std::ptrdiff_t>(transparentEnd), order.end(),
                       [](const DrawItem* a, const DrawItem* b) {
+                          if (a->placed != b->placed) return a->placed;
                           if (a->shadowMesh != b->shadowMesh)
                               return a->shadowMesh->Id() < b->shadowMesh->Id();
                           return a < b;
@@ -486,6 +580,7 @@ struct Renderer3D::Impl {
         litRuns.clear();
         fadingRuns.clear();
         shadowRuns.clear();
+        staticShadowRuns.clear();
         transparentRuns.clear();
         for (std::size_t i = 0; i < order.size();) {
             const bool shadow = i >= transparentEnd;
@@ -493,14 +588,16 @@ struct Renderer3D::Impl {
             const std::size_t end = shadow ? order.size() : transparent ? transparentEnd : opaqueEnd;
             std::size_t j = i + 1;
             if (shadow)
-                while (j < end && order[j]->shadowMesh == order[i]->shadowMesh) ++j;
+                while (j < end && order[j]->shadowMesh == order[i]->shadowMesh &&
+                       order[j]->placed == order[i]->placed)
+                    ++j;
             else
                 while (j < end && SameRun(*order[i], *order[j])) ++j;
             const std::size_t first = instances.size();
             for (std::size_t k = i; k < j; ++k) instances.push_back(MakeInstance(*order[k]));
             const Run run{shadow ? order[i]->shadowMesh : order[i]->mesh, first, j - i, order[i]->mirrored};
             if (shadow)
-                shadowRuns.push_back(run);
+                (order[i]->placed ? staticShadowRuns : shadowRuns).push_back(run);
             else if (transparent)
                 transparentRuns.push_back(run);
             else
@@ -535,13 +632,13 @@ struct Renderer3D::Impl {
         lit.Set("uFog", env.fog ? Vec2(fogStart, fogEnd) : Vec2(0, 0));
         lit.Set("uShadows", shadows ? 1 : 0);
         lit.Set("uShadowStrength", Math::Clamp01(env.shadowStrength));
-        lit.Set("uShadowFocus", shadowFocus);
-        lit.Set("uShadowRadius", std::max(shadowRadius, 1.0f));
+        lit.Set("uShadowFocus", fadeFocus);
+        lit.Set("uShadowRadius", fadeRadius);
         lit.Set("uLightViewProjection", lightViewProjection);
         lit.Set("uShadowNormalOffset", shadows ? 2 * shadowRadius / ShadowMapSize * 1.5f : 0.0f);
         lit.Set("uShadowMap", ShadowUnit);
         glActiveTexture(GL_TEXTURE0 + ShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture.Name() : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? ShadowTextureToRead() : 0);
     }
 
     void DrawLitRuns(const std::vector<Run>& runs) {
@@ -583,6 +680,9 @@ std::size_t Renderer3D::DrawCallsLastFrame() const {
 std::size_t Renderer3D::ShadowDrawCallsLastFrame() const {
     return _impl->shadowDrawCalls;
 }
+std::size_t Renderer3D::StaticShadowRedraws() const {
+    return _impl->staticRedraws;
+}
 
 bool Renderer3D::ShadowsActive() const {
     if (!_impl->environment.shadowMap || !Valid() || !_impl->depth.Valid()) return false;
@@ -607,7 +707,7 @@ void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode)
     _impl->inFrame = true;
     _impl->PlaceShadow();
     const float halfHeight = std::tan(view.fieldOfView * 0.5f * Math::Deg2Rad);
-    _impl->lowDetailRatio = 2 * halfHeight * 0.08f;
+    _impl->heightPerDepth = 2 * halfHeight;
 }
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob) {
@@ -630,17 +730,22 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     if (transparent && options.shadowOnly) return;
     const Bounds bounds = mesh.LocalBounds().Transformed(model);
     const Vec3 size = bounds.Size();
-    // Round meshes smaller than a few percent of the picture's height take their coarse
-    // stand-in, and the shadow map always does.
-    const Mesh* low = mesh.LowDetail() ? mesh.LowDetail() : &mesh;
-    const Mesh* drawn = glm::length(size) < -eye.z * _impl->lowDetailRatio ? low : &mesh;
+    // Each coarser stand-in where the mesh fills less of the picture's height, chosen so its
+    // outline stays within about a pixel of the full mesh's; the shadow map takes the coarsest.
+    static constexpr float LevelBelow[] = {0.14f, 0.08f, 0.04f};
+    const float share = glm::length(size) / std::max(-eye.z * _impl->heightPerDepth, 1e-6f);
+    const Mesh* drawn = &mesh;
+    for (float below : LevelBelow)
+        if (drawn->LowDetail() && share < below) drawn = drawn->LowDetail();
+    const Mesh* low = drawn;
+    while (low->LowDetail()) low = low->LowDetail();
     // Flat ground pieces cast nothing: there is nothing under them to shade, and they would fill
     // the whole map.
     const bool flat = size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
-    _impl->items.push_back({drawn, model, material, options, bounds, -eye.z,
-                            glm::determinant(glm::mat3(model)) < 0, transparent,
-                            !transparent && options.fade < 1, shadowMesh});
+    _impl->items.push_back(
+        {drawn, model, material, options, bounds, -eye.z, glm::determinant(glm::mat3(model)) < 0, transparent,
+         !transparent && options.fade < 1, flat && !transparent, options.Static, shadowMesh});
 }
 
 void Renderer3D::EndFrame() {

@@ -5,7 +5,8 @@
 // as one instanced draw (a hundred rocks of a kind cost one call), then transparent objects back
 // to front (runs of one mesh still share a call). Shadows come from a shadow map of the sun
 // around the camera's focus, with filtered soft edges; where it is switched off (slow machines)
-// flagged objects get blob shadows instead.
+// flagged objects get blob shadows instead. Static objects' shadows are drawn once into a cached
+// map; each frame copies it and adds only what moves.
 
 #include "platform/core/Math.h"
 #include "platform/render/CameraView.h"
@@ -45,6 +46,10 @@ struct DrawOptions {
     // 1 drawn whole; below 1 the object dissolves (screen-door), so reaching a draw distance is
     // a fade and not a pop.
     float fade = 1;
+    // Placed once and left there (ground, walls, trees, rocks): its shadow goes into a cached map
+    // that is drawn again only when such an object moves, comes or goes, or the shadowed region
+    // moves on. Moving it anyway is correct, only slower.
+    bool Static = false;
 };
 
 // SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).
@@ -76,6 +81,8 @@ public:
     // GL draw calls of the last EndFrame, shadow pass included.
     std::size_t DrawCallsLastFrame() const;
     std::size_t ShadowDrawCallsLastFrame() const;
+    // How often the cached shadow map of static objects has been drawn so far.
+    std::size_t StaticShadowRedraws() const;
 
 private:
     struct Impl;

@@ -84,6 +84,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
         options.castsBlob = d.renderer->CastsBlob();
         options.shadowOnly = d.shadowOnly;
         options.fade = d.fade;
+        options.Static = d.renderer->IsStatic();
         _world.Submit(*d.mesh, d.model, d.renderer->GetMaterial(), options);
         if (!d.shadowOnly) ++_submitted;
     }
