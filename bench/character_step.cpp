@@ -18,7 +18,7 @@ namespace {
 void BM_CharacterStep(benchmark::State& state) {
     platform::Log::SetQuiet(true);
     platform::RuntimeDef def;
-    def.engine.fixedDeltaTime = 0.02f;
+    def.Engine.FixedDeltaTime = 0.02f;
     platform::Runtime rt(def);
     auto& scene = rt.GetEngine().ActiveScene();
     content::BuildBox(scene, "Ground", {0, -0.5f, 0}, {200, 1, 200});

@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
 #include "character/Character.h"
+#include "character/CharacterBuilder.h"
 #include "mining/Diggables.h"
 #include "mining/MineObject.h"
 #include "pets/PetInventorySystem.h"
@@ -15,9 +18,6 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Settings.h"
 #include "support/AllocationCounter.h"
-#include "arena/Box.h"
-#include "camera/MainCamera.h"
-#include "character/CharacterBuilder.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr float Frame = 1.0f / 60.0f;
 void BM_MiningFrame(benchmark::State& state) {
     platform::Log::SetQuiet(true);
     platform::RuntimeDef def;
-    def.engine.fixedDeltaTime = 0.02f;
+    def.Engine.FixedDeltaTime = 0.02f;
     platform::Runtime rt(def);
     platform::Settings::DeleteAll();
     content::RegisterPetTemplates();

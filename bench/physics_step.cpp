@@ -54,7 +54,7 @@ struct Level {
 
 void BM_PhysicsStep(benchmark::State& state) {
     Level level;
-    const float dt = level.engine.Time().fixedDeltaTime;
+    const float dt = level.engine.Time().FixedDeltaTime;
     int i = 0;
     for (auto _ : state) {
         // Keep the character running so it never sleeps.

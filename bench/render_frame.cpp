@@ -58,8 +58,8 @@ struct Game {
         }
         platform::Label::SetDefaultMetrics(&platform::UiFont());
         platform::WindowDef window;
-        window.width = Width;
-        window.height = Height;
+        window.Width = Width;
+        window.Height = Height;
         presenter = platform::Presenter::Create(*runtime, window, true);
         if (!presenter || !platform::gl::ContextAlive()) {
             state.SkipWithError("no OpenGL 3.3 context offscreen");
@@ -82,11 +82,11 @@ std::shared_ptr<const platform::Mesh> RockMesh(int kind) {
     std::vector<platform::Vertex> vertices = sphere.Vertices();
     const float k = static_cast<float>(kind);
     for (platform::Vertex& v : vertices) {
-        const Vec3 d = v.normal;
+        const Vec3 d = v.Normal;
         const float bump = 0.14f * std::sin(d.x * (3 + k * 0.4f) + k) * std::cos(d.z * (2.5f + k * 0.3f)) +
                            0.08f * std::sin(d.y * 5 + k * 1.7f);
-        v.position = d * (0.5f + bump);
-        v.position.y *= 0.7f + 0.04f * static_cast<float>(kind % 4);
+        v.Position = d * (0.5f + bump);
+        v.Position.y *= 0.7f + 0.04f * static_cast<float>(kind % 4);
     }
     return std::make_shared<const platform::Mesh>("stress rock " + std::to_string(kind), std::move(vertices),
                                                   sphere.Indices());
@@ -127,7 +127,7 @@ struct StressWorld {
             diggable.Node().SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
             const float size = 0.9f + static_cast<float>(i % 5) * 0.12f;
             platform::Material rock;
-            rock.baseColor = {0.5f + 0.03f * static_cast<float>(kind % 4), 0.48f, 0.47f, 1};
+            rock.BaseColor = {0.5f + 0.03f * static_cast<float>(kind % 4), 0.48f, 0.47f, 1};
             auto& stone = scene.CreateObject("Stone", &diggable);
             stone.Node().SetLocalPosition({0, size * 0.3f, 0});
             stone.Node().SetLocalScale(Vec3(size * 1.4f, size, size * 1.2f));
@@ -155,7 +155,7 @@ struct StressWorld {
             auto& drop = scene.CreateObject("Drop");
             auto& coin =
                 Shape(scene, drop, "cylinder", {1.0f, 0.82f, 0.2f, 1}, {0, 0, 0}, {0.4f, 0.04f, 0.4f});
-            coin.GetComponent<platform::MeshRenderer>()->GetMaterial().emission = {0.3f, 0.22f, 0.02f, 1};
+            coin.GetComponent<platform::MeshRenderer>()->GetMaterial().Emission = {0.3f, 0.22f, 0.02f, 1};
             coin.Node().SetLocalEulerAngles({90, 0, 0});
             drops.push_back(&drop);
             const float a = static_cast<float>(i) * 0.7f;
@@ -231,7 +231,7 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
 void BM_ArenaFrame(benchmark::State& state) {
     Game game;
     if (!game.Open(state)) return;
-    game.presenter->Renderer().Environment().shadowMap = state.range(0) != 0;
+    game.presenter->Renderer().Environment().ShadowMap = state.range(0) != 0;
     Measure(state, game, nullptr);
 }
 BENCHMARK(BM_ArenaFrame)->ArgName("shadowMap")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -239,7 +239,7 @@ BENCHMARK(BM_ArenaFrame)->ArgName("shadowMap")->Arg(1)->Arg(0)->Unit(benchmark::
 void BM_StressWorldFrame(benchmark::State& state) {
     Game game;
     if (!game.Open(state)) return;
-    game.presenter->Renderer().Environment().shadowMap = state.range(0) != 0;
+    game.presenter->Renderer().Environment().ShadowMap = state.range(0) != 0;
     StressWorld world;
     world.Build(game.runtime->GetEngine().ActiveScene());
     Measure(state, game, &world);

@@ -77,7 +77,7 @@ public:
 // One frame of 1000 idle components with an (empty) physics step in every frame.
 void BM_EngineTickThousandIdleComponents(benchmark::State& state) {
     platform::Log::SetQuiet(true);
-    platform::Engine engine(platform::EngineDef{.fixedDeltaTime = 1.0f / 60});
+    platform::Engine engine(platform::EngineDef{.FixedDeltaTime = 1.0f / 60});
     platform::PhysicsWorld physics;
     engine.AddSystem(physics);
     platform::SceneRegistry::Register("BenchIdle", [](platform::Scene& s) {

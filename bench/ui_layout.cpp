@@ -29,9 +29,9 @@ struct Screen {
         for (int i = 0; i < LabelCount; ++i) {
             SceneObject& o = engine.ActiveScene().CreateObject("Label" + std::to_string(i), &root);
             auto& rt = o.AddComponent<RectTransform>();
-            rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-            rt.sizeDelta = {240, 90};
-            rt.anchoredPosition = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 38};
+            rt.AnchorMin = rt.AnchorMax = rt.Pivot = {0, 0};
+            rt.SizeDelta = {240, 90};
+            rt.AnchoredPosition = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 38};
             auto& label = o.AddComponent<Label>();
             label.SetFontSize(28);
             label.SetWrap(true);

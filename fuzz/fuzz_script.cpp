@@ -10,11 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto result = platform::ParseScript(text, "fuzz.txt");
-    if (!result.error.empty() && result.error.rfind("fuzz.txt:", 0) != 0) std::abort();
-    for (const auto& c : result.commands) {
-        const bool finite = std::isfinite(c.seconds) && std::isfinite(c.value.x) &&
-                            std::isfinite(c.value.y) && std::isfinite(c.floatValue);
-        if (!finite || c.frames < 0 || c.seconds < 0 || c.touchId < 0 || c.line <= 0) std::abort();
+    if (!result.Error.empty() && result.Error.rfind("fuzz.txt:", 0) != 0) std::abort();
+    for (const auto& c : result.Commands) {
+        const bool finite = std::isfinite(c.Seconds) && std::isfinite(c.Value.x) &&
+                            std::isfinite(c.Value.y) && std::isfinite(c.FloatValue);
+        if (!finite || c.Frames < 0 || c.Seconds < 0 || c.TouchId < 0 || c.Line <= 0) std::abort();
     }
     return 0;
 }

@@ -21,7 +21,7 @@ constexpr Color Leaves{0.2f, 0.52f, 0.22f, 1};
 constexpr Color LeavesLight{0.3f, 0.62f, 0.25f, 1};
 
 Color Emissive(Color c, float k) {
-    return {c.r * k, c.g * k, c.b * k, 1};
+    return {c.R * k, c.G * k, c.B * k, 1};
 }
 
 }  // namespace
@@ -72,9 +72,9 @@ SceneObject& BuildCrystal(Scene& scene, Vec3 position, float size, bool cyan) {
     for (const Shard& s : shards) {
         auto& shard = AddShape(scene, cluster, "Shard", "box", color, s.at * size, s.scale * size, s.euler);
         auto& material = shard.GetComponent<platform::MeshRenderer>()->GetMaterial();
-        material.emission = Emissive(color, 0.35f);
-        material.smoothness = 0.9f;
-        material.specular = 0.8f;
+        material.Emission = Emissive(color, 0.35f);
+        material.Smoothness = 0.9f;
+        material.Specular = 0.8f;
     }
     return cluster;
 }

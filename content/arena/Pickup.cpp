@@ -35,8 +35,8 @@ SceneObject& BuildPickup(Scene& scene, Vec3 center, int item) {
     auto& balloon = AddShape(scene, look, "Balloon", "sphere", colors[std::clamp(item, 0, 2)], {0, 0.15f, 0},
                              {0.6f, 0.72f, 0.6f});
     auto& material = balloon.GetComponent<platform::MeshRenderer>()->GetMaterial();
-    material.smoothness = 0.8f;
-    material.specular = 0.6f;
+    material.Smoothness = 0.8f;
+    material.Specular = 0.6f;
     AddShape(scene, look, "Knot", "sphere", colors[std::clamp(item, 0, 2)], {0, -0.22f, 0},
              {0.1f, 0.08f, 0.1f});
     AddShape(scene, look, "String", "cylinder", {0.95f, 0.95f, 0.95f, 1}, {0, -0.5f, 0},

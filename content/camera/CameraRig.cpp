@@ -22,24 +22,24 @@ namespace content {
 namespace {
 JoystickCamera& BuildDragPad(Scene& scene) {
     int lowest = 0;
-    for (auto* canvas : scene.FindComponents<Canvas>(true)) lowest = std::min(lowest, canvas->sortOrder);
+    for (auto* canvas : scene.FindComponents<Canvas>(true)) lowest = std::min(lowest, canvas->SortOrder);
 
     auto& canvasObject = scene.CreateObject("CameraPadCanvas");
     auto& canvas = canvasObject.AddComponent<Canvas>();
-    canvas.sortOrder = std::min(DragPadSortOrder, lowest - 1);
+    canvas.SortOrder = std::min(DragPadSortOrder, lowest - 1);
 
     auto& padObject = scene.CreateObject("CameraDragPad", &canvasObject);
     auto& padRect = padObject.AddComponent<RectTransform>();
-    padRect.anchorMin = {0.5f, 0};
-    padRect.anchorMax = {1, 1};
-    padRect.sizeDelta = {0, 0};
+    padRect.AnchorMin = {0.5f, 0};
+    padRect.AnchorMax = {1, 1};
+    padRect.SizeDelta = {0, 0};
     // Invisible, but a raycast target: the pad is felt, not seen.
     auto& padImage = padObject.AddComponent<Image>();
-    padImage.color = {1, 1, 1, 0};
+    padImage.Color = {1, 1, 1, 0};
 
     auto& handleObject = scene.CreateObject("Handle", &padObject);
     auto& handleRect = handleObject.AddComponent<RectTransform>();
-    handleRect.sizeDelta = {1, 1};
+    handleRect.SizeDelta = {1, 1};
 
     auto& pad = padObject.AddComponent<JoystickCamera>();
     pad._handle = &handleObject.Node();
@@ -79,8 +79,8 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject* character) {
     auto& zoom = cameraObject.AddComponent<ZoomControls>();
     zoom._orbitRig = &rig;
     for (int i = 0; i < 3; ++i) {
-        zoom._minDistances[i] = orbits[i].radius * CameraMinRadiusFactor;
-        zoom._maxDistances[i] = orbits[i].radius * CameraMaxRadiusFactor;
+        zoom._minDistances[i] = orbits[i].Radius * CameraMinRadiusFactor;
+        zoom._maxDistances[i] = orbits[i].Radius * CameraMaxRadiusFactor;
     }
 
     auto& look = cameraObject.AddComponent<CameraLookInput>();

@@ -78,8 +78,8 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
 
     // The player's own sounds are heard the same wherever the camera is.
     auto& voice = object.AddComponent<platform::AudioSource>();
-    voice.channel = platform::AudioChannel::Effects;
-    voice.volume = 0.8f;
+    voice.Channel = platform::AudioChannel::Effects;
+    voice.Volume = 0.8f;
     auto& sounds = object.AddComponent<CharacterAudio>();
     sounds._source = &voice;
     sounds._strikeClip = platform::Audio::Clip("strike");

@@ -56,7 +56,7 @@ void DressCharacter(Scene& scene, SceneObject& skin) {
     AddShape(scene, model, "Brim", "cylinder", HelmetYellow, {0, 0.58f, 0.04f}, {0.7f, 0.025f, 0.74f});
     auto& lamp = AddShape(scene, model, "Lamp", "cylinder", {1, 1, 0.85f, 1}, {0, 0.66f, 0.3f},
                           {0.14f, 0.03f, 0.14f}, {90, 0, 0});
-    lamp.GetComponent<platform::MeshRenderer>()->GetMaterial().emission = {0.9f, 0.85f, 0.5f, 1};
+    lamp.GetComponent<platform::MeshRenderer>()->GetMaterial().Emission = {0.9f, 0.85f, 0.5f, 1};
 
     // The pickaxe hangs at the right hip, head up, pick pointing forward.
     auto& pickaxe = scene.CreateObject("Pickaxe", &model);

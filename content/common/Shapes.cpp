@@ -14,7 +14,7 @@ namespace content {
 SceneObject& AddShape(Scene& scene, SceneObject& parent, const char* name, const char* mesh, Color color,
                       Vec3 position, Vec3 scale, Vec3 euler) {
     platform::Material material;
-    material.baseColor = color;
+    material.BaseColor = color;
     return AddShapeWithMaterial(scene, parent, name, mesh, material, position, scale, euler);
 }
 

@@ -45,19 +45,19 @@ constexpr const char* RingSheet = "ring";
 
 RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
     auto& rt = o.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.pivot = {0.5f, 0.5f};
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
+    rt.AnchorMin = rt.AnchorMax = anchor;
+    rt.Pivot = {0.5f, 0.5f};
+    rt.AnchoredPosition = position;
+    rt.SizeDelta = size;
     return rt;
 }
 
 Image& Sprite(SceneObject& o, const char* sheet, Color color, bool catchesTaps) {
     auto& image = o.AddComponent<Image>();
-    image.spriteSheet = sheet;
-    image.sprite = 0;
-    image.color = color;
-    image.raycastTarget = catchesTaps;
+    image.SpriteSheet = sheet;
+    image.Sprite = 0;
+    image.Color = color;
+    image.RaycastTarget = catchesTaps;
     return image;
 }
 
@@ -77,8 +77,8 @@ void Caption(platform::Scene& scene, SceneObject& parent, const std::string& tex
     label.SetText(text);
     label.SetFontSize(size);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
-    label.color = LabelColor;
-    label.raycastTarget = false;
+    label.Color = LabelColor;
+    label.RaycastTarget = false;
 }
 
 template <class B, class... Args>
@@ -88,7 +88,7 @@ B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& n
     Place(o, {1, 0}, position, {diameter, diameter});
     // The image and the button come before ButtonPress, which reads both at its creation.
     Sprite(o, CircleSheet, DiscColor, true);
-    o.AddComponent<platform::OnScreenButton>().controlPath = controlPath;
+    o.AddComponent<platform::OnScreenButton>().ControlPath = controlPath;
     B& button = o.AddComponent<B>(std::forward<Args>(args)...);
     auto& press = o.AddComponent<ButtonPress>();
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
@@ -110,10 +110,10 @@ HudParts BuildHud(platform::Scene& scene) {
 
     auto& canvasObject = scene.CreateObject("Hud");
     auto& canvas = canvasObject.AddComponent<platform::Canvas>();
-    canvas.scaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas.referenceResolution = ReferenceResolution;
-    canvas.matchWidthOrHeight = 0.5f;
-    canvas.sortOrder = 10;
+    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas.ReferenceResolution = ReferenceResolution;
+    canvas.MatchWidthOrHeight = 0.5f;
+    canvas.SortOrder = 10;
     auto& raycaster = canvasObject.AddComponent<platform::UiRaycaster>();
     parts.root = &canvasObject;
 
@@ -127,8 +127,8 @@ HudParts BuildHud(platform::Scene& scene) {
     Place(knob, {0.5f, 0.5f}, {0, 0}, {170, 170});
     Sprite(knob, CircleSheet, KnobColor, true);
     auto& stick = knob.AddComponent<platform::OnScreenStick>();
-    stick.controlPath = "<Gamepad>/leftStick";
-    stick.movementRange = 110;
+    stick.ControlPath = "<Gamepad>/leftStick";
+    stick.MovementRange = 110;
     Overlay(scene, knob, "Rim", RingSheet, RimColor, 6);
     parts.stickKnob = &knob;
 
@@ -150,7 +150,7 @@ HudParts BuildHud(platform::Scene& scene) {
     // Last child, so it lies over every control while shown; it hides itself at creation.
     auto& blocker = scene.CreateObject("InputBlocker", &canvasObject);
     blocker.AddComponent<RectTransform>().StretchToParent();
-    blocker.AddComponent<Image>().color = BlockerColor;
+    blocker.AddComponent<Image>().Color = BlockerColor;
     parts.blocker = &blocker.AddComponent<InputLockObject>();
 
     scene.EndBatch();

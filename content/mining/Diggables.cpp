@@ -41,15 +41,15 @@ constexpr int HitEffects = 3;
 SceneObject& Shape(platform::Scene& scene, SceneObject& parent, const char* mesh, Color color, Vec3 position,
                    Vec3 scale, Vec3 euler = {0, 0, 0}, float glow = 0) {
     platform::Material material;
-    material.baseColor = color;
-    material.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
-    material.smoothness = glow > 0 ? 0.8f : 0.15f;
-    material.specular = glow > 0 ? 0.6f : 0.1f;
+    material.BaseColor = color;
+    material.Emission = {color.R * glow, color.G * glow, color.B * glow, 1};
+    material.Smoothness = glow > 0 ? 0.8f : 0.15f;
+    material.Specular = glow > 0 ? 0.6f : 0.1f;
     return AddShapeWithMaterial(scene, parent, "Shape", mesh, material, position, scale, euler, true);
 }
 
 Color Shade(Color c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
+    return {c.R * k, c.G * k, c.B * k, c.A};
 }
 
 // Lumpy stone: a few squashed spheres; ore chunks or crystals stick out of the richer kinds.
@@ -101,9 +101,9 @@ SceneObject& BarCanvas(platform::Scene& scene) {
     if (SceneObject* found = scene.Find(BarCanvasName)) return *found;
     auto& object = scene.CreateObject(BarCanvasName);
     auto& canvas = object.AddComponent<platform::Canvas>();
-    canvas.scaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas.referenceResolution = {1920, 1080};
-    canvas.sortOrder = 5;  // under the controls
+    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas.ReferenceResolution = {1920, 1080};
+    canvas.SortOrder = 5;  // under the controls
     return object;
 }
 
@@ -111,15 +111,15 @@ platform::Image& BarImage(platform::Scene& scene, SceneObject& parent, const cha
                           Vec2 size, bool filled) {
     auto& object = scene.CreateObject(name, &parent);
     auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.sizeDelta = size;
+    rect.SizeDelta = size;
     auto& image = object.AddComponent<platform::Image>();
-    image.spriteSheet = "roundedRect";
-    image.sprite = 0;
-    image.color = color;
-    image.raycastTarget = false;
+    image.SpriteSheet = "roundedRect";
+    image.Sprite = 0;
+    image.Color = color;
+    image.RaycastTarget = false;
     if (filled) {
-        image.fillMethod = platform::Image::FillMethod::Horizontal;
-        image.fillOrigin = 0;
+        image.FillMethod = platform::ImageFillMethod::Horizontal;
+        image.FillOrigin = 0;
     }
     return image;
 }
@@ -127,9 +127,9 @@ platform::Image& BarImage(platform::Scene& scene, SceneObject& parent, const cha
 DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind& kind) {
     auto& object = scene.CreateObject("HealthBar:" + rock.Name(), &BarCanvas(scene));
     auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.sizeDelta = {240, 70};
+    rect.SizeDelta = {240, 70};
     auto& group = object.AddComponent<platform::CanvasGroup>();
-    group.blocksRaycasts = false;
+    group.BlocksRaycasts = false;
     auto& ui = object.AddComponent<DigableUI>();
     auto& health = scene.CreateObject("Health", &object);
     health.AddComponent<platform::RectTransform>().StretchToParent();
@@ -138,13 +138,13 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
     auto& fill = BarImage(scene, health, "Fill", {0.36f, 0.86f, 0.3f, 1}, {218, 23}, true);
     auto& textObject = scene.CreateObject("Text", &health);
     auto& textRect = textObject.AddComponent<platform::RectTransform>();
-    textRect.sizeDelta = {240, 40};
-    textRect.anchoredPosition = {0, 38};
+    textRect.SizeDelta = {240, 40};
+    textRect.AnchoredPosition = {0, 38};
     auto& label = textObject.AddComponent<platform::Label>();
     label.SetFontSize(34);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
-    label.color = {1, 1, 1, 1};
-    label.raycastTarget = false;
+    label.Color = {1, 1, 1, 1};
+    label.RaycastTarget = false;
     ui._canvasGroup = &group;
     ui._healthUI = &health.Node();
     ui._healthFill = &fill;
@@ -186,8 +186,8 @@ DigableCircle& BuildCircle(platform::Scene& scene, SceneObject& rock, const Diga
     object.Node().SetLocalPosition({0, 0.04f, 0});
     object.Node().SetLocalScale(Vec3(kind.size * 1.7f + 0.6f));
     platform::Material material;
-    material.baseColor = {1, 1, 1, 0};
-    material.unlit = true;
+    material.BaseColor = {1, 1, 1, 0};
+    material.Unlit = true;
     object.AddComponent<platform::MeshRenderer>(RingMesh(), material);
     auto& circle = object.AddComponent<DigableCircle>();
     object.SetActive(false);

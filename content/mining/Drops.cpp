@@ -63,9 +63,9 @@ AnimationCurve IconScaleCurve() {
 
 void Shine(SceneObject& shape, Color color, float glow) {
     auto& material = shape.GetComponent<platform::MeshRenderer>()->GetMaterial();
-    material.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
-    material.smoothness = 0.85f;
-    material.specular = 0.9f;
+    material.Emission = {color.R * glow, color.G * glow, color.B * glow, 1};
+    material.Smoothness = 0.85f;
+    material.Specular = 0.9f;
 }
 
 SceneObject& Piece(Scene& scene, SceneObject* parent, const char* name, const char* iconTemplate,
@@ -90,11 +90,11 @@ SceneObject& Piece(Scene& scene, SceneObject* parent, const char* name, const ch
     drop._dropTemplate = iconTemplate;
 
     auto& source = root.AddComponent<platform::AudioSource>();
-    source.channel = platform::AudioChannel::Effects;
-    source.spatialBlend = 1;
-    source.minDistance = 12;
-    source.maxDistance = 45;
-    source.volume = 0.55f;
+    source.Channel = platform::AudioChannel::Effects;
+    source.SpatialBlend = 1;
+    source.MinDistance = 12;
+    source.MaxDistance = 45;
+    source.Volume = 0.55f;
     auto& sound = root.AddComponent<DropAudio>();
     sound._source = &source;
     sound._clips = {platform::Audio::Clip(diamond ? "gem_pickup" : "coin_pickup")};
@@ -106,12 +106,12 @@ SceneObject& Icon(Scene& scene, SceneObject* parent, const char* name, int sprit
     platform::SceneBatch batch(scene);
     auto& root = scene.CreateObject(name, parent);
     auto& rect = root.AddComponent<platform::RectTransform>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.5f};
-    rect.sizeDelta = {IconSize, IconSize};
+    rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0.5f, 0.5f};
+    rect.SizeDelta = {IconSize, IconSize};
     auto& image = root.AddComponent<platform::Image>();
-    image.spriteSheet = CurrencyIconSheet;
-    image.sprite = sprite;
-    image.raycastTarget = false;
+    image.SpriteSheet = CurrencyIconSheet;
+    image.Sprite = sprite;
+    image.RaycastTarget = false;
 
     auto& flight = root.AddComponent<DropToUI>();
     flight._offsetY = BowCurve();
@@ -153,8 +153,8 @@ DropParts BuildDrops(Scene& scene, SceneObject& hudCanvas, platform::SceneNode* 
     parts.canvas = &layer.AddComponent<DropUICanvas>();
     parts.canvas->CurrencyTransform = walletTarget;
     auto& source = layer.AddComponent<platform::AudioSource>();
-    source.channel = platform::AudioChannel::Interface;
-    source.volume = 0.5f;
+    source.Channel = platform::AudioChannel::Interface;
+    source.Volume = 0.5f;
     auto& pulse = layer.AddComponent<DropAppliedAudio>();
     pulse._source = &source;
     pulse._clip = platform::Audio::Clip("wallet_pulse");

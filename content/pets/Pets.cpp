@@ -34,9 +34,9 @@ const Color White{0.97f, 0.97f, 0.95f, 1};
 void Part(platform::Scene& scene, SceneObject& model, const char* mesh, Color color, Vec3 position,
           Vec3 scale, Vec3 euler = {0, 0, 0}, float glow = 0) {
     platform::Material material;
-    material.baseColor = color;
-    material.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
-    material.smoothness = 0.45f;
+    material.BaseColor = color;
+    material.Emission = {color.R * glow, color.G * glow, color.B * glow, 1};
+    material.Smoothness = 0.45f;
     AddShapeWithMaterial(scene, model, "Part", mesh, material, position, scale, euler, true);
 }
 

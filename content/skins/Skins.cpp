@@ -68,7 +68,7 @@ SceneObject& Bone(Scene& scene, SceneObject& parent, HumanBone bone, Vec3 local)
 }
 
 void Glow(SceneObject& shape, Color c) {
-    if (auto* r = shape.GetComponent<platform::MeshRenderer>()) r->GetMaterial().emission = c;
+    if (auto* r = shape.GetComponent<platform::MeshRenderer>()) r->GetMaterial().Emission = c;
 }
 
 void DressHead(Scene& scene, SceneObject& head, const SkinLook& l) {
@@ -94,7 +94,7 @@ void DressHead(Scene& scene, SceneObject& head, const SkinLook& l) {
             AddShape(scene, head, "Mouth", "box", {0.75f, 0.25f, 0.3f, 1}, {0, 0.06f, 0.23f},
                      {0.3f, 0.025f, 0.03f});
         } else {
-            AddShape(scene, head, "Nose", "sphere", {l.skin.r * 0.95f, l.skin.g * 0.8f, l.skin.b * 0.75f, 1},
+            AddShape(scene, head, "Nose", "sphere", {l.skin.R * 0.95f, l.skin.G * 0.8f, l.skin.B * 0.75f, 1},
                      {0, 0.12f, 0.245f}, {0.08f, 0.07f, 0.07f});
         }
     }
@@ -193,7 +193,7 @@ void DressBody(Scene& scene, SceneObject& hips, SceneObject& spine, const SkinLo
                       {90, 0, 0}),
              l.eyes);
     if (l.cape)
-        AddShape(scene, spine, "Cape", "box", l.accent.r > 0.9f ? Color{0.8f, 0.15f, 0.25f, 1} : l.accent,
+        AddShape(scene, spine, "Cape", "box", l.accent.R > 0.9f ? Color{0.8f, 0.15f, 0.25f, 1} : l.accent,
                  {0, 0.12f, -0.2f}, {0.5f * bw, 0.75f, 0.04f}, {-8, 0, 0});
     if (l.shield) {
         AddShape(scene, spine, "Shield", "cylinder", l.accent, {0, 0.22f, -0.22f}, {0.46f, 0.03f, 0.52f},

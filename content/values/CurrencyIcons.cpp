@@ -66,13 +66,13 @@ Rgba Diamond(float x, float y) {
 
 void RegisterCurrencyIcons() {
     platform::SpriteSheetImage image;
-    image.columns = 2;
-    image.rows = 1;
-    image.width = Icon * image.columns;
-    image.height = Icon;
-    image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
-    for (int py = 0; py < image.height; ++py) {
-        for (int px = 0; px < image.width; ++px) {
+    image.Columns = 2;
+    image.Rows = 1;
+    image.Width = Icon * image.Columns;
+    image.Height = Icon;
+    image.Rgba.assign(static_cast<std::size_t>(image.Width) * image.Height * 4, 0);
+    for (int py = 0; py < image.Height; ++py) {
+        for (int px = 0; px < image.Width; ++px) {
             const int icon = px / Icon;
             Rgba sum;
             // 4x4 samples per pixel for smooth edges; colours weighted by coverage.
@@ -84,17 +84,17 @@ void RegisterCurrencyIcons() {
                     const Rgba c = icon == 0 ? Coin(x, y) : Diamond(x, y);
                     sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
                 }
-            const std::size_t at = (static_cast<std::size_t>(py) * image.width + px) * 4;
+            const std::size_t at = (static_cast<std::size_t>(py) * image.Width + px) * 4;
             const float a = sum.a / 16;
             const auto byte = [](float v) {
                 return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
             };
             if (a > 0) {
-                image.rgba[at] = byte(sum.r / sum.a);
-                image.rgba[at + 1] = byte(sum.g / sum.a);
-                image.rgba[at + 2] = byte(sum.b / sum.a);
+                image.Rgba[at] = byte(sum.r / sum.a);
+                image.Rgba[at + 1] = byte(sum.g / sum.a);
+                image.Rgba[at + 2] = byte(sum.b / sum.a);
             }
-            image.rgba[at + 3] = byte(a);
+            image.Rgba[at + 3] = byte(a);
         }
     }
     platform::SpriteSheets::Register(CurrencyIconSheet, std::move(image));

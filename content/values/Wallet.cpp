@@ -29,10 +29,10 @@ constexpr Vec2 CounterSize{330, 92};
 
 RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
     auto& rt = o.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.pivot = pivot;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
+    rt.AnchorMin = rt.AnchorMax = anchor;
+    rt.Pivot = pivot;
+    rt.AnchoredPosition = position;
+    rt.SizeDelta = size;
     return rt;
 }
 
@@ -44,8 +44,8 @@ platform::Label& Text(platform::Scene& scene, SceneObject& parent, const std::st
     label.SetFontSize(fontSize);
     label.SetAlignment(platform::TextAlignX::Left, platform::TextAlignY::Middle);
     label.SetSpriteSheet(CurrencyIconSheet);
-    label.color = TextColor;
-    label.raycastTarget = false;
+    label.Color = TextColor;
+    label.RaycastTarget = false;
     return label;
 }
 
@@ -55,27 +55,27 @@ WalletCounter& Counter(platform::Scene& scene, SceneObject& panel,
     auto& o = scene.CreateObject(currency->Name + "Counter", &panel);
     Place(o, {0, 1}, {0, 1}, {0, y}, CounterSize);
     auto& back = o.AddComponent<platform::Image>();
-    back.spriteSheet = "roundedRect";
-    back.sprite = 0;
-    back.color = PanelColor;
-    back.raycastTarget = false;
+    back.SpriteSheet = "roundedRect";
+    back.Sprite = 0;
+    back.Color = PanelColor;
+    back.RaycastTarget = false;
     o.AddComponent<PulseScale>();
 
     auto& iconObject = scene.CreateObject("Icon", &o);
     auto& iconRect = Place(iconObject, {0, 0.5f}, {0.5f, 0.5f}, {48, 0}, {72, 72});
     auto& icon = iconObject.AddComponent<platform::Image>();
-    icon.spriteSheet = CurrencyIconSheet;
-    icon.sprite = currency->SpriteIndex;
-    icon.raycastTarget = false;
+    icon.SpriteSheet = CurrencyIconSheet;
+    icon.Sprite = currency->SpriteIndex;
+    icon.RaycastTarget = false;
 
     auto& amount = Text(scene, o, "Amount", {96, 0}, {220, 80}, 52);
 
     auto& plus = scene.CreateObject("Plus", &o);
     Place(plus, {1, 0.5f}, {0.5f, 0.5f}, {-4, 0}, {56, 56});
     auto& plusImage = plus.AddComponent<platform::Image>();
-    plusImage.spriteSheet = "circle";
-    plusImage.sprite = 0;
-    plusImage.color = {0.3f, 0.8f, 0.35f, 1};
+    plusImage.SpriteSheet = "circle";
+    plusImage.Sprite = 0;
+    plusImage.Color = {0.3f, 0.8f, 0.35f, 1};
     plus.AddComponent<platform::Button>();
     auto& plusText = Text(scene, plus, "Label", {14, 2}, {40, 56}, 48);
     plusText.SetText("+");
@@ -94,9 +94,9 @@ platform::Button& DebugButton(platform::Scene& scene, SceneObject& panel, const 
     auto& o = scene.CreateObject(name, &panel);
     Place(o, {0, 1}, {0, 1}, {0, y}, {330, 70});
     auto& image = o.AddComponent<platform::Image>();
-    image.spriteSheet = "roundedRect";
-    image.sprite = 0;
-    image.color = {0.2f, 0.25f, 0.4f, 0.85f};
+    image.SpriteSheet = "roundedRect";
+    image.Sprite = 0;
+    image.Color = {0.2f, 0.25f, 0.4f, 0.85f};
     auto& button = o.AddComponent<platform::Button>();
     Text(scene, o, "Label", {20, 0}, {300, 60}, 36).SetText(caption);
     return button;

@@ -23,12 +23,12 @@ bool ActionButton::IsHolded() const {
 void ActionButton::Enabled() {
     Controls::Enabled();
     if (auto* action = Bound())
-        action->performed.Add(static_cast<ButtonControls*>(this), &ButtonControls::Action);
+        action->Performed.Add(static_cast<ButtonControls*>(this), &ButtonControls::Action);
 }
 
 void ActionButton::Disabled() {
     if (auto* action = Bound())
-        action->performed.Remove(static_cast<ButtonControls*>(this), &ButtonControls::Action);
+        action->Performed.Remove(static_cast<ButtonControls*>(this), &ButtonControls::Action);
 }
 
 void ActionButton::Describe(platform::Description& d) const {

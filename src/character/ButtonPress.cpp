@@ -17,10 +17,10 @@ void ButtonPress::Created() {
                                Object().Name(), _buttonImage ? "ButtonControls" : "UI image");
         return;
     }
-    _defaultSprite = {_buttonImage->spriteSheet, _buttonImage->sprite};
-    _defaultColor = _buttonImage->color;
+    _defaultSprite = {_buttonImage->SpriteSheet, _buttonImage->Sprite};
+    _defaultColor = _buttonImage->Color;
     _pressedColor = _defaultColor;
-    _pressedColor.a = _pressedAlpha;
+    _pressedColor.A = _pressedAlpha;
 }
 
 void ButtonPress::Frame() {
@@ -30,7 +30,7 @@ void ButtonPress::Frame() {
     ShowSprite(held && _pressedSprite.IsSet() ? _pressedSprite : _defaultSprite);
     const Color& targetColor = held ? _pressedColor : _defaultColor;
     const Vec3 targetScale = held ? Vec3(_pressedScale) : Vec3(1);
-    Color& color = _buttonImage->color;
+    Color& color = _buttonImage->Color;
     color = color + (targetColor - color) * t;
     const Vec3 scale = Node().LocalScale();
     Node().SetLocalScale(scale + t * (targetScale - scale));
@@ -38,6 +38,6 @@ void ButtonPress::Frame() {
 
 void ButtonPress::ShowSprite(const Sprite& sprite) {
     // Only on a change: the draw list keeps a view of the sheet name.
-    if (_buttonImage->spriteSheet != sprite.sheet) _buttonImage->spriteSheet = sprite.sheet;
-    _buttonImage->sprite = sprite.index;
+    if (_buttonImage->SpriteSheet != sprite.sheet) _buttonImage->SpriteSheet = sprite.sheet;
+    _buttonImage->Sprite = sprite.index;
 }

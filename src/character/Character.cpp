@@ -98,11 +98,11 @@ void Character::Enabled() {
     if (_subscribed) return;
     _subscribed = true;
     auto& player = GameControls().Player;
-    player.Jump().performed.Add(this, &Character::Jump);
-    player.Fly().performed.Add(this, &Character::Fly);
-    player.Fly().canceled.Add(this, &Character::CancelFly);
-    player.Hit().performed.Add(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
-    player.HoverBoard().performed.Add(
+    player.Jump().Performed.Add(this, &Character::Jump);
+    player.Fly().Performed.Add(this, &Character::Fly);
+    player.Fly().Canceled.Add(this, &Character::CancelFly);
+    player.Hit().Performed.Add(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+    player.HoverBoard().Performed.Add(
         this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     ZoomControls::OnZoomStart.Add(this, &Character::LockMovement);
     ZoomControls::OnZoomEnd.Add(this, &Character::UnlockMovement);
@@ -113,12 +113,12 @@ void Character::Disabled() {
     _subscribed = false;
     if (HasGameControls()) {
         auto& player = GameControls().Player;
-        player.Jump().performed.Remove(this, &Character::Jump);
-        player.Fly().performed.Remove(this, &Character::Fly);
-        player.Fly().canceled.Remove(this, &Character::CancelFly);
-        player.Hit().performed.Remove(this,
+        player.Jump().Performed.Remove(this, &Character::Jump);
+        player.Fly().Performed.Remove(this, &Character::Fly);
+        player.Fly().Canceled.Remove(this, &Character::CancelFly);
+        player.Hit().Performed.Remove(this,
                                       static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
-        player.HoverBoard().performed.Remove(
+        player.HoverBoard().Performed.Remove(
             this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     }
     ZoomControls::OnZoomStart.Remove(this, &Character::LockMovement);
@@ -340,11 +340,11 @@ void Character::HoverProcessing(float hoverHeight, float hoverSpring, float hove
     _coyoteTimer = _coyoteTime;
 
     platform::Rigidbody* other =
-        hit.rigidbody ? hit.rigidbody : (hit.collider ? hit.collider->AttachedRigidbody() : nullptr);
+        hit.Rigidbody ? hit.Rigidbody : (hit.Collider ? hit.Collider->AttachedRigidbody() : nullptr);
     _otherVelocity = other ? other->Velocity() : Vec3(0);
 
     const float relVel = platform::Math::Dot(Down, Velocity()) - platform::Math::Dot(Down, _otherVelocity);
-    const float x = hit.distance - hoverHeight;
+    const float x = hit.Distance - hoverHeight;
     const float force = x * hoverSpring - relVel * hoverDamper;
     if (_rigidbody) _rigidbody->AddForce(Down * force, platform::ForceMode::Force);
 }

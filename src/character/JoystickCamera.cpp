@@ -19,7 +19,7 @@ Vec2 JoystickCamera::HandlePosition() const {
     if (!_handle) return _virtualHandle;
     if (auto* rt = UiHandle(_handle)) {
         platform::UiElementLayout layout;
-        if (platform::ComputeUiLayout(rt->Object(), layout)) return layout.toScreen.offset;
+        if (platform::ComputeUiLayout(rt->Object(), layout)) return layout.ToScreen.Offset;
     }
     const platform::Vec3 p = _handle->Position();
     return {p.x, p.y};
@@ -34,9 +34,9 @@ void JoystickCamera::SetHandlePosition(Vec2 screen) {
         platform::UiElementLayout layout;
         if (platform::ComputeUiLayout(rt->Object(), layout)) {
             // anchoredPosition lives in the parent's units; the layout maps them linearly to pixels.
-            const Vec2 scale = layout.parentToScreen.scale;
-            const Vec2 delta = screen - layout.toScreen.offset;
-            rt->anchoredPosition +=
+            const Vec2 scale = layout.ParentToScreen.Scale;
+            const Vec2 delta = screen - layout.ToScreen.Offset;
+            rt->AnchoredPosition +=
                 Vec2(scale.x != 0 ? delta.x / scale.x : 0, scale.y != 0 ? delta.y / scale.y : 0);
             return;
         }
@@ -50,7 +50,7 @@ void JoystickCamera::OnPointerDown(platform::PointerEventData& data) {
 }
 
 void JoystickCamera::OnDrag(platform::PointerEventData& data) {
-    SetHandlePosition(data.position);
+    SetHandlePosition(data.Position);
 }
 
 void JoystickCamera::Enabled() {

@@ -29,18 +29,18 @@ void RaycastPanel::Frame() {
     auto* touchscreen = input ? input->Touchscreen() : nullptr;
     if (!touchscreen || !touchscreen->WasUpdatedThisFrame()) return;
 
-    const double now = platform::Time::State().unscaledTime;
+    const double now = platform::Time::State().UnscaledTime;
     for (const platform::input::Touch& touch : touchscreen->Touches()) {
-        if (touch.phase != TouchPhase::Ended) continue;
-        if (now - touch.startTime > TapTime) continue;  // a hold, not a tap
+        if (touch.Phase != TouchPhase::Ended) continue;
+        if (now - touch.StartTime > TapTime) continue;  // a hold, not a tap
         touchFramesInterval = TapFrameGap;
-        OnClick(touch.position);
+        OnClick(touch.Position);
         return;
     }
 }
 
 void RaycastPanel::OnClick(Vec2 position) {
-    _clickData.position = position;
+    _clickData.Position = position;
     _raycastResults.clear();
     if (_graphicRaycaster)
         _graphicRaycaster->Raycast(_clickData, _raycastResults);
@@ -59,7 +59,7 @@ void RaycastPanel::OnClick(Vec2 position) {
     }
     const platform::Ray ray = _camera->ScreenPointToRay(position);
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(ray.origin, ray.direction, _raycastDistance, _layerMask, hit)) return;
-    if (!hit.collider) return;
-    if (auto* target = hit.collider->Object().GetComponent<RaycastInteractionTarget>()) target->Activate();
+    if (!platform::Physics::Raycast(ray.Origin, ray.Direction, _raycastDistance, _layerMask, hit)) return;
+    if (!hit.Collider) return;
+    if (auto* target = hit.Collider->Object().GetComponent<RaycastInteractionTarget>()) target->Activate();
 }

@@ -60,7 +60,7 @@ void ZoomControls::FirstFrame() {
     }
     _orbits = &_orbitRig->Orbits();
     for (int i = 0; i < 3; ++i) {
-        _distances[i] = (*_orbits)[i].radius;
+        _distances[i] = (*_orbits)[i].Radius;
         if (_minDistances[i] > _maxDistances[i]) {
             platform::Log::Warning("ZoomControls on '{}': orbit {} limits {}..{} are reversed; swapping them",
                                    Object().Name(), i, _minDistances[i], _maxDistances[i]);
@@ -79,11 +79,11 @@ void ZoomControls::Subscribe() {
     if (_subscribed || !HasGameControls()) return;
     _subscribed = true;
     auto& player = GameControls().Player;
-    player.Click().performed.Add(this, &ZoomControls::OnClickPerformed);
-    player.SecondaryClick().performed.Add(this, &ZoomControls::OnSecondaryClickPerformed);
-    player.Click().canceled.Add(this, &ZoomControls::OnClickCanceled);
-    player.SecondaryClick().canceled.Add(this, &ZoomControls::OnSecondaryClickCanceled);
-    player.Scroll().performed.Add(this, &ZoomControls::OnScrollPerformed);
+    player.Click().Performed.Add(this, &ZoomControls::OnClickPerformed);
+    player.SecondaryClick().Performed.Add(this, &ZoomControls::OnSecondaryClickPerformed);
+    player.Click().Canceled.Add(this, &ZoomControls::OnClickCanceled);
+    player.SecondaryClick().Canceled.Add(this, &ZoomControls::OnSecondaryClickCanceled);
+    player.Scroll().Performed.Add(this, &ZoomControls::OnScrollPerformed);
 }
 
 void ZoomControls::Unsubscribe() {
@@ -91,11 +91,11 @@ void ZoomControls::Unsubscribe() {
     _subscribed = false;
     if (!HasGameControls()) return;
     auto& player = GameControls().Player;
-    player.Click().performed.Remove(this, &ZoomControls::OnClickPerformed);
-    player.SecondaryClick().performed.Remove(this, &ZoomControls::OnSecondaryClickPerformed);
-    player.Click().canceled.Remove(this, &ZoomControls::OnClickCanceled);
-    player.SecondaryClick().canceled.Remove(this, &ZoomControls::OnSecondaryClickCanceled);
-    player.Scroll().performed.Remove(this, &ZoomControls::OnScrollPerformed);
+    player.Click().Performed.Remove(this, &ZoomControls::OnClickPerformed);
+    player.SecondaryClick().Performed.Remove(this, &ZoomControls::OnSecondaryClickPerformed);
+    player.Click().Canceled.Remove(this, &ZoomControls::OnClickCanceled);
+    player.SecondaryClick().Canceled.Remove(this, &ZoomControls::OnSecondaryClickCanceled);
+    player.Scroll().Performed.Remove(this, &ZoomControls::OnScrollPerformed);
 }
 
 void ZoomControls::OnClickPerformed(const InputContext&) {
@@ -129,17 +129,17 @@ bool ZoomControls::AFingerIsOnAControl() {
     if (!screen) return false;
     auto* events = platform::UiEventSystem::Current();
     for (const platform::input::Touch& touch : screen->Touches()) {
-        if (!touch.pressed) continue;
+        if (!touch.Pressed) continue;
         // A finger the UI has seen belongs to what took its press, wherever it has moved since; a
         // finger that landed in this update (the UI sees it later in the frame) is tested where
         // it landed.
-        if (const auto* pointer = events ? events->Pointer(touch.touchId) : nullptr;
-            pointer && pointer->pressed) {
-            if (pointer->pointerPressRaycast.IsOnScreenControl()) return true;
+        if (const auto* pointer = events ? events->Pointer(touch.TouchId) : nullptr;
+            pointer && pointer->Pressed) {
+            if (pointer->PointerPressRaycast.IsOnScreenControl()) return true;
             continue;
         }
         _hits.clear();
-        platform::UiRaycaster::RaycastAll(touch.startPosition, _hits);
+        platform::UiRaycaster::RaycastAll(touch.StartPosition, _hits);
         if (!_hits.empty() && _hits.front().IsOnScreenControl()) return true;
     }
     return false;
@@ -162,7 +162,7 @@ void ZoomControls::ZoomEnd() {
 void ZoomControls::ChangeZoom(float distance) {
     if (!_orbits) return;
     for (int i = 0; i < 3; ++i) {
-        float& radius = (*_orbits)[i].radius;
+        float& radius = (*_orbits)[i].Radius;
         radius = platform::Math::Clamp(radius * (1 + distance), _minDistances[i], _maxDistances[i]);
     }
 }
@@ -199,8 +199,8 @@ platform::Routine ZoomControls::Pinch() {
 void ZoomControls::Describe(platform::Description& d) const {
     d.Set("tracking", IsTracking());
     if (_orbits) {
-        d.Set("topRadius", (*_orbits)[0].radius);
-        d.Set("middleRadius", (*_orbits)[1].radius);
-        d.Set("bottomRadius", (*_orbits)[2].radius);
+        d.Set("topRadius", (*_orbits)[0].Radius);
+        d.Set("middleRadius", (*_orbits)[1].Radius);
+        d.Set("bottomRadius", (*_orbits)[2].Radius);
     }
 }

@@ -7,7 +7,7 @@
 
 void DigableCircle::Created() {
     _spriteRenderer = GetComponent<platform::MeshRenderer>();
-    _alphaColor.a = 0;
+    _alphaColor.A = 0;
 }
 
 void DigableCircle::Enabled() {
@@ -34,14 +34,14 @@ platform::Color DigableCircle::CurrentColor() const {
 
 void DigableCircle::SetColor(const platform::Color& c) {
     _color = c;
-    if (_spriteRenderer) _spriteRenderer->GetMaterial().baseColor = c;
+    if (_spriteRenderer) _spriteRenderer->GetMaterial().BaseColor = c;
 }
 
 void DigableCircle::Frame() {
     const float dt = platform::Time::DeltaTime();
     const platform::Color target = _isClosed ? _alphaColor : platform::Color{1, 1, 1, 1};
     SetColor(platform::Color::Lerp(_color, target, platform::Math::Clamp01(dt * 10)));
-    if (_isClosed && _color.a <= 0.05f) {
+    if (_isClosed && _color.A <= 0.05f) {
         Object().SetActive(false);
         return;
     }
@@ -52,5 +52,5 @@ void DigableCircle::Frame() {
 void DigableCircle::Describe(platform::Description& d) const {
     d.Set("closed", _isClosed);
     d.Set("showTime", _showTime);
-    d.Set("alpha", _color.a);
+    d.Set("alpha", _color.A);
 }

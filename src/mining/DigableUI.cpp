@@ -25,7 +25,7 @@ platform::Routine CloseAfter(DigableUI& ui) {
 
 void DigableUI::SetHealthValue(float value) {
     _value = value;
-    if (_healthFill) _healthFill->fillAmount = value;
+    if (_healthFill) _healthFill->FillAmount = value;
     if (_healthSubFill) {
         platform::Tweens::Kill(_healthSubFill);
         platform::Tweens::FillTo(*_healthSubFill, value, 1);
@@ -67,7 +67,7 @@ void DigableUI::Close() {
 void DigableUI::Enabled() {
     // The bar grows in with the next SetHealthValue.
     if (_healthUI) _healthUI->SetLocalScale(platform::Vec3(0));
-    if (_canvasGroup) _canvasGroup->alpha = 0;
+    if (_canvasGroup) _canvasGroup->Alpha = 0;
     Place();
 }
 
@@ -89,18 +89,18 @@ void DigableUI::Place() {
     const platform::Vec3 screen = camera->WorldToScreenPoint(_anchor->Position() + _anchorOffset);
     auto* canvas = Object().GetComponentInParent<platform::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    rect->anchorMin = rect->anchorMax = platform::Vec2(0, 0);
+    rect->AnchorMin = rect->AnchorMax = platform::Vec2(0, 0);
     // Behind the camera the bar is moved far off screen rather than mirrored onto it.
-    rect->anchoredPosition =
+    rect->AnchoredPosition =
         screen.z > 0 ? platform::Vec2(screen.x, screen.y) / scale : platform::Vec2(-1e5f);
 }
 
 void DigableUI::Describe(platform::Description& d) const {
     d.Set("value", _value);
-    d.Set("alpha", _canvasGroup ? _canvasGroup->alpha : 1.0f);
+    d.Set("alpha", _canvasGroup ? _canvasGroup->Alpha : 1.0f);
     d.Set("text", _damageText ? _damageText->Text() : std::string());
     if (auto* rect = GetComponent<platform::RectTransform>()) {
         const platform::UiRect r = rect->ScreenRect();
-        d.Set("screenRect", std::vector<double>{r.x, r.y, r.width, r.height});
+        d.Set("screenRect", std::vector<double>{r.X, r.Y, r.Width, r.Height});
     }
 }

@@ -71,7 +71,7 @@ void DropCurrency::Apply() {
     }
     const platform::Vec2 size = _dropUiCanvas->Size();
     if (auto* rect = icon->GetComponent<platform::RectTransform>())
-        rect->anchoredPosition = {viewport.x * size.x - size.x / 2, viewport.y * size.y - size.y / 2};
+        rect->AnchoredPosition = {viewport.x * size.x - size.x / 2, viewport.y * size.y - size.y / 2};
     icon->Init(_dropUiCanvas, _currency);
     scene.Destroy(Object());
 }

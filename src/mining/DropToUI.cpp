@@ -25,11 +25,11 @@ void DropToUI::Created() {
 }
 
 platform::Vec2 DropToUI::Position() const {
-    return _rect ? _rect->anchoredPosition : platform::Vec2(0);
+    return _rect ? _rect->AnchoredPosition : platform::Vec2(0);
 }
 
 void DropToUI::SetPosition(platform::Vec2 p) {
-    if (_rect) _rect->anchoredPosition = p;
+    if (_rect) _rect->AnchoredPosition = p;
 }
 
 void DropToUI::FirstFrame() {
@@ -65,6 +65,6 @@ void DropToUI::Describe(platform::Description& d) const {
     d.Set("target", targetPosition);
     if (_rect) {
         const platform::UiRect r = _rect->ScreenRect();
-        d.Set("screenRect", std::vector<double>{r.x, r.y, r.width, r.height});
+        d.Set("screenRect", std::vector<double>{r.X, r.Y, r.Width, r.Height});
     }
 }

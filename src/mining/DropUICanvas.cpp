@@ -10,13 +10,13 @@
 platform::Vec2 DropUICanvas::Size() const {
     platform::UiElementLayout layout;
     if (!platform::ComputeUiLayout(Object(), layout)) return {0, 0};
-    return layout.local.Size();
+    return layout.Local.Size();
 }
 
 platform::Vec2 DropUICanvas::CanvasPoint(platform::Vec2 screen) const {
     platform::UiElementLayout layout;
     if (!platform::ComputeUiLayout(Object(), layout)) return {0, 0};
-    return layout.toScreen.Inverse(screen) - layout.local.Center();
+    return layout.ToScreen.Inverse(screen) - layout.Local.Center();
 }
 
 platform::Vec2 DropUICanvas::TargetFor(const CurrencyScriptable* currency) const {
@@ -26,7 +26,7 @@ platform::Vec2 DropUICanvas::TargetFor(const CurrencyScriptable* currency) const
     if (CurrencyTransform) {
         platform::UiElementLayout layout;
         if (platform::ComputeUiLayout(CurrencyTransform->Object(), layout))
-            return CanvasPoint(layout.screen.Center());
+            return CanvasPoint(layout.Screen.Center());
     }
     return {0, 0};
 }

@@ -10,8 +10,8 @@ using platform::Vec3;
 
 void ParticleEffect::Created() {
     platform::Material material;
-    material.baseColor = _color;
-    material.smoothness = 0.1f;
+    material.BaseColor = _color;
+    material.Smoothness = 0.1f;
     for (int i = 0; i < _shardCount; ++i) {
         auto& shard = Object().GetScene().CreateObject("Shard", &Object());
         shard.AddComponent<platform::MeshRenderer>("box", material);

@@ -354,8 +354,8 @@ bool PetInventorySystem::ReadEntries(const std::string& text, std::vector<PetSav
     platform::JsonParsed parsed = Json::Parse(text);
     const char* problem = nullptr;
     if (!parsed)
-        problem = parsed.error.c_str();
-    else if (!parsed.value.IsObject())
+        problem = parsed.Error.c_str();
+    else if (!parsed.Value.IsObject())
         problem = "the record is not a JSON object";
     if (problem) {
         Settings::SetString(BackupKey, text);
@@ -365,8 +365,8 @@ bool PetInventorySystem::ReadEntries(const std::string& text, std::vector<PetSav
             SaveKey, format, problem, BackupKey);
         return false;
     }
-    openedEggs = static_cast<int>(parsed.value.Get("openedEggs").AsInt(0));
-    for (const Json& item : parsed.value.Get("petsInInventory").Items()) out.push_back(EntryFromJson(item));
+    openedEggs = static_cast<int>(parsed.Value.Get("openedEggs").AsInt(0));
+    for (const Json& item : parsed.Value.Get("petsInInventory").Items()) out.push_back(EntryFromJson(item));
     return true;
 }
 

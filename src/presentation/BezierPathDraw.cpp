@@ -17,6 +17,6 @@ void BezierPathDraw::Created() {
 }
 
 void BezierPathDraw::Frame() {
-    if (_pathMaterial) _pathMaterial->mainTextureOffset.x -= ScrollSpeed * Time::DeltaTime();
+    if (_pathMaterial) _pathMaterial->MainTextureOffset.x -= ScrollSpeed * Time::DeltaTime();
     if (destination && _endPoint) _endPoint->SetPosition(destination->Position());
 }

@@ -17,7 +17,7 @@ void ProgressBar::Created() {
                      _canvasGroup ? "" : " canvas group", _barTransform ? "" : " bar",
                      _barFill ? "" : " fill", _barSubFill ? "" : " sub-fill");
     if (_barTransform) _barTransform->SetLocalScale(Vec3(0));
-    if (_canvasGroup) _canvasGroup->alpha = 0;
+    if (_canvasGroup) _canvasGroup->Alpha = 0;
 }
 
 void ProgressBar::UpdateUI(float currentValue, float maxValue) {
@@ -36,7 +36,7 @@ void ProgressBar::UpdateUI(float value) {
     Object().SetActive(true);
     if (_barTransform) _scaleTween = Tweens::ScaleTo(*_barTransform, 1.0f, PopDuration);
     if (_canvasGroup) _fadeTween = Tweens::Fade(*_canvasGroup, 1, PopDuration);
-    if (_barSubFill) _barSubFill->fillAmount = value;
+    if (_barSubFill) _barSubFill->FillAmount = value;
     if (_barFill) _fillTween = Tweens::FillTo(*_barFill, value, FillDuration).SetDelay(FillDelay);
 }
 
@@ -59,7 +59,7 @@ void ProgressBar::KillTweens() {
 }
 
 void ProgressBar::Describe(Description& d) const {
-    if (_barFill) d.Set("fill", _barFill->fillAmount);
-    if (_barSubFill) d.Set("subFill", _barSubFill->fillAmount);
-    if (_canvasGroup) d.Set("alpha", _canvasGroup->alpha);
+    if (_barFill) d.Set("fill", _barFill->FillAmount);
+    if (_barSubFill) d.Set("subFill", _barSubFill->FillAmount);
+    if (_canvasGroup) d.Set("alpha", _canvasGroup->Alpha);
 }

@@ -38,7 +38,7 @@ void RainbowImage::Frame() {
     if (!image) return;
     // A fixed share per frame rather than per second: the drift is faster at higher frame rates,
     // which the look was tuned with.
-    image->color = image->color + (colors[static_cast<std::size_t>(currentIndex)] - image->color) * 0.01f;
+    image->Color = image->Color + (colors[static_cast<std::size_t>(currentIndex)] - image->Color) * 0.01f;
 }
 
 void RainbowImage::Describe(Description& d) const {

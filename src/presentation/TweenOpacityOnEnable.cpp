@@ -13,16 +13,16 @@ void TweenOpacityOnEnable::Created() {
         Log::Warning("TweenOpacityOnEnable on '{}' has no Image; it fades nothing", Object().Path());
         return;
     }
-    _baseColor = _image->color;
-    _targetOpacity = _baseColor.a;
-    _image->color.a = 0;
+    _baseColor = _image->Color;
+    _targetOpacity = _baseColor.A;
+    _image->Color.A = 0;
 }
 
 void TweenOpacityOnEnable::Enabled() {
     if (!_image) return;
     Color transparent = _baseColor;
-    transparent.a = 0;
-    _image->color = transparent;
+    transparent.A = 0;
+    _image->Color = transparent;
     TweenTo(_targetOpacity);
 }
 

@@ -10,7 +10,7 @@ using namespace platform;
 void WhitePulseImage::Created() {
     _image = GetComponent<Image>();
     if (!_pulse) _pulse = GetComponent<PulseScale>();
-    _alpha.a = 0;
+    _alpha.A = 0;
     if (!_image || !_pulse)
         Log::Warning("WhitePulseImage on '{}' lacks its {}; it tints nothing", Object().Path(),
                      _image ? "PulseScale" : "Image");
@@ -18,5 +18,5 @@ void WhitePulseImage::Created() {
 
 void WhitePulseImage::Frame() {
     if (!_image || !_pulse) return;
-    _image->color = _alpha + (_white - _alpha) * Math::Clamp01(_pulse->GetCurveX());
+    _image->Color = _alpha + (_white - _alpha) * Math::Clamp01(_pulse->GetCurveX());
 }

@@ -318,14 +318,14 @@ void CharacterSkin::FootIK(platform::SceneNode* foot, AvatarIKGoal goal, float w
     }
     p.SetIKPositionWeight(goal, weight);
     p.SetIKRotationWeight(goal, weight);
-    p.SetIKPosition(goal, hit.point + up * (_ikVerticalOffset + bottom));
+    p.SetIKPosition(goal, hit.Point + up * (_ikVerticalOffset + bottom));
     // Q turns up onto the ground's normal.
     Quat q(1, 0, 0, 0);
     const double lengths = std::sqrt(static_cast<double>(Dot(up, up))) *
-                           std::sqrt(static_cast<double>(Dot(hit.normal, hit.normal)));
+                           std::sqrt(static_cast<double>(Dot(hit.Normal, hit.Normal)));
     if (lengths >= 1e-15) {
-        const float cosine = platform::Math::Clamp(Dot(up, hit.normal) / static_cast<float>(lengths), -1, 1);
-        const Vec3 axis = Cross(up, hit.normal);
+        const float cosine = platform::Math::Clamp(Dot(up, hit.Normal) / static_cast<float>(lengths), -1, 1);
+        const Vec3 axis = Cross(up, hit.Normal);
         const float axisLength = std::sqrt(Dot(axis, axis));
         if (axisLength > 1e-8f) q = AxisAngle(std::acos(cosine), axis / axisLength);
     }

@@ -66,8 +66,8 @@ namespace {
 // A record as stored, or an error naming what is wrong with it.
 std::string ReadRecord(const std::string& text, SkinsMetaData::Data& out) {
     auto parsed = Json::Parse(text);
-    if (!parsed) return parsed.error;
-    const Json& root = parsed.value;
+    if (!parsed) return parsed.Error;
+    const Json& root = parsed.Value;
     if (!root.IsObject()) return "the record is not a JSON object";
     const Json* list = root.Find("SkinsDataList");
     if (list && !list->IsArray() && !list->IsNull()) return "\"SkinsDataList\" is not an array";

@@ -4,17 +4,17 @@
 #include "values/Currency.h"
 
 void DebugCurrencies::FirstFrame() {
-    if (_moreCoinsButton) _moreCoinsButton->onClick.Add(this, &DebugCurrencies::GetCoins);
-    if (_moreDiamondsButton) _moreDiamondsButton->onClick.Add(this, &DebugCurrencies::GetDiamonds);
+    if (_moreCoinsButton) _moreCoinsButton->OnClick.Add(this, &DebugCurrencies::GetCoins);
+    if (_moreDiamondsButton) _moreDiamondsButton->OnClick.Add(this, &DebugCurrencies::GetDiamonds);
     _connected = true;
 }
 
 void DebugCurrencies::Destroyed() {
     if (!_connected) return;
     if (_moreCoinsButton && !_moreCoinsButton->IsDestroyed())
-        _moreCoinsButton->onClick.Remove(this, &DebugCurrencies::GetCoins);
+        _moreCoinsButton->OnClick.Remove(this, &DebugCurrencies::GetCoins);
     if (_moreDiamondsButton && !_moreDiamondsButton->IsDestroyed())
-        _moreDiamondsButton->onClick.Remove(this, &DebugCurrencies::GetDiamonds);
+        _moreDiamondsButton->OnClick.Remove(this, &DebugCurrencies::GetDiamonds);
 }
 
 void DebugCurrencies::GetCoins() {

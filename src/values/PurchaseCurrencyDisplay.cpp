@@ -58,7 +58,7 @@ std::string PurchaseCurrencyDisplay::ColorHex(const Currency& currency) {
     const platform::Color c = currency.Reference ? currency.Reference->Color : platform::Color{1, 1, 1, 1};
     static const char digits[] = "0123456789ABCDEF";
     std::string out = "#";
-    for (float channel : {c.r, c.g, c.b, c.a}) {
+    for (float channel : {c.R, c.G, c.B, c.A}) {
         const unsigned byte = ChannelByte(channel);
         out += digits[byte >> 4];
         out += digits[byte & 15];

@@ -32,5 +32,5 @@ void WalletCounter::Describe(platform::Description& d) const {
     d.Set("amount", _currency && _currency->Amount ? _currency->Amount->Value() : 0.0f);
     d.Set("text", _amountText ? _amountText->Text() : std::string());
     const platform::UiRect r = TargetScreenRect();
-    d.Set("targetScreenRect", std::vector<double>{r.x, r.y, r.width, r.height});
+    d.Set("targetScreenRect", std::vector<double>{r.X, r.Y, r.Width, r.Height});
 }

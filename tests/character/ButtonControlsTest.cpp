@@ -104,9 +104,9 @@ protected:
     ButtonPressTest() {
         auto& o = Make("HitButton");
         image = &o.AddComponent<platform::Image>();
-        image->spriteSheet = "circle";
-        image->sprite = 0;
-        image->color = ImageColor;
+        image->SpriteSheet = "circle";
+        image->Sprite = 0;
+        image->Color = ImageColor;
         o.AddComponent<HitButton>();
         press = &o.AddComponent<ButtonPress>();
         press->_pressedSprite = {"softCircle", 2};
@@ -132,38 +132,38 @@ TEST_F(ButtonPressTest, HeldButtonEasesTowardPressedScaleAndAlphaKeepingItsColou
         ASSERT_NEAR(node->LocalScale().x, scale, 1e-4f) << "frame " << frame;
         ASSERT_NEAR(node->LocalScale().y, scale, 1e-4f);
         ASSERT_NEAR(node->LocalScale().z, scale, 1e-4f);
-        ASSERT_NEAR(image->color.a, 0.5f + 0.4f * remaining, 1e-4f);
-        ASSERT_NEAR(image->color.r, ImageColor.r, 1e-6f);
-        ASSERT_NEAR(image->color.g, ImageColor.g, 1e-6f);
-        ASSERT_NEAR(image->color.b, ImageColor.b, 1e-6f);
-        EXPECT_EQ(image->spriteSheet, "softCircle");
-        EXPECT_EQ(image->sprite, 2);
+        ASSERT_NEAR(image->Color.A, 0.5f + 0.4f * remaining, 1e-4f);
+        ASSERT_NEAR(image->Color.R, ImageColor.R, 1e-6f);
+        ASSERT_NEAR(image->Color.G, ImageColor.G, 1e-6f);
+        ASSERT_NEAR(image->Color.B, ImageColor.B, 1e-6f);
+        EXPECT_EQ(image->SpriteSheet, "softCircle");
+        EXPECT_EQ(image->Sprite, 2);
     }
     EXPECT_GT(node->LocalScale().x, 0.85f);  // approached, never overshot
 
     Input().SetControl("<Keyboard>/leftCtrl", 0);
     Frame();
-    EXPECT_EQ(image->spriteSheet, "circle");
-    EXPECT_EQ(image->sprite, 0);
+    EXPECT_EQ(image->SpriteSheet, "circle");
+    EXPECT_EQ(image->Sprite, 0);
     EXPECT_GT(node->LocalScale().x, 0.85f + 0.15f * remaining);
     Frames(120);
     EXPECT_NEAR(node->LocalScale().x, 1, 1e-4f);
-    EXPECT_NEAR(image->color.a, ImageColor.a, 1e-4f);
+    EXPECT_NEAR(image->Color.A, ImageColor.A, 1e-4f);
 }
 
 TEST_F(ButtonPressTest, LongFrameCompletesThePressInOneStep) {
     Input().SetControl("<Keyboard>/leftCtrl", 1);
     Frame(0.1f);  // 15 x 0.1 > 1: clamped, so no overshoot
     EXPECT_NEAR(node->LocalScale().x, 0.85f, 1e-6f);
-    EXPECT_NEAR(image->color.a, 0.5f, 1e-6f);
+    EXPECT_NEAR(image->Color.A, 0.5f, 1e-6f);
 }
 
 TEST_F(ButtonPressTest, UnsetPressedSpriteKeepsTheImagesOwnSprite) {
     press->_pressedSprite = {};
     Input().SetControl("<Keyboard>/leftCtrl", 1);
     Frame();
-    EXPECT_EQ(image->spriteSheet, "circle");
-    EXPECT_EQ(image->sprite, 0);
+    EXPECT_EQ(image->SpriteSheet, "circle");
+    EXPECT_EQ(image->Sprite, 0);
 }
 
 TEST_F(ButtonControlsTest, ButtonPressWithoutImageSaysSoAndLeavesTheNodeAlone) {

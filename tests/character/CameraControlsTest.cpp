@@ -75,7 +75,7 @@ protected:
     }
     void ExpectRadiiScaled(float factor) const {
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(rig->Orbits()[i].radius, StartRadii[i] * factor, 1e-4f) << "orbit " << i;
+            EXPECT_NEAR(rig->Orbits()[i].Radius, StartRadii[i] * factor, 1e-4f) << "orbit " << i;
     }
     // Two fingers on the right half (the drag pad), the second `gap` seconds after the first.
     void TwoFingers(float gap, Vec2 first = {700, 900}, Vec2 second = {900, 900}) {
@@ -179,7 +179,7 @@ TEST_F(CameraControlsTest, StillFingersThenAChangeOfDistanceZoomsWithinLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "spread " << c.spread << " limits " << c.minFactor << ".." << c.maxFactor);
-        for (int i = 0; i < 3; ++i) rig->Orbits()[i].radius = StartRadii[i];
+        for (int i = 0; i < 3; ++i) rig->Orbits()[i].Radius = StartRadii[i];
         SetLimits(c.minFactor, c.maxFactor);
         ZoomProbe probe;
         TwoFingers(0.1f);
@@ -245,7 +245,7 @@ TEST_F(CameraControlsTest, MouseWheelScalesEveryRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "wheel " << c.wheelY << " max " << c.maxFactor);
-        for (int i = 0; i < 3; ++i) rig->Orbits()[i].radius = StartRadii[i];
+        for (int i = 0; i < 3; ++i) rig->Orbits()[i].Radius = StartRadii[i];
         SetLimits(0.5f, c.maxFactor);
         runtime.Input().Mouse().AddScroll({0, c.wheelY});
         Frames(2);
@@ -341,9 +341,9 @@ TEST_F(CameraControlsTest, PadCountsOnlyWholePixelSteps) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         Frames(60);  // let any earlier output fade
         platform::PointerEventData data;
-        data.position = {c.from, 1000};
+        data.Position = {c.from, 1000};
         pad->OnPointerDown(data);
-        data.position = {c.to, 1000};
+        data.Position = {c.to, 1000};
         pad->OnDrag(data);
         Frames(1);
         EXPECT_EQ(std::fabs(pad->GetPosition().x) > 1e-3f, c.moved);

@@ -11,7 +11,7 @@ class CharacterAudioTest : public CharacterFixture {
 protected:
     std::vector<std::string> Heard() {
         std::vector<std::string> names;
-        for (const auto& p : rt.Audio().Played()) names.push_back(p.clip ? p.clip->Name() : "?");
+        for (const auto& p : rt.Audio().Played()) names.push_back(p.Clip ? p.Clip->Name() : "?");
         return names;
     }
 };
@@ -32,7 +32,7 @@ TEST_F(CharacterAudioTest, StrikesAndJumpsPlayTheirShippedSounds) {
     ASSERT_EQ(c.CurrentStateName(), "Character+JumpState");
     Tap("leftCtrl");  // refused in the air: no swing, no sound
     EXPECT_EQ(Heard().size(), 2u);
-    EXPECT_EQ(rt.Audio().Played().back().channel, platform::AudioChannel::Effects);
+    EXPECT_EQ(rt.Audio().Played().back().Channel, platform::AudioChannel::Effects);
 }
 
 TEST_F(CharacterAudioTest, AStrikeAtADiggableSoundsToo) {

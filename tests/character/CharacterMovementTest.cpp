@@ -363,7 +363,7 @@ TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForwar
     Vec3 after{0};
     bool groundedAfter = true;
     // Added after the character's own handler, so it sees what the jump left.
-    Controls::GameControls().Player.Jump().performed.Add([&](const platform::input::CallbackContext&) {
+    Controls::GameControls().Player.Jump().Performed.Add([&](const platform::input::CallbackContext&) {
         after = c.Body()->Velocity();
         groundedAfter = c.IsGrounded();
     });
@@ -431,15 +431,15 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
     // One line per physics step: kept for diagnosis, at debug level.
     bool climbLine = false;
     for (const auto& line : log.Lines())
-        if (line.text.starts_with("ClimbSpeedHolder = ")) {
+        if (line.Text.starts_with("ClimbSpeedHolder = ")) {
             climbLine = true;
-            EXPECT_EQ(line.level, platform::LogLevel::Debug);
+            EXPECT_EQ(line.Level, platform::LogLevel::Debug);
         }
     EXPECT_TRUE(climbLine);
     EXPECT_NEAR(c.SClimb().ClimbSpeedHolder(), 0.0f, 0.05f);
 
     Vec3 after{0};
-    Controls::GameControls().Player.Jump().performed.Add(
+    Controls::GameControls().Player.Jump().Performed.Add(
         [&](const platform::input::CallbackContext&) { after = c.Body()->Velocity(); });
     Key("space", true);
     Frame();

@@ -50,7 +50,7 @@ TEST_F(ControlTestTest, LogsStickPositionsLongerThanATenth) {
             EXPECT_EQ(log.Count(c.line), 1u) << c.line;
             EXPECT_EQ(log.Lines().size(), 1u);
         } else {
-            EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].Text;
         }
     }
 }

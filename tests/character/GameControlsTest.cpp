@@ -37,7 +37,7 @@ TEST(GameControlsDefinitionTest, LoadsWithoutAnyComplaint) {
     InputSystem system;
     platform::LogCapture log;
     GameControls controls(system);
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].Text;
     EXPECT_EQ(controls.asset->Name(), "GameControls");
     ASSERT_EQ(controls.asset->Maps().size(), 1u);
     EXPECT_EQ(controls.Player.Get().Name(), "Player");
@@ -152,22 +152,22 @@ TEST_F(GameControlsTest, BindingsMatchTheTableInOrder) {
     ASSERT_EQ(bindings.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("binding " + std::to_string(i + 1));
-        EXPECT_EQ(bindings[i].action, rows[i].action);
-        EXPECT_EQ(bindings[i].path, rows[i].path);
-        EXPECT_EQ(bindings[i].part, rows[i].part);
-        EXPECT_EQ(bindings[i].interactions, rows[i].interactions);
-        EXPECT_EQ(bindings[i].isComposite, rows[i].composite);
+        EXPECT_EQ(bindings[i].Action, rows[i].action);
+        EXPECT_EQ(bindings[i].Path, rows[i].path);
+        EXPECT_EQ(bindings[i].Part, rows[i].part);
+        EXPECT_EQ(bindings[i].Interactions, rows[i].interactions);
+        EXPECT_EQ(bindings[i].IsComposite, rows[i].composite);
     }
-    EXPECT_EQ(bindings[1].name, "WASD");
-    EXPECT_EQ(bindings[17].name, "1D Axis");
+    EXPECT_EQ(bindings[1].Name, "WASD");
+    EXPECT_EQ(bindings[17].Name, "1D Axis");
 }
 
 TEST_F(GameControlsTest, SpacePerformsBothJumpAndFlyInMapOrder) {
     std::vector<std::string> order;
-    controls.Player.Jump().performed.Add([&](const CallbackContext&) { order.push_back("Jump"); });
-    controls.Player.Fly().performed.Add([&](const CallbackContext&) { order.push_back("Fly"); });
+    controls.Player.Jump().Performed.Add([&](const CallbackContext&) { order.push_back("Jump"); });
+    controls.Player.Fly().Performed.Add([&](const CallbackContext&) { order.push_back("Fly"); });
     int flyCanceled = 0;
-    controls.Player.Fly().canceled.Add([&](const CallbackContext&) { ++flyCanceled; });
+    controls.Player.Fly().Canceled.Add([&](const CallbackContext&) { ++flyCanceled; });
 
     system.Keyboard().SetKey("space", true);
     Frame();
@@ -193,7 +193,7 @@ TEST_P(GameControlsButtonTest, PathPerformsAction) {
     InputAction* action = controls.asset->FindAction(GetParam().action);
     ASSERT_NE(action, nullptr);
     int performed = 0;
-    action->performed.Add([&](const CallbackContext&) { ++performed; });
+    action->Performed.Add([&](const CallbackContext&) { ++performed; });
     ASSERT_TRUE(system.SetControl(GetParam().path, 1.0f));
     Frame();
     EXPECT_EQ(performed, 1);
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
 
 TEST_F(GameControlsTest, ScrollDownIsPositive) {
     std::vector<float> performed;
-    controls.Player.Scroll().performed.Add(
+    controls.Player.Scroll().Performed.Add(
         [&](const CallbackContext& ctx) { performed.push_back(ctx.ReadValue<float>()); });
     // One wheel notch toward the player (down) zooms out, one away zooms in.
     system.Mouse().AddScroll({0, -120});
@@ -244,12 +244,12 @@ TEST_F(GameControlsTest, OnScreenStickDrivesMove) {
 
 TEST_F(GameControlsTest, TwoFingersDriveThePinchActions) {
     std::vector<std::string> calls;
-    controls.Player.Click().performed.Add(
+    controls.Player.Click().Performed.Add(
         [&](const CallbackContext&) { calls.push_back("Click performed"); });
-    controls.Player.Click().canceled.Add([&](const CallbackContext&) { calls.push_back("Click canceled"); });
-    controls.Player.SecondaryClick().performed.Add(
+    controls.Player.Click().Canceled.Add([&](const CallbackContext&) { calls.push_back("Click canceled"); });
+    controls.Player.SecondaryClick().Performed.Add(
         [&](const CallbackContext&) { calls.push_back("SecondaryClick performed"); });
-    controls.Player.SecondaryClick().canceled.Add(
+    controls.Player.SecondaryClick().Canceled.Add(
         [&](const CallbackContext&) { calls.push_back("SecondaryClick canceled"); });
     auto& screen = system.AddTouchscreen();
     screen.BeginTouch(1, {100, 100});
@@ -268,8 +268,8 @@ TEST_F(GameControlsTest, TwoFingersDriveThePinchActions) {
 
 TEST_F(GameControlsTest, MouseClickIsATap) {
     int performed = 0, canceled = 0;
-    controls.Player.Click().performed.Add([&](const CallbackContext&) { ++performed; });
-    controls.Player.Click().canceled.Add([&](const CallbackContext&) { ++canceled; });
+    controls.Player.Click().Performed.Add([&](const CallbackContext&) { ++performed; });
+    controls.Player.Click().Canceled.Add([&](const CallbackContext&) { ++canceled; });
     system.Mouse().SetButton(platform::input::MouseButton::Left, true);
     system.Update(1.0);
     system.Mouse().SetButton(platform::input::MouseButton::Left, false);

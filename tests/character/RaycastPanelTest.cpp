@@ -57,16 +57,16 @@ protected:
     platform::Image& UiRect(platform::SceneObject& canvas, const std::string& name, Vec2 min, Vec2 size) {
         auto& o = Scene().CreateObject(name, &canvas);
         auto& rt = o.AddComponent<platform::RectTransform>();
-        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-        rt.anchoredPosition = min;
-        rt.sizeDelta = size;
+        rt.AnchorMin = rt.AnchorMax = rt.Pivot = {0, 0};
+        rt.AnchoredPosition = min;
+        rt.SizeDelta = size;
         return o.AddComponent<platform::Image>();
     }
 
     platform::SceneObject& PixelCanvas() {
         auto& o = Make("Canvas");
         auto& canvas = o.AddComponent<platform::Canvas>();
-        canvas.scaleMode = platform::Canvas::ScaleMode::ConstantPixelSize;
+        canvas.ScaleMode = platform::Canvas::ScaleMode::ConstantPixelSize;
         return o;
     }
 
@@ -194,7 +194,7 @@ TEST_F(RaycastPanelTest, WithoutACameraTapsAreDroppedWithOneWarning) {
     panel->OnClick(Center);
     EXPECT_EQ(Activations(), 0);
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].text, "RaycastPanel 'TapPanel': no main camera; taps on the world are ignored");
+    EXPECT_EQ(log.Lines()[0].Text, "RaycastPanel 'TapPanel': no main camera; taps on the world are ignored");
 }
 
 TEST(RaycastInteractionTargetTest, ActivateRaisesOnActivated) {

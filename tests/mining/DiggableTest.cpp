@@ -123,7 +123,7 @@ TEST_F(DiggableTest, AHitShowsTheBarTheCircleAndAnEffectThatCloseAfterTheLastHit
     mine.TakeDamage(63);
     EXPECT_TRUE(bar.Object().ActiveSelf());
     EXPECT_FLOAT_EQ(bar.Value(), 0.37f);
-    EXPECT_FLOAT_EQ(bar._healthFill->fillAmount, 0.37f);
+    EXPECT_FLOAT_EQ(bar._healthFill->FillAmount, 0.37f);
     EXPECT_EQ(bar._damageText->Text(), "37/100");
     EXPECT_TRUE(circle.Object().ActiveSelf());
     EXPECT_FALSE(circle.IsClosed());
@@ -132,9 +132,9 @@ TEST_F(DiggableTest, AHitShowsTheBarTheCircleAndAnEffectThatCloseAfterTheLastHit
     EXPECT_EQ(playing, 1);
 
     Seconds(1.2f);
-    EXPECT_NEAR(bar._healthSubFill->fillAmount, 0.37f, 1e-3) << "the trailing fill catches up in 1 s";
-    EXPECT_NEAR(bar._canvasGroup->alpha, 1, 1e-3);
-    EXPECT_GT(circle.CurrentColor().a, 0.95f);
+    EXPECT_NEAR(bar._healthSubFill->FillAmount, 0.37f, 1e-3) << "the trailing fill catches up in 1 s";
+    EXPECT_NEAR(bar._canvasGroup->Alpha, 1, 1e-3);
+    EXPECT_GT(circle.CurrentColor().A, 0.95f);
     Seconds(2.5f);
     EXPECT_FALSE(circle.Object().ActiveSelf()) << "the circle hides a little after 3 s";
     EXPECT_TRUE(bar.Object().ActiveSelf());

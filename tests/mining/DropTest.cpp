@@ -83,12 +83,12 @@ protected:
 
         auto& canvasObject = S().CreateObject("Hud");
         auto& canvas = canvasObject.AddComponent<Canvas>();
-        canvas.referenceResolution = {1920, 1080};
+        canvas.ReferenceResolution = {1920, 1080};
         auto& counter = S().CreateObject("Counter", &canvasObject);
         auto& counterRect = counter.AddComponent<RectTransform>();
-        counterRect.anchorMin = counterRect.anchorMax = {0, 1};
-        counterRect.anchoredPosition = {150, -100};
-        counterRect.sizeDelta = {80, 80};
+        counterRect.AnchorMin = counterRect.AnchorMax = {0, 1};
+        counterRect.AnchoredPosition = {150, -100};
+        counterRect.SizeDelta = {80, 80};
         auto& layer = S().CreateObject("Drops", &canvasObject);
         layer.AddComponent<RectTransform>().StretchToParent();
         dropCanvas = &layer.AddComponent<DropUICanvas>();
@@ -120,7 +120,7 @@ protected:
             SceneBatch batch(scene);
             auto& root = scene.CreateObject("Icon", parent);
             auto& rect = root.AddComponent<RectTransform>();
-            rect.sizeDelta = {60, 60};
+            rect.SizeDelta = {60, 60};
             auto& flight = root.AddComponent<DropToUI>();
             flight._scale = AnimationCurve::Constant(1);
             flight._offsetY = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
@@ -139,7 +139,7 @@ protected:
 
     RuntimeDef Def() {
         RuntimeDef def;
-        def.engine.fixedDeltaTime = Step;
+        def.Engine.FixedDeltaTime = Step;
         return def;
     }
 
@@ -310,14 +310,14 @@ TEST_F(DropTest, APiecePlaysOneOfItsClipsAndTheWalletSoundsOnEveryArrival) {
     auto& pieceObject = S().CreateObject("Piece");
     pieceObject.Node().SetPosition({1, 0, 2});
     auto& source = pieceObject.AddComponent<AudioSource>();
-    source.spatialBlend = 1;
+    source.SpatialBlend = 1;
     auto& sound = pieceObject.AddComponent<DropAudio>();
     sound._source = &source;
     sound._clips = {clip("clink"), clip("clank")};
 
     auto& walletObject = S().CreateObject("Wallet");
     auto& walletSource = walletObject.AddComponent<AudioSource>();
-    walletSource.channel = AudioChannel::Interface;
+    walletSource.Channel = AudioChannel::Interface;
     auto& pulse = walletObject.AddComponent<DropAppliedAudio>();
     pulse._source = &walletSource;
     pulse._clip = clip("pulse");
@@ -325,15 +325,15 @@ TEST_F(DropTest, APiecePlaysOneOfItsClipsAndTheWalletSoundsOnEveryArrival) {
     Frames(3);
     ASSERT_EQ(rt.Audio().Played().size(), 1u) << "once, before the first frame";
     const auto& played = rt.Audio().Played()[0];
-    EXPECT_TRUE(played.clip->Name() == "clink" || played.clip->Name() == "clank");
-    EXPECT_TRUE(played.positional);
-    EXPECT_EQ(played.position, Vec3(1, 0, 2));
+    EXPECT_TRUE(played.Clip->Name() == "clink" || played.Clip->Name() == "clank");
+    EXPECT_TRUE(played.Positional);
+    EXPECT_EQ(played.Position, Vec3(1, 0, 2));
 
     DropToUI::OnDropApplied().Raise();
     DropToUI::OnDropApplied().Raise();
     ASSERT_EQ(rt.Audio().Played().size(), 3u);
-    EXPECT_EQ(rt.Audio().Played()[2].clip->Name(), "pulse");
-    EXPECT_EQ(rt.Audio().Played()[2].channel, AudioChannel::Interface);
+    EXPECT_EQ(rt.Audio().Played()[2].Clip->Name(), "pulse");
+    EXPECT_EQ(rt.Audio().Played()[2].Channel, AudioChannel::Interface);
     walletObject.SetActive(false);
     DropToUI::OnDropApplied().Raise();
     EXPECT_EQ(rt.Audio().Played().size(), 3u) << "a disabled wallet sound unsubscribed";

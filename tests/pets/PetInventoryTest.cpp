@@ -153,6 +153,6 @@ TEST_F(PetInventoryTest, PreviewsWithoutGlStayEmptyWithOneLogLine) {
     EXPECT_EQ(Kind_(inv, "a").Sprite(), nullptr);
     std::size_t lines = 0;
     for (const auto& line : log.Lines())
-        lines += line.text.find("pet previews stay empty") != std::string::npos;
+        lines += line.Text.find("pet previews stay empty") != std::string::npos;
     EXPECT_EQ(lines, 1u);
 }

@@ -35,8 +35,8 @@ TEST_F(PathDrawTest, BezierPathScrollsItsArrowsAndItsEndFollowsTheDestination) {
     EXPECT_EQ(draw._pathMaterial, &renderer.GetMaterial());
     target.Node().SetPosition({1, 2, 3});
     Frames(16);
-    EXPECT_NEAR(renderer.GetMaterial().mainTextureOffset.x, -0.5f, 1e-6f);
-    EXPECT_EQ(renderer.GetMaterial().mainTextureOffset.y, 0);
+    EXPECT_NEAR(renderer.GetMaterial().MainTextureOffset.x, -0.5f, 1e-6f);
+    EXPECT_EQ(renderer.GetMaterial().MainTextureOffset.y, 0);
     EXPECT_EQ(end.Node().Position(), Vec3(1, 2, 3));
 }
 

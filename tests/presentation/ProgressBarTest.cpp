@@ -12,8 +12,8 @@ namespace {
 class ProgressBarTest : public widgettest::WidgetScene {
 protected:
     ProgressBarTest() {
-        fill.fillAmount = 0;
-        subFill.fillAmount = 0;
+        fill.FillAmount = 0;
+        subFill.FillAmount = 0;
         bar = &Add<ProgressBar>(root, [this](ProgressBar& b) {
             b._canvasGroup = &group;
             b._barTransform = &frame.Node();
@@ -32,23 +32,23 @@ protected:
 
 TEST_F(ProgressBarTest, StartsCollapsedAndTransparent) {
     EXPECT_EQ(frame.Node().LocalScale(), Vec3(0));
-    EXPECT_EQ(group.alpha, 0);
+    EXPECT_EQ(group.Alpha, 0);
 }
 
 TEST_F(ProgressBarTest, SubFillJumpsAndFillFollowsAfterTheDelay) {
     bar->UpdateUI(3, 4);
-    EXPECT_EQ(subFill.fillAmount, 0.75f);
+    EXPECT_EQ(subFill.FillAmount, 0.75f);
     Frames(12);  // 0.1875 s: still waiting
-    EXPECT_EQ(fill.fillAmount, 0);
+    EXPECT_EQ(fill.FillAmount, 0);
     Frames(1);  // 0.203125 s: the pop-in is done
     EXPECT_EQ(frame.Node().LocalScale(), Vec3(1));
-    EXPECT_EQ(group.alpha, 1);
+    EXPECT_EQ(group.Alpha, 1);
     Frames(19);  // 0.5 s: 0.3 of the fill's 0.5 s
-    EXPECT_NEAR(fill.fillAmount, 0.75f * Evaluate(Ease::OutQuad, 0.6f), 1e-4f);
+    EXPECT_NEAR(fill.FillAmount, 0.75f * Evaluate(Ease::OutQuad, 0.6f), 1e-4f);
     Frames(12);  // 0.6875 s
-    EXPECT_LT(fill.fillAmount, 0.75f);
+    EXPECT_LT(fill.FillAmount, 0.75f);
     Frames(1);  // 0.703125 s
-    EXPECT_EQ(fill.fillAmount, 0.75f);
+    EXPECT_EQ(fill.FillAmount, 0.75f);
 }
 
 TEST_F(ProgressBarTest, HideFadesOutThenHidesTheNodeWhenTheBarHasShrunk) {
@@ -56,7 +56,7 @@ TEST_F(ProgressBarTest, HideFadesOutThenHidesTheNodeWhenTheBarHasShrunk) {
     Frames(60);
     bar->Hide();
     Frames(10);  // 0.156 s: faded
-    EXPECT_EQ(group.alpha, 0);
+    EXPECT_EQ(group.Alpha, 0);
     Frames(2);  // 0.1875 s
     EXPECT_TRUE(root.ActiveSelf());
     EXPECT_GT(frame.Node().LocalScale().x, 0);
@@ -67,8 +67,8 @@ TEST_F(ProgressBarTest, HideFadesOutThenHidesTheNodeWhenTheBarHasShrunk) {
     bar->UpdateUI(1.0f);
     EXPECT_TRUE(root.ActiveSelf());
     Frames(50);
-    EXPECT_EQ(group.alpha, 1);
-    EXPECT_EQ(fill.fillAmount, 1);
+    EXPECT_EQ(group.Alpha, 1);
+    EXPECT_EQ(fill.FillAmount, 1);
 }
 
 TEST_F(ProgressBarTest, UpdateDuringHideKeepsTheBarShown) {
@@ -80,16 +80,16 @@ TEST_F(ProgressBarTest, UpdateDuringHideKeepsTheBarShown) {
     Frames(60);
     EXPECT_TRUE(root.ActiveSelf());
     EXPECT_EQ(frame.Node().LocalScale(), Vec3(1));
-    EXPECT_EQ(group.alpha, 1);
+    EXPECT_EQ(group.Alpha, 1);
 }
 
 TEST_F(ProgressBarTest, ZeroMaximumLogsAndShowsEmpty) {
     LogCapture log;
-    subFill.fillAmount = 0.4f;
+    subFill.FillAmount = 0.4f;
     bar->UpdateUI(3, 0);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("ProgressBar on 'Progress' got 3 of 0"));
-    EXPECT_EQ(subFill.fillAmount, 0);
+    EXPECT_EQ(subFill.FillAmount, 0);
 }
 
 }  // namespace

@@ -82,19 +82,19 @@ TEST_F(PulseScaleTest, StopPulseRestsOnTheNextFrame) {
 TEST_F(PulseScaleTest, WhitePulseImageFollowsThePulseFromClearToWhite) {
     auto& object = Make("Glow");
     auto& image = object.AddComponent<Image>();
-    image.color = {0.1f, 0.2f, 0.3f, 1};
+    image.Color = {0.1f, 0.2f, 0.3f, 1};
     auto& pulse =
         Add<PulseScale>(object, [](PulseScale& p) { p._pulseCurve = AnimationCurve::Linear(0, 0, 1, 2); });
     auto& white = Add<WhitePulseImage>(object, [](WhitePulseImage&) {});
     EXPECT_EQ(white._alpha, (Color{1, 1, 1, 0}));
     Frames(1);
-    EXPECT_EQ(image.color, (Color{1, 1, 1, 0}));  // not pulsing: the curve's start
+    EXPECT_EQ(image.Color, (Color{1, 1, 1, 0}));  // not pulsing: the curve's start
     pulse.DoPulse();
     Frames(8);  // curveX 0.375, curve 0.75
-    EXPECT_NEAR(image.color.a, 0.75f, 1e-5f);
-    EXPECT_EQ(image.color.r, 1);
+    EXPECT_NEAR(image.Color.A, 0.75f, 1e-5f);
+    EXPECT_EQ(image.Color.R, 1);
     Frames(8);  // the curve passes 1: clamped to white
-    EXPECT_EQ(image.color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(image.Color, (Color{1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RainbowCadenceTest,
 
 TEST_F(RainbowImageTest, ColourDriftsOnePercentPerFrameTowardTheTarget) {
     Rainbow();
-    image->color = {1, 1, 1, 0};
+    image->Color = {1, 1, 1, 0};
     Frames(1);
-    EXPECT_NEAR(image->color.r, 1, 1e-6f);
-    EXPECT_NEAR(image->color.g, 0.99f, 1e-6f);
-    EXPECT_NEAR(image->color.b, 0.99f, 1e-6f);
-    EXPECT_NEAR(image->color.a, 0.01f, 1e-6f);
+    EXPECT_NEAR(image->Color.R, 1, 1e-6f);
+    EXPECT_NEAR(image->Color.G, 0.99f, 1e-6f);
+    EXPECT_NEAR(image->Color.B, 0.99f, 1e-6f);
+    EXPECT_NEAR(image->Color.A, 0.01f, 1e-6f);
     Frames(9);
-    EXPECT_NEAR(image->color.g, std::pow(0.99f, 10.0f), 1e-5f);
+    EXPECT_NEAR(image->Color.G, std::pow(0.99f, 10.0f), 1e-5f);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ protected:
     TweenOpacityOnEnable& Faded(float duration = 0.5f) {
         auto& object = Make("Hint");
         image = &object.AddComponent<Image>();
-        image->color = {0.2f, 0.4f, 0.6f, 0.8f};
+        image->Color = {0.2f, 0.4f, 0.6f, 0.8f};
         return Add<TweenOpacityOnEnable>(object,
                                          [duration](TweenOpacityOnEnable& t) { t._duration = duration; });
     }
@@ -21,12 +21,12 @@ protected:
 TEST_F(TweenOpacityOnEnableTest, FadesInToTheCapturedOpacityOverTheDuration) {
     auto& fade = Faded();
     EXPECT_EQ(fade._targetOpacity, 0.8f);
-    EXPECT_EQ(image->color.a, 0);
+    EXPECT_EQ(image->Color.A, 0);
     Frames(16);
-    EXPECT_GT(image->color.a, 0);
-    EXPECT_LT(image->color.a, 0.8f);
+    EXPECT_GT(image->Color.A, 0);
+    EXPECT_LT(image->Color.A, 0.8f);
     Frames(16);
-    EXPECT_EQ(image->color, (Color{0.2f, 0.4f, 0.6f, 0.8f}));
+    EXPECT_EQ(image->Color, (Color{0.2f, 0.4f, 0.6f, 0.8f}));
 }
 
 TEST_F(TweenOpacityOnEnableTest, EveryEnableStartsFromTransparent) {
@@ -34,9 +34,9 @@ TEST_F(TweenOpacityOnEnableTest, EveryEnableStartsFromTransparent) {
     Frames(40);
     fade.SetEnabled(false);
     fade.SetEnabled(true);
-    EXPECT_EQ(image->color.a, 0);
+    EXPECT_EQ(image->Color.A, 0);
     Frames(32);
-    EXPECT_EQ(image->color.a, 0.8f);
+    EXPECT_EQ(image->Color.A, 0.8f);
 }
 
 TEST_F(TweenOpacityOnEnableTest, TweenToFadesToTheGivenAlphaAndReplacesARunningFade) {
@@ -44,8 +44,8 @@ TEST_F(TweenOpacityOnEnableTest, TweenToFadesToTheGivenAlphaAndReplacesARunningF
     Frames(4);
     fade.TweenTo(0.3f);
     Frames(16);
-    EXPECT_EQ(image->color.a, 0.3f);
-    EXPECT_EQ(image->color.r, 0.2f);
+    EXPECT_EQ(image->Color.A, 0.3f);
+    EXPECT_EQ(image->Color.R, 0.2f);
 }
 
 TEST_F(TweenOpacityOnEnableTest, WithoutAnImageLogsOnceAndDoesNothing) {

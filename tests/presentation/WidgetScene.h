@@ -34,7 +34,7 @@ protected:
         return c;
     }
     void Frames(int n, float frameTime = Dt) { runtime.RunFrames(n, frameTime); }
-    double Now() { return runtime.GetEngine().Time().time; }
+    double Now() { return runtime.GetEngine().Time().Time; }
 
     platform::Runtime runtime;  // with its own TweenSystem
 };

@@ -27,7 +27,7 @@ constexpr float Step = 1.0f / 60.0f;
 
 inline platform::RuntimeDef OneStepPerFrame() {
     platform::RuntimeDef def;
-    def.engine.fixedDeltaTime = Step;
+    def.Engine.FixedDeltaTime = Step;
     return def;
 }
 

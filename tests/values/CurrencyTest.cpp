@@ -54,7 +54,7 @@ protected:
 TEST_F(CurrencyStoreTest, BalancesSurviveARestartAndUnsavedCurrenciesStartAtZero) {
     {
         platform::RuntimeDef def;
-        def.settingsFile = File();
+        def.SettingsFile = File();
         platform::Runtime runtime(def);
         auto coins = MakeCurrency(0), diamonds = MakeCurrency(1);
         auto& o = AddController(runtime, {coins, diamonds});
@@ -67,7 +67,7 @@ TEST_F(CurrencyStoreTest, BalancesSurviveARestartAndUnsavedCurrenciesStartAtZero
     }
     EXPECT_EQ(PurchaseController::Instance(), nullptr);
     platform::RuntimeDef def;
-    def.settingsFile = File();
+    def.SettingsFile = File();
     platform::Runtime runtime(def);
     auto coins = MakeCurrency(0), diamonds = MakeCurrency(1), gems = MakeCurrency(7);
     coins->Amount->SetValue(999);  // authored value, replaced by the stored one

@@ -66,14 +66,14 @@ platform::AudioClipDef Render(const Recipe& recipe) {
     for (const Tone& t : recipe.tones) AddTone(t, mix);
     mix.resize(mix.size() + static_cast<std::size_t>(std::lround(recipe.tail * SampleRate)), 0.0f);
     platform::AudioClipDef clip;
-    clip.name = recipe.name;
-    clip.sampleRate = SampleRate;
-    clip.channels = 1;
-    clip.samples.reserve(mix.size());
+    clip.Name = recipe.name;
+    clip.SampleRate = SampleRate;
+    clip.Channels = 1;
+    clip.Samples.reserve(mix.size());
     for (float v : mix) {
         // tanh keeps small signals as they are and rounds loud peaks off below full scale.
         const float limited = std::tanh(v);
-        clip.samples.push_back(static_cast<std::int16_t>(std::lround(limited * 32000.0f)));
+        clip.Samples.push_back(static_cast<std::int16_t>(std::lround(limited * 32000.0f)));
     }
     return clip;
 }

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         const auto clip = synth::Render(recipe);
         const auto path = folder / (recipe.name + ".wav");
         if (!platform::WriteWavFile(path, clip)) return 1;
-        std::cout << path.string() << "  " << clip.samples.size() << " samples\n";
+        std::cout << path.string() << "  " << clip.Samples.size() << " samples\n";
     }
     return 0;
 }

@@ -9,7 +9,7 @@ namespace {
 template <class K>
 void InsertSorted(std::vector<K>& keys, K key) {
     auto at =
-        std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const K& k) { return t < k.time; });
+        std::upper_bound(keys.begin(), keys.end(), key.Time, [](float t, const K& k) { return t < k.Time; });
     keys.insert(at, std::move(key));
 }
 
@@ -18,36 +18,36 @@ void InsertSorted(std::vector<K>& keys, K key) {
 template <class K>
 bool Segment(const std::vector<K>& keys, float t, float length, bool looping, std::size_t& i, std::size_t& j,
              float& f) {
-    if (keys.size() == 1 || t <= keys.front().time) {
-        if (looping && keys.size() > 1 && t < keys.front().time) {
+    if (keys.size() == 1 || t <= keys.front().Time) {
+        if (looping && keys.size() > 1 && t < keys.front().Time) {
             // Before the first key: still on the wrap segment from the last key.
-            const float span = keys.front().time + (length - keys.back().time);
+            const float span = keys.front().Time + (length - keys.back().Time);
             i = keys.size() - 1;
             j = 0;
-            f = span > 0 ? (t + length - keys.back().time) / span : 0;
+            f = span > 0 ? (t + length - keys.back().Time) / span : 0;
             return true;
         }
         i = j = 0;
         f = 0;
         return true;
     }
-    if (t >= keys.back().time) {
+    if (t >= keys.back().Time) {
         if (!looping || keys.size() < 2) {
             i = j = keys.size() - 1;
             f = 0;
             return true;
         }
-        const float span = length - keys.back().time + keys.front().time;
+        const float span = length - keys.back().Time + keys.front().Time;
         i = keys.size() - 1;
         j = 0;
-        f = span > 0 ? (t - keys.back().time) / span : 0;
+        f = span > 0 ? (t - keys.back().Time) / span : 0;
         return true;
     }
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const K& k) { return v < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const K& k) { return v < k.Time; });
     j = static_cast<std::size_t>(next - keys.begin());
     i = j - 1;
-    const float span = keys[j].time - keys[i].time;
-    f = span > 0 ? (t - keys[i].time) / span : 0;
+    const float span = keys[j].Time - keys[i].Time;
+    f = span > 0 ? (t - keys[i].Time) / span : 0;
     return true;
 }
 
@@ -96,21 +96,21 @@ void AnimationClip::Sample(float time, Pose& out) const {
     for (std::size_t b = 0; b < HumanBoneCount; ++b) {
         const auto& keys = _tracks[b];
         if (keys.empty()) {
-            out.rotations[b] = Quat(1, 0, 0, 0);
+            out.Rotations[b] = Quat(1, 0, 0, 0);
             continue;
         }
         std::size_t i, j;
         float f;
         Segment(keys, t, _length, _looping, i, j, f);
-        out.rotations[b] = i == j ? keys[i].rotation : glm::slerp(keys[i].rotation, keys[j].rotation, f);
+        out.Rotations[b] = i == j ? keys[i].Rotation : glm::slerp(keys[i].Rotation, keys[j].Rotation, f);
     }
     if (_hips.empty()) {
-        out.hipsOffset = Vec3(0);
+        out.HipsOffset = Vec3(0);
     } else {
         std::size_t i, j;
         float f;
         Segment(_hips, t, _length, _looping, i, j, f);
-        out.hipsOffset = glm::mix(_hips[i].offset, _hips[j].offset, f);
+        out.HipsOffset = glm::mix(_hips[i].Offset, _hips[j].Offset, f);
     }
 }
 

@@ -20,25 +20,25 @@ namespace platform {
 
 // One evaluated pose: bone rotations relative to the rest pose and the hips' offset.
 struct Pose {
-    std::array<Quat, HumanBoneCount> rotations;
-    Vec3 hipsOffset{0};
+    std::array<Quat, HumanBoneCount> Rotations;
+    Vec3 HipsOffset{0};
 
-    Pose() { rotations.fill(Quat(1, 0, 0, 0)); }
+    Pose() { Rotations.fill(Quat(1, 0, 0, 0)); }
 };
 
 class AnimationClip {
 public:
     struct RotationKey {
-        float time = 0;  // seconds
-        Quat rotation{1, 0, 0, 0};
+        float Time = 0;  // seconds
+        Quat Rotation{1, 0, 0, 0};
     };
     struct PositionKey {
-        float time = 0;
-        Vec3 offset{0};
+        float Time = 0;
+        Vec3 Offset{0};
     };
     struct EventKey {
-        float time = 0;
-        std::string name;
+        float Time = 0;
+        std::string Name;
     };
 
     AnimationClip(std::string name, float length, bool looping);

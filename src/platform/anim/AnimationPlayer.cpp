@@ -12,29 +12,29 @@ namespace {
 
 // Weighted sum of poses and floats; rotations are summed on one hemisphere and normalised.
 struct Blend {
-    std::array<Vec4, HumanBoneCount> rotations{};
-    Vec3 hips{0};
-    float weight = 0;
-    std::array<float, AnimationPlayer::MaxFloats> floats{};
-    std::array<float, AnimationPlayer::MaxFloats> floatWeights{};
+    std::array<Vec4, HumanBoneCount> Rotations{};
+    Vec3 Hips{0};
+    float Weight = 0;
+    std::array<float, AnimationPlayer::MaxFloats> Floats{};
+    std::array<float, AnimationPlayer::MaxFloats> FloatWeights{};
 
     void AddPose(const Pose& p, float w) {
         for (std::size_t b = 0; b < HumanBoneCount; ++b) {
-            Vec4 q(p.rotations[b].x, p.rotations[b].y, p.rotations[b].z, p.rotations[b].w);
-            if (glm::dot(q, rotations[b]) < 0) q = -q;
-            rotations[b] += q * w;
+            Vec4 q(p.Rotations[b].x, p.Rotations[b].y, p.Rotations[b].z, p.Rotations[b].w);
+            if (glm::dot(q, Rotations[b]) < 0) q = -q;
+            Rotations[b] += q * w;
         }
-        hips += p.hipsOffset * w;
-        weight += w;
+        Hips += p.HipsOffset * w;
+        Weight += w;
     }
     void Resolve(Pose& out) const {
         for (std::size_t b = 0; b < HumanBoneCount; ++b) {
-            const Vec4& s = rotations[b];
+            const Vec4& s = Rotations[b];
             const float len = glm::length(s);
-            out.rotations[b] =
+            out.Rotations[b] =
                 len > 1e-6f ? Quat(s.w / len, s.x / len, s.y / len, s.z / len) : Quat(1, 0, 0, 0);
         }
-        out.hipsOffset = weight > 0 ? hips / weight : Vec3(0);
+        out.HipsOffset = Weight > 0 ? Hips / Weight : Vec3(0);
     }
 };
 
@@ -49,8 +49,8 @@ void AddFloats(const AnimationClip& clip, float time, float w, const std::array<
             } else {
                 t = std::clamp(t, 0.0f, clip.Length());
             }
-            acc.floats[i] += c->Evaluate(t) * w;
-            acc.floatWeights[i] += w;
+            acc.Floats[i] += c->Evaluate(t) * w;
+            acc.FloatWeights[i] += w;
         }
     }
 }
@@ -77,10 +77,10 @@ float AnimationState::Length() const {
     if (!_isMixer) return _clip ? _clip->Length() : 1;
     float sum = 0, weights = 0;
     for (const Child& c : _children) {
-        if (!c.synchronize || c.weight <= 0 || !c.transition.Clip) continue;
-        const float speed = std::max(1e-4f, std::fabs(c.transition.Speed));
-        sum += c.weight * c.transition.Clip->Length() / speed;
-        weights += c.weight;
+        if (!c.Synchronize || c.Weight <= 0 || !c.Transition.Clip) continue;
+        const float speed = std::max(1e-4f, std::fabs(c.Transition.Speed));
+        sum += c.Weight * c.Transition.Clip->Length() / speed;
+        weights += c.Weight;
     }
     return weights > 0 ? sum / weights : 1;
 }
@@ -89,14 +89,14 @@ void AnimationState::SetNormalizedTime(float t) {
     _normalized = t;
     if (_isMixer)
         for (Child& c : _children)
-            if (c.transition.Clip) c.time = t * c.transition.Clip->Length();
+            if (c.Transition.Clip) c.Time = t * c.Transition.Clip->Length();
 }
 
 float AnimationState::ChildNormalizedTime(std::size_t i) const {
     if (i >= _children.size()) return 0;
     const Child& c = _children[i];
-    if (c.synchronize || !c.transition.Clip) return _normalized;
-    return c.time / c.transition.Clip->Length();
+    if (c.Synchronize || !c.Transition.Clip) return _normalized;
+    return c.Time / c.Transition.Clip->Length();
 }
 
 void AnimationState::Restart(float normalized) {
@@ -107,22 +107,22 @@ void AnimationState::Restart(float normalized) {
 
 void AnimationState::UpdateChildWeights() {
     const std::size_t n = _children.size();
-    for (Child& c : _children) c.weight = 0;
+    for (Child& c : _children) c.Weight = 0;
     if (n == 0) return;
-    if (n == 1 || Parameter <= _children.front().threshold) {
-        _children.front().weight = 1;
+    if (n == 1 || Parameter <= _children.front().Threshold) {
+        _children.front().Weight = 1;
         return;
     }
-    if (Parameter >= _children.back().threshold) {
-        _children.back().weight = 1;
+    if (Parameter >= _children.back().Threshold) {
+        _children.back().Weight = 1;
         return;
     }
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const float a = _children[i].threshold, b = _children[i + 1].threshold;
+        const float a = _children[i].Threshold, b = _children[i + 1].Threshold;
         if (Parameter >= a && Parameter <= b) {
             const float f = b > a ? (Parameter - a) / (b - a) : 0;
-            _children[i].weight = 1 - f;
-            _children[i + 1].weight = f;
+            _children[i].Weight = 1 - f;
+            _children[i + 1].Weight = f;
             return;
         }
     }
@@ -135,7 +135,7 @@ void AnimationState::Advance(float dt, bool allowEnd, AnimationPlayer& player) {
         const float length = Length();
         _normalized += dt * Speed / std::max(1e-4f, length);
         for (Child& c : _children)
-            if (!c.synchronize) c.time += dt * Speed * c.transition.Speed;
+            if (!c.Synchronize) c.Time += dt * Speed * c.Transition.Speed;
     } else if (_clip) {
         const float prevTime = before * _clip->Length();
         _normalized += dt * Speed / _clip->Length();
@@ -146,13 +146,13 @@ void AnimationState::Advance(float dt, bool allowEnd, AnimationPlayer& player) {
             for (const auto& e : _clip->Events()) {
                 bool crossed = false;
                 if (_clip->IsLooping()) {
-                    const float k0 = std::floor((prevTime - e.time) / len);
-                    const float k1 = std::floor((newTime - e.time) / len);
+                    const float k0 = std::floor((prevTime - e.Time) / len);
+                    const float k1 = std::floor((newTime - e.Time) / len);
                     crossed = k1 > k0;
                 } else {
-                    crossed = prevTime < e.time && newTime >= e.time;
+                    crossed = prevTime < e.Time && newTime >= e.Time;
                 }
-                if (crossed) player.QueueEvent(e.name);
+                if (crossed) player.QueueEvent(e.Name);
             }
         }
     }
@@ -199,9 +199,9 @@ AnimationState& AnimationLayer::StateFor(const LinearMixerTransition& blend) {
     // The definition may have changed since the last play (a skin swaps a clip).
     if (s->_children.size() != blend.Children.size()) s->_children.resize(blend.Children.size());
     for (std::size_t i = 0; i < blend.Children.size(); ++i) {
-        s->_children[i].transition = blend.Children[i].Transition;
-        s->_children[i].threshold = blend.Children[i].Threshold;
-        s->_children[i].synchronize = blend.Children[i].Synchronize;
+        s->_children[i].Transition = blend.Children[i].Transition;
+        s->_children[i].Threshold = blend.Children[i].Threshold;
+        s->_children[i].Synchronize = blend.Children[i].Synchronize;
     }
     return *s;
 }
@@ -404,29 +404,29 @@ void AnimationPlayer::Evaluate(float dt) {
                 continue;
             }
             for (const auto& c : st._children) {
-                if (c.weight <= 0 || !c.transition.Clip) continue;
-                const AnimationClip& clip = *c.transition.Clip;
-                const float t = c.synchronize ? st._normalized * clip.Length() : c.time;
+                if (c.Weight <= 0 || !c.Transition.Clip) continue;
+                const AnimationClip& clip = *c.Transition.Clip;
+                const float t = c.Synchronize ? st._normalized * clip.Length() : c.Time;
                 clip.Sample(t, sample);
-                const float w = st._weight * c.weight;
+                const float w = st._weight * c.Weight;
                 acc.AddPose(sample, w);
                 AddFloats(clip, t, w, _floatNames, _floatCount, acc);
             }
         }
-        if (acc.weight <= 0) continue;
+        if (acc.Weight <= 0) continue;
         Pose layerPose;
         acc.Resolve(layerPose);
-        const float a = layer._weight * std::min(1.0f, acc.weight);
+        const float a = layer._weight * std::min(1.0f, acc.Weight);
         const bool all = li == 0;
         for (std::size_t b = 0; b < HumanBoneCount; ++b)
             if (all || layer._mask.Has(static_cast<HumanBone>(b)))
-                pose.rotations[b] = glm::slerp(pose.rotations[b], layerPose.rotations[b], a);
+                pose.Rotations[b] = glm::slerp(pose.Rotations[b], layerPose.Rotations[b], a);
         if (all || layer._mask.Has(HumanBone::Hips))
-            pose.hipsOffset = glm::mix(pose.hipsOffset, layerPose.hipsOffset, a);
+            pose.HipsOffset = glm::mix(pose.HipsOffset, layerPose.HipsOffset, a);
         for (std::size_t i = 0; i < _floatCount; ++i) {
-            if (acc.floatWeights[i] <= 0) continue;
-            const float v = acc.floats[i] / acc.floatWeights[i];
-            const float fa = layer._weight * std::min(1.0f, acc.floatWeights[i]);
+            if (acc.FloatWeights[i] <= 0) continue;
+            const float v = acc.Floats[i] / acc.FloatWeights[i];
+            const float fa = layer._weight * std::min(1.0f, acc.FloatWeights[i]);
             floats[i] = floats[i] + (v - floats[i]) * fa;
         }
     }
@@ -444,8 +444,8 @@ void AnimationPlayer::Evaluate(float dt) {
                 const HumanBone feet[2] = {HumanBone::LeftFoot, HumanBone::RightFoot};
                 for (int g = 0; g < 2; ++g)
                     if (SceneNode* f = Bone(feet[g])) {
-                        _goals[g].position = f->Position();
-                        _goals[g].rotation = f->Rotation();
+                        _goals[g].Position = f->Position();
+                        _goals[g].Rotation = f->Rotation();
                     }
             }
             if (OnAnimatorIK) OnAnimatorIK(static_cast<int>(li));
@@ -474,8 +474,8 @@ void AnimationPlayer::WritePose() {
     for (std::size_t b = 0; b < HumanBoneCount; ++b) {
         SceneNode* n = _bones[b];
         if (!n) continue;
-        n->SetLocalRotation(_restRotations[b] * _pose.rotations[b]);
-        if (b == Index(HumanBone::Hips)) n->SetLocalPosition(_restPositions[b] + _pose.hipsOffset);
+        n->SetLocalRotation(_restRotations[b] * _pose.Rotations[b]);
+        if (b == Index(HumanBone::Hips)) n->SetLocalPosition(_restPositions[b] + _pose.HipsOffset);
     }
 }
 
@@ -484,9 +484,9 @@ void AnimationPlayer::SolveLeg(HumanBone upper, HumanBone lower, HumanBone foot,
     SceneNode* b = Bone(lower);
     SceneNode* c = Bone(foot);
     if (!a || !b || !c) return;
-    if (goal.positionWeight > 0) {
+    if (goal.PositionWeight > 0) {
         const Vec3 pa = a->Position(), pb = b->Position(), pc = c->Position();
-        const Vec3 target = glm::mix(pc, goal.position, goal.positionWeight);
+        const Vec3 target = glm::mix(pc, goal.Position, goal.PositionWeight);
         const float lab = glm::length(pb - pa), lbc = glm::length(pc - pb);
         if (lab > 1e-5f && lbc > 1e-5f) {
             const float reach =
@@ -508,8 +508,8 @@ void AnimationPlayer::SolveLeg(HumanBone upper, HumanBone lower, HumanBone foot,
                 a->SetRotation(glm::rotation(glm::normalize(from), glm::normalize(to)) * a->Rotation());
         }
     }
-    if (goal.rotationWeight > 0)
-        c->SetRotation(glm::slerp(c->Rotation(), goal.rotation, goal.rotationWeight));
+    if (goal.RotationWeight > 0)
+        c->SetRotation(glm::slerp(c->Rotation(), goal.Rotation, goal.RotationWeight));
 }
 
 void AnimationPlayer::Describe(Description& d) const {

@@ -53,7 +53,7 @@ public:
     // ---- blends ----
     float Parameter = 0;
     std::size_t ChildCount() const { return _children.size(); }
-    float ChildWeight(std::size_t i) const { return i < _children.size() ? _children[i].weight : 0; }
+    float ChildWeight(std::size_t i) const { return i < _children.size() ? _children[i].Weight : 0; }
     float ChildNormalizedTime(std::size_t i) const;
 
 private:
@@ -61,11 +61,11 @@ private:
     friend class AnimationPlayer;
 
     struct Child {
-        ClipTransition transition;
-        float threshold = 0;
-        bool synchronize = true;
-        float time = 0;  // seconds, for children on their own clock
-        float weight = 0;
+        ClipTransition Transition;
+        float Threshold = 0;
+        bool Synchronize = true;
+        float Time = 0;  // seconds, for children on their own clock
+        float Weight = 0;
     };
 
     void Restart(float normalized);
@@ -166,14 +166,14 @@ public:
     float GetFloat(std::string_view name) const;
 
     // ---- IK (world space); positions and rotations start each pass at the animated pose ----
-    Vec3 GetIKPosition(AvatarIKGoal goal) const { return Goal(goal).position; }
-    Quat GetIKRotation(AvatarIKGoal goal) const { return Goal(goal).rotation; }
-    float GetIKPositionWeight(AvatarIKGoal goal) const { return Goal(goal).positionWeight; }
-    float GetIKRotationWeight(AvatarIKGoal goal) const { return Goal(goal).rotationWeight; }
-    void SetIKPosition(AvatarIKGoal goal, const Vec3& p) { Goal(goal).position = p; }
-    void SetIKRotation(AvatarIKGoal goal, const Quat& q) { Goal(goal).rotation = q; }
-    void SetIKPositionWeight(AvatarIKGoal goal, float w) { Goal(goal).positionWeight = Math::Clamp01(w); }
-    void SetIKRotationWeight(AvatarIKGoal goal, float w) { Goal(goal).rotationWeight = Math::Clamp01(w); }
+    Vec3 GetIKPosition(AvatarIKGoal goal) const { return Goal(goal).Position; }
+    Quat GetIKRotation(AvatarIKGoal goal) const { return Goal(goal).Rotation; }
+    float GetIKPositionWeight(AvatarIKGoal goal) const { return Goal(goal).PositionWeight; }
+    float GetIKRotationWeight(AvatarIKGoal goal) const { return Goal(goal).RotationWeight; }
+    void SetIKPosition(AvatarIKGoal goal, const Vec3& p) { Goal(goal).Position = p; }
+    void SetIKRotation(AvatarIKGoal goal, const Quat& q) { Goal(goal).Rotation = q; }
+    void SetIKPositionWeight(AvatarIKGoal goal, float w) { Goal(goal).PositionWeight = Math::Clamp01(w); }
+    void SetIKRotationWeight(AvatarIKGoal goal, float w) { Goal(goal).RotationWeight = Math::Clamp01(w); }
     float GetFootBottomHeight(AvatarIKGoal goal) const {
         return goal == AvatarIKGoal::LeftFoot ? LeftFeetBottomHeight : RightFeetBottomHeight;
     }
@@ -198,10 +198,10 @@ private:
     friend class AnimationLayer;
 
     struct IKGoal {
-        Vec3 position{0};
-        Quat rotation{1, 0, 0, 0};
-        float positionWeight = 0;
-        float rotationWeight = 0;
+        Vec3 Position{0};
+        Quat Rotation{1, 0, 0, 0};
+        float PositionWeight = 0;
+        float RotationWeight = 0;
     };
     IKGoal& Goal(AvatarIKGoal g) { return _goals[g == AvatarIKGoal::LeftFoot ? 0 : 1]; }
     const IKGoal& Goal(AvatarIKGoal g) const { return _goals[g == AvatarIKGoal::LeftFoot ? 0 : 1]; }

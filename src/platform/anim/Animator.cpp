@@ -17,39 +17,39 @@ Animator& Animator::AddTransition(TransitionDef transition) {
 
 Animator::Param& Animator::ParamFor(std::string_view name, bool trigger) {
     for (Param& p : _params)
-        if (p.name == name) return p;
+        if (p.Name == name) return p;
     _params.push_back({std::string(name), 0, trigger, false});
     return _params.back();
 }
 
 const Animator::Param* Animator::FindParam(std::string_view name) const {
     for (const Param& p : _params)
-        if (p.name == name) return &p;
+        if (p.Name == name) return &p;
     return nullptr;
 }
 
 void Animator::SetTrigger(std::string_view name) {
     Param& p = ParamFor(name, true);
-    p.trigger = true;
-    p.set = true;
+    p.Trigger = true;
+    p.Set = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    ParamFor(name, true).set = false;
+    ParamFor(name, true).Set = false;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
     const Param* p = FindParam(name);
-    return p && p->trigger && p->set;
+    return p && p->Trigger && p->Set;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    ParamFor(name, false).value = value;
+    ParamFor(name, false).Value = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
     const Param* p = FindParam(name);
-    return p ? p->value : 0.0f;
+    return p ? p->Value : 0.0f;
 }
 
 const std::string& Animator::CurrentStateName() const {
@@ -118,8 +118,8 @@ void Animator::Frame() {
         bool fire = false;
         if (!t.Trigger.empty()) {
             Param& p = ParamFor(t.Trigger, true);
-            if (p.set) {
-                p.set = false;
+            if (p.Set) {
+                p.Set = false;
                 fire = true;
             }
         } else if (!t.FloatParameter.empty()) {
@@ -137,7 +137,7 @@ void Animator::Frame() {
 
 void Animator::Describe(Description& d) const {
     d.Set("state", CurrentStateName());
-    for (const Param& p : _params) d.Set(p.name, p.trigger ? (p.set ? 1.0f : 0.0f) : p.value);
+    for (const Param& p : _params) d.Set(p.Name, p.Trigger ? (p.Set ? 1.0f : 0.0f) : p.Value);
 }
 
 }  // namespace platform

@@ -63,10 +63,10 @@ public:
 
 private:
     struct Param {
-        std::string name;
-        float value = 0;
-        bool trigger = false;
-        bool set = false;
+        std::string Name;
+        float Value = 0;
+        bool Trigger = false;
+        bool Set = false;
     };
     Param& ParamFor(std::string_view name, bool trigger);
     const Param* FindParam(std::string_view name) const;

@@ -38,20 +38,20 @@ constexpr double MaxSeconds = 1'000'000;
 constexpr std::uintmax_t MaxScriptBytes = 1 << 20;
 
 struct Options {
-    bool headless = false;
-    std::string scene;
-    std::string dataDir;
-    std::string seedText, framesText, secondsText;
-    std::optional<std::uint64_t> seed;
-    std::string script;
-    std::optional<int> frames;
-    std::optional<double> seconds;
-    std::string dump;
-    std::string screenshot;
-    std::string balanceHost;
-    std::string balanceDoc;
-    int width = 1280;
-    int height = 720;
+    bool Headless = false;
+    std::string Scene;
+    std::string DataDir;
+    std::string SeedText, FramesText, SecondsText;
+    std::optional<std::uint64_t> Seed;
+    std::string Script;
+    std::optional<int> Frames;
+    std::optional<double> Seconds;
+    std::string Dump;
+    std::string Screenshot;
+    std::string BalanceHost;
+    std::string BalanceDoc;
+    int Width = 1280;
+    int Height = 720;
 };
 
 // Where screen positions in the dump come from: the main camera at the current screen size.
@@ -85,10 +85,10 @@ public:
 
     int Run(const std::vector<ScriptCommand>& commands, bool hasScript) {
         const std::uint64_t frameLimit =
-            _opt.frames    ? static_cast<std::uint64_t>(std::max(0, *_opt.frames))
-            : _opt.seconds ? static_cast<std::uint64_t>(std::ceil(*_opt.seconds / HeadlessFrameTime - 1e-6))
+            _opt.Frames    ? static_cast<std::uint64_t>(std::max(0, *_opt.Frames))
+            : _opt.Seconds ? static_cast<std::uint64_t>(std::ceil(*_opt.Seconds / HeadlessFrameTime - 1e-6))
                            : std::numeric_limits<std::uint64_t>::max();
-        const bool hasLimit = _opt.frames || _opt.seconds;
+        const bool hasLimit = _opt.Frames || _opt.Seconds;
         if (!hasScript && !hasLimit) {
             Frame();
         } else {
@@ -100,10 +100,10 @@ public:
             if (!hasScript)
                 while (_frames < frameLimit && !_quit) Frame();
         }
-        if (!_opt.dump.empty() && !WriteStateDump(_rt.GetEngine(), _opt.dump, ProjectToScreen)) return 1;
-        if (!_opt.screenshot.empty() && !Screenshot(_opt.screenshot)) return 1;
+        if (!_opt.Dump.empty() && !WriteStateDump(_rt.GetEngine(), _opt.Dump, ProjectToScreen)) return 1;
+        if (!_opt.Screenshot.empty() && !Screenshot(_opt.Screenshot)) return 1;
         std::cout << "Run reached scene \"" << _rt.GetEngine().ActiveScene().Name() << "\" after " << _frames
-                  << " frames (" << _rt.GetEngine().Time().time << " s)\n";
+                  << " frames (" << _rt.GetEngine().Time().Time << " s)\n";
         return StoreHeldEverything() ? 0 : 1;
     }
 
@@ -123,23 +123,23 @@ private:
     }
 
     bool Execute(const ScriptCommand& c, std::uint64_t frameLimit) {
-        using K = ScriptCommand::Kind;
+        using K = ScriptCommandKind;
         auto& input = _rt.Input();
-        switch (c.kind) {
+        switch (c.Kind) {
             case K::WaitFrames:
-                for (int i = 0; i < c.frames && _frames < frameLimit && !_quit; ++i) Frame();
+                for (int i = 0; i < c.Frames && _frames < frameLimit && !_quit; ++i) Frame();
                 break;
             case K::WaitSeconds: {
-                const double until = _rt.GetEngine().Time().time + c.seconds;
+                const double until = _rt.GetEngine().Time().Time + c.Seconds;
                 // Game time may stand still (a paused game); a wait then ends after a hundred times its
                 // length in frames instead of never.
-                const double cap = std::ceil(c.seconds / HeadlessFrameTime) * 100 + 1;
+                const double cap = std::ceil(c.Seconds / HeadlessFrameTime) * 100 + 1;
                 double waited = 0;
-                while (_rt.GetEngine().Time().time + 1e-6 < until && _frames < frameLimit && !_quit) {
+                while (_rt.GetEngine().Time().Time + 1e-6 < until && _frames < frameLimit && !_quit) {
                     if (waited++ >= cap) {
                         Log::Warning(
                             "Script line {}: game time hardly moves; the wait of {} s ended after {} frames",
-                            c.line, c.seconds, waited - 1);
+                            c.Line, c.Seconds, waited - 1);
                         break;
                     }
                     Frame();
@@ -148,11 +148,11 @@ private:
             }
             case K::Control: {
                 const bool vector =
-                    c.path.ends_with("Stick") || c.path.ends_with("/position") || c.path.ends_with("/scroll");
+                    c.Path.ends_with("Stick") || c.Path.ends_with("/position") || c.Path.ends_with("/scroll");
                 const bool ok =
-                    vector ? input.SetControl(c.path, c.value) : input.SetControl(c.path, c.value.x);
+                    vector ? input.SetControl(c.Path, c.Value) : input.SetControl(c.Path, c.Value.x);
                 if (!ok) {
-                    Log::Error("Script line {}: unknown control '{}'", c.line, c.path);
+                    Log::Error("Script line {}: unknown control '{}'", c.Line, c.Path);
                     return false;
                 }
                 break;
@@ -160,36 +160,36 @@ private:
             case K::Touch: {
                 auto* ts = input.Touchscreen();
                 auto& touch = ts ? *ts : input.AddTouchscreen();
-                if (c.touch == ScriptCommand::TouchAction::Down)
-                    touch.BeginTouch(c.touchId, c.value);
-                else if (c.touch == ScriptCommand::TouchAction::Move)
-                    touch.MoveTouch(c.touchId, c.value);
+                if (c.Touch == ScriptCommand::TouchAction::Down)
+                    touch.BeginTouch(c.TouchId, c.Value);
+                else if (c.Touch == ScriptCommand::TouchAction::Move)
+                    touch.MoveTouch(c.TouchId, c.Value);
                 else
-                    touch.EndTouch(c.touchId, LastTouchPosition(touch, c.touchId));
+                    touch.EndTouch(c.TouchId, LastTouchPosition(touch, c.TouchId));
                 break;
             }
             case K::Dump:
-                if (!WriteStateDump(_rt.GetEngine(), c.path, ProjectToScreen)) return false;
+                if (!WriteStateDump(_rt.GetEngine(), c.Path, ProjectToScreen)) return false;
                 break;
             case K::Screenshot:
-                if (!Screenshot(c.path)) return false;
+                if (!Screenshot(c.Path)) return false;
                 break;
             case K::SetInt:
-                Settings::SetInt(c.path, c.intValue);
+                Settings::SetInt(c.Path, c.IntValue);
                 break;
             case K::SetFloat:
-                Settings::SetFloat(c.path, c.floatValue);
+                Settings::SetFloat(c.Path, c.FloatValue);
                 break;
             case K::SetString:
-                Settings::SetString(c.path, c.text);
+                Settings::SetString(c.Path, c.Text);
                 break;
             case K::Delete:
-                Settings::DeleteKey(c.path);
+                Settings::DeleteKey(c.Path);
                 break;
             case K::Game: {
-                const ScriptCommandDef* def = ScriptCommands::Find(c.path);
-                if (!def || !def->run || !def->run(c.args, c.numbers)) {
-                    Log::Error("Script line {}: '{}' could not be carried out", c.line, c.path);
+                const ScriptCommandDef* def = ScriptCommands::Find(c.Path);
+                if (!def || !def->Run || !def->Run(c.Args, c.Numbers)) {
+                    Log::Error("Script line {}: '{}' could not be carried out", c.Line, c.Path);
                     return false;
                 }
                 break;
@@ -200,7 +200,7 @@ private:
 
     static Vec2 LastTouchPosition(input::Touchscreen& ts, int id) {
         for (auto& t : ts.Touches())
-            if (t.touchId == id) return t.position;
+            if (t.TouchId == id) return t.Position;
         return {0, 0};
     }
 
@@ -213,9 +213,9 @@ private:
 };
 
 bool NeedsPicture(const Options& opt, const std::vector<ScriptCommand>& commands) {
-    if (!opt.screenshot.empty()) return true;
+    if (!opt.Screenshot.empty()) return true;
     return std::any_of(commands.begin(), commands.end(),
-                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
+                       [](const ScriptCommand& c) { return c.Kind == ScriptCommandKind::Screenshot; });
 }
 
 bool CheckNumbers(Options& opt) {
@@ -223,19 +223,19 @@ bool CheckNumbers(Options& opt) {
         std::cerr << option << ": '" << text << "' is not " << want << "\n";
         return false;
     };
-    if (!opt.seedText.empty()) {
-        opt.seed = ParseWhole<std::uint64_t>(opt.seedText, 0, std::numeric_limits<std::uint64_t>::max());
-        if (!opt.seed) return bad("--seed", opt.seedText, "a whole number from 0 to 18446744073709551615");
+    if (!opt.SeedText.empty()) {
+        opt.Seed = ParseWhole<std::uint64_t>(opt.SeedText, 0, std::numeric_limits<std::uint64_t>::max());
+        if (!opt.Seed) return bad("--seed", opt.SeedText, "a whole number from 0 to 18446744073709551615");
     }
-    if (!opt.framesText.empty()) {
-        opt.frames = ParseWhole<int>(opt.framesText, 0, MaxFrames);
-        if (!opt.frames)
-            return bad("--frames", opt.framesText, fmt::format("a whole number from 0 to {}", MaxFrames));
+    if (!opt.FramesText.empty()) {
+        opt.Frames = ParseWhole<int>(opt.FramesText, 0, MaxFrames);
+        if (!opt.Frames)
+            return bad("--frames", opt.FramesText, fmt::format("a whole number from 0 to {}", MaxFrames));
     }
-    if (!opt.secondsText.empty()) {
-        opt.seconds = ParseReal(opt.secondsText, 0, MaxSeconds);
-        if (!opt.seconds)
-            return bad("--seconds", opt.secondsText, fmt::format("a number from 0 to {}", MaxSeconds));
+    if (!opt.SecondsText.empty()) {
+        opt.Seconds = ParseReal(opt.SecondsText, 0, MaxSeconds);
+        if (!opt.Seconds)
+            return bad("--seconds", opt.SecondsText, fmt::format("a number from 0 to {}", MaxSeconds));
     }
     return true;
 }
@@ -269,83 +269,83 @@ bool ReadScript(const std::string& path, std::string& text) {
 int RunApp(int argc, char** argv) {
     Options opt;
     CLI::App cli{"Tunnelkin"};
-    cli.add_flag("--headless", opt.headless, "Run without a window: fixed frame time, scripted input");
-    cli.add_option("--scene", opt.scene, "Start in this scene instead of the boot scene");
+    cli.add_flag("--headless", opt.Headless, "Run without a window: fixed frame time, scripted input");
+    cli.add_option("--scene", opt.Scene, "Start in this scene instead of the boot scene");
     auto* dataDir =
-        cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (settings, caches, recordings)");
-    cli.add_option("--seed", opt.seedText, "Seed of the random generator, for reproducible runs (0 or more)");
-    cli.add_option("--script", opt.script, "QA script to run");
+        cli.add_option("--data-dir", opt.DataDir, "Persistent data folder (settings, caches, recordings)");
+    cli.add_option("--seed", opt.SeedText, "Seed of the random generator, for reproducible runs (0 or more)");
+    cli.add_option("--script", opt.Script, "QA script to run");
     auto* frames =
-        cli.add_option("--frames", opt.framesText, fmt::format("Stop after N frames (0 to {})", MaxFrames));
-    cli.add_option("--seconds", opt.secondsText,
+        cli.add_option("--frames", opt.FramesText, fmt::format("Stop after N frames (0 to {})", MaxFrames));
+    cli.add_option("--seconds", opt.SecondsText,
                    fmt::format("Stop after S seconds of game time (0 to {})", MaxSeconds))
         ->excludes(frames);
-    cli.add_option("--dump", opt.dump, "Write the state as JSON at the end");
-    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
-    cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 8192));
-    cli.add_option("--balance-host", opt.balanceHost,
+    cli.add_option("--dump", opt.Dump, "Write the state as JSON at the end");
+    cli.add_option("--screenshot", opt.Screenshot, "Write a PNG of the last frame");
+    cli.add_option("--width", opt.Width, "Window width")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", opt.Height, "Window height")->check(CLI::Range(64, 8192));
+    cli.add_option("--balance-host", opt.BalanceHost,
                    "Balance server as scheme://host[:port] (https; http only on this machine)")
         ->check([](const std::string& url) { return net::CheckUrl(url).value_or(std::string()); });
-    cli.add_option("--balance-doc", opt.balanceDoc, "Document id of the balance spreadsheet");
+    cli.add_option("--balance-doc", opt.BalanceDoc, "Document id of the balance spreadsheet");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     if (!CheckNumbers(opt)) return 2;
-    if (dataDir->count() > 0 && opt.dataDir.empty()) {
+    if (dataDir->count() > 0 && opt.DataDir.empty()) {
         // An empty folder name would quietly mean the player's own data folder.
         std::cerr << "--data-dir: the folder name is empty\n";
         return 2;
     }
 
-    if (!opt.dataDir.empty()) Folders::SetPersistentDataPath(opt.dataDir);
+    if (!opt.DataDir.empty()) Folders::SetPersistentDataPath(opt.DataDir);
     TextResources::SetRoot((Folders::ReadOnlyDataPath() / "resources").string());
 
     std::vector<ScriptCommand> commands;
-    if (!opt.script.empty()) {
+    if (!opt.Script.empty()) {
         std::string text;
-        if (!ReadScript(opt.script, text)) return 2;
-        auto parsed = ParseScript(text, opt.script);
-        if (!parsed.error.empty()) {
-            std::cerr << "Script error: " << parsed.error << "\n";
+        if (!ReadScript(opt.Script, text)) return 2;
+        auto parsed = ParseScript(text, opt.Script);
+        if (!parsed.Error.empty()) {
+            std::cerr << "Script error: " << parsed.Error << "\n";
             return 2;
         }
-        commands = std::move(parsed.commands);
+        commands = std::move(parsed.Commands);
     }
 
     RuntimeDef def;
-    def.settingsFile = Settings::DefaultFile();
-    def.seed = opt.seed;
+    def.SettingsFile = Settings::DefaultFile();
+    def.Seed = opt.Seed;
     // Headless runs (QA scripts, CI) never open the sound device; they still log what played.
-    def.audio.driver = opt.headless ? AudioDef::Driver::Silent : AudioDef::Driver::Device;
+    def.Audio.Driver = opt.Headless ? AudioDef::Driver::Silent : AudioDef::Driver::Device;
     Runtime runtime(def);
     if (runtime.DataFolderInUse()) {
         std::cerr << "The data folder " << Folders::PersistentDataPath().string()
                   << " is in use by another running game; close it or choose another --data-dir\n";
         return 3;
     }
-    if (!opt.balanceHost.empty()) runtime.SetOption("balance-host", opt.balanceHost);
-    if (!opt.balanceDoc.empty()) runtime.SetOption("balance-doc", opt.balanceDoc);
+    if (!opt.BalanceHost.empty()) runtime.SetOption("balance-host", opt.BalanceHost);
+    if (!opt.BalanceDoc.empty()) runtime.SetOption("balance-doc", opt.BalanceDoc);
 
-    const std::string start = opt.scene.empty() ? BootScene : opt.scene;
+    const std::string start = opt.Scene.empty() ? BootScene : opt.Scene;
     if (!runtime.GetEngine().LoadSceneNow(start)) {
         std::cerr << "Unknown scene '" << start << "'\n";
         return 2;
     }
     Label::SetDefaultMetrics(&UiFont());
-    SetScreenSize(Vec2(opt.width, opt.height));
+    SetScreenSize(Vec2(opt.Width, opt.Height));
 
     // Headless runs draw only to take pictures, offscreen; windowed runs open the window.
     std::unique_ptr<Presenter> presenter;
-    if (!opt.headless || NeedsPicture(opt, commands)) {
+    if (!opt.Headless || NeedsPicture(opt, commands)) {
         WindowDef wd;
-        wd.width = opt.width;
-        wd.height = opt.height;
-        presenter = Presenter::Create(runtime, wd, opt.headless);
-        if (!presenter && !opt.headless) Log::Warning("Running without a window");
-        if (presenter && opt.headless) presenter->SetDrawOnDemand(true);
+        wd.Width = opt.Width;
+        wd.Height = opt.Height;
+        presenter = Presenter::Create(runtime, wd, opt.Headless);
+        if (!presenter && !opt.Headless) Log::Warning("Running without a window");
+        if (presenter && opt.Headless) presenter->SetDrawOnDemand(true);
     }
 
     WindowInput windowInput(runtime.Input());
@@ -354,15 +354,15 @@ int RunApp(int argc, char** argv) {
         if (!presenter) return;
         Window& window = presenter->GetWindow();
         window.PollEvents([&](const WindowEvent& e) {
-            if (e.type == WindowEventType::Quit) quit = true;
-            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f11") window.ToggleFullscreen();
-            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "f1")
+            if (e.Type == WindowEventType::Quit) quit = true;
+            if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f11") window.ToggleFullscreen();
+            if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f1")
                 presenter->Overlay().Toggle();
             // Clicks and keys meant for the debug panel do not reach the game.
-            const bool mouse = e.type == WindowEventType::MouseMove ||
-                               e.type == WindowEventType::MouseButtonDown ||
-                               e.type == WindowEventType::MouseWheel;
-            const bool key = e.type == WindowEventType::KeyDown;
+            const bool mouse = e.Type == WindowEventType::MouseMove ||
+                               e.Type == WindowEventType::MouseButtonDown ||
+                               e.Type == WindowEventType::MouseWheel;
+            const bool key = e.Type == WindowEventType::KeyDown;
             if ((mouse && presenter->Overlay().WantsMouse()) || (key && presenter->Overlay().WantsKeyboard()))
                 return;
             windowInput.Handle(e, presenter->Size());
@@ -374,7 +374,7 @@ int RunApp(int argc, char** argv) {
         if (presenter) presenter->GetWindow().SwapBuffers();
     };
 
-    const bool scripted = opt.headless || !opt.script.empty() || opt.frames || opt.seconds;
+    const bool scripted = opt.Headless || !opt.Script.empty() || opt.Frames || opt.Seconds;
     if (!scripted) {
         // A player's run: real frame times until the window closes.
         using Clock = std::chrono::steady_clock;
@@ -407,14 +407,14 @@ int RunApp(int argc, char** argv) {
     // next one starts. Headless runs draw only their pictures and present nothing.
     bool drawn = false;
     ScriptedRun run(runtime, opt, presenter.get(), [&] {
-        if (drawn && !opt.headless) present();
+        if (drawn && !opt.Headless) present();
         pump();
         runtime.Tick(HeadlessFrameTime);
         if (presenter) presenter->FinishFrame();
         drawn = true;
         return !quit;
     });
-    return run.Run(commands, !opt.script.empty());
+    return run.Run(commands, !opt.Script.empty());
 }
 
 }  // namespace platform

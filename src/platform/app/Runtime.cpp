@@ -32,7 +32,7 @@ private:
 class InputDriver final : public EngineSystem {
 public:
     explicit InputDriver(input::InputSystem& input, Engine& engine) : _input(input), _engine(engine) {}
-    void FrameStart(float) override { _input.Update(_engine.Time().unscaledTime); }
+    void FrameStart(float) override { _input.Update(_engine.Time().UnscaledTime); }
 
 private:
     input::InputSystem& _input;
@@ -43,30 +43,30 @@ private:
 template <class T>
 struct Runtime::Held final : Facility {
     template <class... A>
-    explicit Held(A&&... args) : value(std::forward<A>(args)...) {
-        type = &typeid(T);
-        object = &value;
+    explicit Held(A&&... args) : Value(std::forward<A>(args)...) {
+        Type = &typeid(T);
+        Object = &Value;
     }
-    T value;
+    T Value;
 };
 
 template <class T>
 struct Runtime::Attached final : Facility {
     template <class... A>
-    explicit Attached(Engine& engine, A&&... args) : engine(engine), value(std::forward<A>(args)...) {
-        type = &typeid(T);
-        object = &value;
-        engine.AddSystem(value);
+    explicit Attached(Engine& engine, A&&... args) : Engine(engine), Value(std::forward<A>(args)...) {
+        Type = &typeid(T);
+        Object = &Value;
+        engine.AddSystem(Value);
     }
-    ~Attached() override { engine.RemoveSystem(value); }
-    Engine& engine;
-    T value;
+    ~Attached() override { Engine.RemoveSystem(Value); }
+    platform::Engine& Engine;
+    T Value;
 };
 
 template <class T, class... A>
 T& Runtime::Add(A&&... args) {
     auto held = std::make_unique<Held<T>>(std::forward<A>(args)...);
-    T& value = held->value;
+    T& value = held->Value;
     _facilities.push_back(std::move(held));
     return value;
 }
@@ -74,7 +74,7 @@ T& Runtime::Add(A&&... args) {
 template <class T, class... A>
 T& Runtime::AddSystem(A&&... args) {
     auto attached = std::make_unique<Attached<T>>(*_engine, std::forward<A>(args)...);
-    T& value = attached->value;
+    T& value = attached->Value;
     _facilities.push_back(std::move(attached));
     return value;
 }
@@ -82,18 +82,18 @@ T& Runtime::AddSystem(A&&... args) {
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     _previous = g_runtime;
     g_runtime = this;
-    if (_def.seed) Random::InitState(*_def.seed);
+    if (_def.Seed) Random::InitState(*_def.Seed);
     // Dependency order; systems attached to the engine run their phases in this order too.
-    if (_def.settingsFile) _folderInUse = Add<SettingsFile>(*_def.settingsFile).FolderInUse();
+    if (_def.SettingsFile) _folderInUse = Add<SettingsFile>(*_def.SettingsFile).FolderInUse();
     input::InputSystem& input = Add<input::InputSystem>();
     input::InputSystem::SetCurrent(&input);  // until it is destroyed
-    _engine = &Add<Engine>(_def.engine);
+    _engine = &Add<Engine>(_def.Engine);
     AddSystem<InputDriver>(input, *_engine);
     AddSystem<net::Web>();
     AddSystem<PhysicsWorld>();
     Add<TweenSystem>(*_engine);              // attaches itself
     Add<AnimationSystem>(*_engine);          // attaches itself
-    Add<AudioSystem>(*_engine, _def.audio);  // attaches itself
+    Add<AudioSystem>(*_engine, _def.Audio);  // attaches itself
 }
 
 Runtime::~Runtime() {

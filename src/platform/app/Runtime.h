@@ -27,11 +27,11 @@ class Web;
 }
 
 struct RuntimeDef {
-    EngineDef engine{};
+    EngineDef Engine{};
     // Settings store file; empty = in memory only (tests that don't care about persistence).
-    std::optional<std::filesystem::path> settingsFile;
-    std::optional<std::uint64_t> seed;
-    AudioDef audio{};  // silent unless the game asks for the sound device
+    std::optional<std::filesystem::path> SettingsFile;
+    std::optional<std::uint64_t> Seed;
+    AudioDef Audio{};  // silent unless the game asks for the sound device
 };
 
 class Runtime {
@@ -47,7 +47,7 @@ public:
     template <class T>
     T* Find() const {
         for (const auto& f : _facilities)
-            if (*f->type == typeid(T)) return static_cast<T*>(f->object);
+            if (*f->Type == typeid(T)) return static_cast<T*>(f->Object);
         return nullptr;
     }
     template <class T>
@@ -77,8 +77,8 @@ public:
 private:
     struct Facility {
         virtual ~Facility() = default;
-        const std::type_info* type = nullptr;
-        void* object = nullptr;
+        const std::type_info* Type = nullptr;
+        void* Object = nullptr;
     };
     template <class T>
     struct Held;

@@ -77,28 +77,28 @@ std::string RestAfterWords(const std::string& line, int n) {
 
 // One script line as a verb's parser sees it. A parser fills the command, or returns why it can't.
 struct Line {
-    const std::string& raw;
-    const std::vector<std::string>& words;
-    std::size_t Count() const { return words.size(); }
+    const std::string& Raw;
+    const std::vector<std::string>& Words;
+    std::size_t Count() const { return Words.size(); }
 };
 using Error = std::optional<std::string>;
 using VerbParser = Error (*)(const Line&, ScriptCommand&);
 
 Error ParseWait(const Line& l, ScriptCommand& c) {
-    const auto& w = l.words;
+    const auto& w = l.Words;
     if (l.Count() != 2 || w[1].size() < 2) return "expected 'wait <N>f' or 'wait <S>s'";
     const char unit = w[1].back();
     const std::string number = w[1].substr(0, w[1].size() - 1);
     if (unit == 'f') {
-        c.kind = ScriptCommand::Kind::WaitFrames;
+        c.Kind = ScriptCommandKind::WaitFrames;
         auto frames = ParseWhole<int>(number, 0, MaxWaitFrames);
         if (!frames) return fmt::format("bad frame count (a whole number from 0 to {})", MaxWaitFrames);
-        c.frames = *frames;
+        c.Frames = *frames;
     } else if (unit == 's') {
-        c.kind = ScriptCommand::Kind::WaitSeconds;
+        c.Kind = ScriptCommandKind::WaitSeconds;
         auto seconds = ParseReal(number, 0, MaxWaitSeconds);
         if (!seconds) return fmt::format("bad number of seconds (from 0 to {})", MaxWaitSeconds);
-        c.seconds = static_cast<float>(*seconds);
+        c.Seconds = static_cast<float>(*seconds);
     } else {
         return "expected 'wait <N>f' or 'wait <S>s'";
     }
@@ -106,22 +106,22 @@ Error ParseWait(const Line& l, ScriptCommand& c) {
 }
 
 Error ParseKey(const Line& l, ScriptCommand& c) {
-    if (l.Count() != 3 || !ParseUpDown(l.words[2], c.value.x)) return "expected 'key <name> down|up'";
-    c.kind = ScriptCommand::Kind::Control;
-    c.path = "<Keyboard>/" + l.words[1];
+    if (l.Count() != 3 || !ParseUpDown(l.Words[2], c.Value.x)) return "expected 'key <name> down|up'";
+    c.Kind = ScriptCommandKind::Control;
+    c.Path = "<Keyboard>/" + l.Words[1];
     return {};
 }
 
 Error ParseMouse(const Line& l, ScriptCommand& c) {
-    const auto& w = l.words;
-    c.kind = ScriptCommand::Kind::Control;
+    const auto& w = l.Words;
+    c.Kind = ScriptCommandKind::Control;
     if (l.Count() == 4 && w[1] == "move") {
-        if (!ParseFloat(w[2], c.value.x, MaxPixels) || !ParseFloat(w[3], c.value.y, MaxPixels))
+        if (!ParseFloat(w[2], c.Value.x, MaxPixels) || !ParseFloat(w[3], c.Value.y, MaxPixels))
             return "bad position";
-        c.path = "<Mouse>/position";
+        c.Path = "<Mouse>/position";
     } else if (l.Count() == 3 && (w[1] == "left" || w[1] == "right" || w[1] == "middle")) {
-        if (!ParseUpDown(w[2], c.value.x)) return "expected down or up";
-        c.path = "<Mouse>/" + w[1] + "Button";
+        if (!ParseUpDown(w[2], c.Value.x)) return "expected down or up";
+        c.Path = "<Mouse>/" + w[1] + "Button";
     } else {
         return "expected 'mouse move X Y' or 'mouse left|right|middle down|up'";
     }
@@ -129,38 +129,38 @@ Error ParseMouse(const Line& l, ScriptCommand& c) {
 }
 
 Error ParseScroll(const Line& l, ScriptCommand& c) {
-    if (l.Count() != 2 || !ParseFloat(l.words[1], c.value.y, MaxPixels)) return "expected 'scroll DY'";
-    c.kind = ScriptCommand::Kind::Control;
-    c.path = "<Mouse>/scroll";
+    if (l.Count() != 2 || !ParseFloat(l.Words[1], c.Value.y, MaxPixels)) return "expected 'scroll DY'";
+    c.Kind = ScriptCommandKind::Control;
+    c.Path = "<Mouse>/scroll";
     return {};
 }
 
 Error ParsePad(const Line& l, ScriptCommand& c) {
-    const auto& w = l.words;
-    c.kind = ScriptCommand::Kind::Control;
+    const auto& w = l.Words;
+    c.Kind = ScriptCommandKind::Control;
     if (l.Count() == 4 && (w[1] == "leftStick" || w[1] == "rightStick")) {
         // A stick reads -1..1 on each axis.
-        if (!ParseFloat(w[2], c.value.x, 1) || !ParseFloat(w[3], c.value.y, 1))
+        if (!ParseFloat(w[2], c.Value.x, 1) || !ParseFloat(w[3], c.Value.y, 1))
             return "bad stick value (each axis from -1 to 1)";
-    } else if (l.Count() != 3 || !ParseUpDown(w[2], c.value.x)) {
+    } else if (l.Count() != 3 || !ParseUpDown(w[2], c.Value.x)) {
         return "expected 'pad leftStick|rightStick X Y' or 'pad <button> down|up'";
     }
-    c.path = "<Gamepad>/" + w[1];
+    c.Path = "<Gamepad>/" + w[1];
     return {};
 }
 
 Error ParseTouch(const Line& l, ScriptCommand& c) {
-    const auto& w = l.words;
-    c.kind = ScriptCommand::Kind::Touch;
+    const auto& w = l.Words;
+    c.Kind = ScriptCommandKind::Touch;
     auto id = l.Count() >= 3 ? ParseWhole<int>(w[1], 0, MaxTouchId) : std::nullopt;
     if (!id) return "expected 'touch ID down|move X Y' or 'touch ID up'";
-    c.touchId = *id;
+    c.TouchId = *id;
     if ((w[2] == "down" || w[2] == "move") && l.Count() == 5) {
-        c.touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
-        if (!ParseFloat(w[3], c.value.x, MaxPixels) || !ParseFloat(w[4], c.value.y, MaxPixels))
+        c.Touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
+        if (!ParseFloat(w[3], c.Value.x, MaxPixels) || !ParseFloat(w[4], c.Value.y, MaxPixels))
             return "bad position";
     } else if (w[2] == "up" && l.Count() == 3) {
-        c.touch = ScriptCommand::TouchAction::Up;
+        c.Touch = ScriptCommand::TouchAction::Up;
     } else {
         return "expected 'touch ID down|move X Y' or 'touch ID up'";
     }
@@ -168,31 +168,31 @@ Error ParseTouch(const Line& l, ScriptCommand& c) {
 }
 
 Error ParseFile(const Line& l, ScriptCommand& c) {
-    const std::string& verb = l.words[0];
+    const std::string& verb = l.Words[0];
     if (l.Count() != 2) return fmt::format("expected '{} FILE'", verb);
-    c.kind = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
-    c.path = l.words[1];
+    c.Kind = verb == "dump" ? ScriptCommandKind::Dump : ScriptCommandKind::Screenshot;
+    c.Path = l.Words[1];
     return {};
 }
 
 Error ParseSet(const Line& l, ScriptCommand& c) {
-    const auto& w = l.words;
+    const auto& w = l.Words;
     if (l.Count() < 3) return "expected 'set KEY int|float|string VALUE'";
-    c.path = w[1];
+    c.Path = w[1];
     if (w[2] == "int") {
-        c.kind = ScriptCommand::Kind::SetInt;
+        c.Kind = ScriptCommandKind::SetInt;
         auto v = l.Count() == 4
                      ? ParseWhole<int>(w[3], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
                      : std::nullopt;
         if (!v) return "bad int value";
-        c.intValue = *v;
+        c.IntValue = *v;
     } else if (w[2] == "float") {
-        c.kind = ScriptCommand::Kind::SetFloat;
-        if (l.Count() != 4 || !ParseFloat(w[3], c.floatValue, std::numeric_limits<float>::max()))
+        c.Kind = ScriptCommandKind::SetFloat;
+        if (l.Count() != 4 || !ParseFloat(w[3], c.FloatValue, std::numeric_limits<float>::max()))
             return "bad float value (a finite number)";
     } else if (w[2] == "string") {
-        c.kind = ScriptCommand::Kind::SetString;
-        c.text = RestAfterWords(l.raw, 3);
+        c.Kind = ScriptCommandKind::SetString;
+        c.Text = RestAfterWords(l.Raw, 3);
     } else {
         return "expected a type of int, float or string";
     }
@@ -201,15 +201,15 @@ Error ParseSet(const Line& l, ScriptCommand& c) {
 
 Error ParseDelete(const Line& l, ScriptCommand& c) {
     if (l.Count() != 2) return "expected 'delete KEY'";
-    c.kind = ScriptCommand::Kind::Delete;
-    c.path = l.words[1];
+    c.Kind = ScriptCommandKind::Delete;
+    c.Path = l.Words[1];
     return {};
 }
 
 struct Verb {
-    std::string_view name;
-    VerbParser parse;
-    bool keepsHash = false;  // the rest of the line is a value that may hold '#'
+    std::string_view Name;
+    VerbParser Parse;
+    bool KeepsHash = false;  // the rest of the line is a value that may hold '#'
 };
 
 // A new command is one parser and one row here.
@@ -221,17 +221,18 @@ constexpr Verb Verbs[] = {
 
 // A command the game registered: its verb and exactly its count of numbers.
 Error ParseGameCommand(const ScriptCommandDef& def, const Line& l, ScriptCommand& c) {
-    const std::size_t words = static_cast<std::size_t>(def.words);
-    if (l.Count() != words + static_cast<std::size_t>(def.numbers) + 1)
-        return def.words ? fmt::format("expected '{}', {} words and {} numbers", def.verb, def.words, def.numbers)
-                         : fmt::format("expected '{}' and {} numbers", def.verb, def.numbers);
-    c.kind = ScriptCommand::Kind::Game;
-    c.path = def.verb;
-    c.args.assign(l.words.begin() + 1, l.words.begin() + 1 + static_cast<std::ptrdiff_t>(words));
-    c.numbers.resize(static_cast<std::size_t>(def.numbers));
-    for (std::size_t i = 0; i < c.numbers.size(); ++i)
-        if (!ParseFloat(l.words[words + i + 1], c.numbers[i], MaxGameNumber))
-            return fmt::format("'{}' is not a number", l.words[words + i + 1]);
+    const std::size_t words = static_cast<std::size_t>(def.Words);
+    if (l.Count() != words + static_cast<std::size_t>(def.Numbers) + 1)
+        return def.Words
+                   ? fmt::format("expected '{}', {} words and {} numbers", def.Verb, def.Words, def.Numbers)
+                   : fmt::format("expected '{}' and {} numbers", def.Verb, def.Numbers);
+    c.Kind = ScriptCommandKind::Game;
+    c.Path = def.Verb;
+    c.Args.assign(l.Words.begin() + 1, l.Words.begin() + 1 + static_cast<std::ptrdiff_t>(words));
+    c.Numbers.resize(static_cast<std::size_t>(def.Numbers));
+    for (std::size_t i = 0; i < c.Numbers.size(); ++i)
+        if (!ParseFloat(l.Words[words + i + 1], c.Numbers[i], MaxGameNumber))
+            return fmt::format("'{}' is not a number", l.Words[words + i + 1]);
     return {};
 }
 
@@ -239,7 +240,7 @@ Error ParseGameCommand(const ScriptCommandDef& def, const Line& l, ScriptCommand
 
 void ScriptCommands::Register(ScriptCommandDef def) {
     for (auto& existing : Registered())
-        if (existing.verb == def.verb) {
+        if (existing.Verb == def.Verb) {
             existing = std::move(def);
             return;
         }
@@ -248,7 +249,7 @@ void ScriptCommands::Register(ScriptCommandDef def) {
 
 const ScriptCommandDef* ScriptCommands::Find(std::string_view verb) {
     for (const auto& def : Registered())
-        if (def.verb == verb) return &def;
+        if (def.Verb == verb) return &def;
     return nullptr;
 }
 
@@ -258,7 +259,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        result.error = fmt::format("{}:{}: {}: '{}'", fileName, lineNo, why, raw);
+        result.Error = fmt::format("{}:{}: {}: '{}'", fileName, lineNo, why, raw);
         return result;
     };
     while (std::getline(in, raw)) {
@@ -268,15 +269,15 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         if (words.empty() || words[0][0] == '#') continue;
         const Verb* verb = nullptr;
         for (const Verb& v : Verbs)
-            if (v.name == words[0]) verb = &v;
+            if (v.Name == words[0]) verb = &v;
         const ScriptCommandDef* game = verb ? nullptr : ScriptCommands::Find(words[0]);
         if (!verb && !game) return fail(fmt::format("unknown command '{}'", words[0]));
-        if (!verb || !verb->keepsHash) words = Split(WithoutComment(raw));
+        if (!verb || !verb->KeepsHash) words = Split(WithoutComment(raw));
         ScriptCommand c;
-        c.line = lineNo;
+        c.Line = lineNo;
         const Line line{raw, words};
-        if (Error error = verb ? verb->parse(line, c) : ParseGameCommand(*game, line, c)) return fail(*error);
-        result.commands.push_back(std::move(c));
+        if (Error error = verb ? verb->Parse(line, c) : ParseGameCommand(*game, line, c)) return fail(*error);
+        result.Commands.push_back(std::move(c));
     }
     return result;
 }

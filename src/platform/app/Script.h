@@ -26,45 +26,46 @@
 
 namespace platform {
 
+enum class ScriptCommandKind {
+    WaitFrames,
+    WaitSeconds,
+    Control,
+    Touch,
+    Dump,
+    Screenshot,
+    SetInt,
+    SetFloat,
+    SetString,
+    Delete,
+    Game  // a registered command: path is its verb, args and numbers its arguments
+};
+
 struct ScriptCommand {
-    enum class Kind {
-        WaitFrames,
-        WaitSeconds,
-        Control,
-        Touch,
-        Dump,
-        Screenshot,
-        SetInt,
-        SetFloat,
-        SetString,
-        Delete,
-        Game  // a registered command: path is its verb, args and numbers its arguments
-    };
     enum class TouchAction { Down, Move, Up };
 
-    Kind kind = Kind::WaitFrames;
-    int line = 0;
-    int frames = 0;
-    float seconds = 0;
-    std::string path;  // control path, file or settings key
-    Vec2 value{0, 0};
-    int touchId = 0;
-    TouchAction touch = TouchAction::Down;
-    int intValue = 0;
-    float floatValue = 0;
-    std::string text;
-    std::vector<std::string> args;  // Game: the words before its numbers
-    std::vector<float> numbers;
+    ScriptCommandKind Kind = ScriptCommandKind::WaitFrames;
+    int Line = 0;
+    int Frames = 0;
+    float Seconds = 0;
+    std::string Path;  // control path, file or settings key
+    Vec2 Value{0, 0};
+    int TouchId = 0;
+    TouchAction Touch = TouchAction::Down;
+    int IntValue = 0;
+    float FloatValue = 0;
+    std::string Text;
+    std::vector<std::string> Args;  // Game: the words before its numbers
+    std::vector<float> Numbers;
 };
 
 // A command the game contributes: its verb, how many words and then how many numbers follow it,
 // and what it does. run
 // returns false, after logging why, to stop the run.
 struct ScriptCommandDef {
-    std::string verb;
-    int words = 0;
-    int numbers = 0;
-    std::function<bool(std::span<const std::string> words, std::span<const float> numbers)> run;
+    std::string Verb;
+    int Words = 0;
+    int Numbers = 0;
+    std::function<bool(std::span<const std::string> words, std::span<const float> numbers)> Run;
 };
 
 class ScriptCommands {
@@ -75,8 +76,8 @@ public:
 };
 
 struct ScriptParseResult {
-    std::vector<ScriptCommand> commands;
-    std::string error;  // empty when the whole script parsed
+    std::vector<ScriptCommand> Commands;
+    std::string Error;  // empty when the whole script parsed
 };
 
 // Parses a whole script; stops at the first bad line with a message naming file and line.

@@ -52,8 +52,8 @@ void DumpScene(Scene& scene, nlohmann::json& objects, const ScreenProjector& pro
 
 std::string DumpState(Engine& engine, const ScreenProjector& projector) {
     nlohmann::json root;
-    root["frame"] = engine.Time().frameCount;
-    root["time"] = engine.Time().time;
+    root["frame"] = engine.Time().FrameCount;
+    root["time"] = engine.Time().Time;
     root["scene"] = engine.ActiveScene().Name();
     nlohmann::json objects = nlohmann::json::array();
     DumpScene(engine.PersistentScene(), objects, projector);

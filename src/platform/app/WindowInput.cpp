@@ -37,60 +37,60 @@ void WindowInput::SetKey(const std::string& name, bool down) {
 }
 
 void WindowInput::Handle(const WindowEvent& e, Vec2 screenSize) {
-    switch (e.type) {
+    switch (e.Type) {
         case WindowEventType::KeyDown:
-            if (!e.repeat) SetKey(e.key, true);
+            if (!e.Repeat) SetKey(e.Key, true);
             break;
         case WindowEventType::KeyUp:
-            SetKey(e.key, false);
+            SetKey(e.Key, false);
             break;
         case WindowEventType::MouseMove:
-            _input.Mouse().SetPosition(e.position);
-            _input.Mouse().AddDelta(e.delta);
-            _lastMouse = e.position;
+            _input.Mouse().SetPosition(e.Position);
+            _input.Mouse().AddDelta(e.Delta);
+            _lastMouse = e.Position;
             break;
         case WindowEventType::MouseButtonDown:
         case WindowEventType::MouseButtonUp: {
-            const bool down = e.type == WindowEventType::MouseButtonDown;
-            _input.Mouse().SetPosition(e.position);
-            if (e.button == 0) _input.Mouse().SetButton(input::MouseButton::Left, down);
-            if (e.button == 1) _input.Mouse().SetButton(input::MouseButton::Right, down);
-            if (e.button == 2) _input.Mouse().SetButton(input::MouseButton::Middle, down);
+            const bool down = e.Type == WindowEventType::MouseButtonDown;
+            _input.Mouse().SetPosition(e.Position);
+            if (e.Button == 0) _input.Mouse().SetButton(input::MouseButton::Left, down);
+            if (e.Button == 1) _input.Mouse().SetButton(input::MouseButton::Right, down);
+            if (e.Button == 2) _input.Mouse().SetButton(input::MouseButton::Middle, down);
             break;
         }
         case WindowEventType::MouseWheel:
-            _input.Mouse().AddScroll(e.delta * ScrollPerNotch);
+            _input.Mouse().AddScroll(e.Delta * ScrollPerNotch);
             break;
         case WindowEventType::ControllerAxis: {
             auto& pad = _input.Gamepad() ? *_input.Gamepad() : _input.AddGamepad();
-            if (e.key == "leftX")
-                _leftStick.x = e.value;
-            else if (e.key == "leftY")
-                _leftStick.y = e.value;
-            else if (e.key == "rightX")
-                _rightStick.x = e.value;
-            else if (e.key == "rightY")
-                _rightStick.y = e.value;
+            if (e.Key == "leftX")
+                _leftStick.x = e.Value;
+            else if (e.Key == "leftY")
+                _leftStick.y = e.Value;
+            else if (e.Key == "rightX")
+                _rightStick.x = e.Value;
+            else if (e.Key == "rightY")
+                _rightStick.y = e.Value;
             pad.SetLeftStick(DeadZone(_leftStick));
             pad.SetRightStick(DeadZone(_rightStick));
             break;
         }
         case WindowEventType::ControllerButtonDown:
         case WindowEventType::ControllerButtonUp: {
-            const std::string path = "<Gamepad>/" + GamepadButton(e.key);
+            const std::string path = "<Gamepad>/" + GamepadButton(e.Key);
             if (_input.FindControl(path))
-                _input.SetControl(path, e.type == WindowEventType::ControllerButtonDown ? 1.0f : 0.0f);
+                _input.SetControl(path, e.Type == WindowEventType::ControllerButtonDown ? 1.0f : 0.0f);
             break;
         }
         case WindowEventType::FingerDown:
         case WindowEventType::FingerMove:
         case WindowEventType::FingerUp: {
             auto& touch = _input.Touchscreen() ? *_input.Touchscreen() : _input.AddTouchscreen();
-            const Vec2 pos = e.normalised * screenSize;
-            const int id = static_cast<int>(e.fingerId & 0x7fffffff);
-            if (e.type == WindowEventType::FingerDown)
+            const Vec2 pos = e.Normalised * screenSize;
+            const int id = static_cast<int>(e.FingerId & 0x7fffffff);
+            if (e.Type == WindowEventType::FingerDown)
                 touch.BeginTouch(id, pos);
-            else if (e.type == WindowEventType::FingerMove)
+            else if (e.Type == WindowEventType::FingerMove)
                 touch.MoveTouch(id, pos);
             else
                 touch.EndTouch(id, pos);

@@ -12,11 +12,11 @@ VoiceHandle PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, const 
     auto* audio = AudioSystem::Current();
     if (!audio) return {};
     PlayDef def;
-    def.clip = clip;
-    def.channel = channel;
-    def.volume = volume;
-    def.spatialBlend = 1;
-    def.position = position;
+    def.Clip = clip;
+    def.Channel = channel;
+    def.Volume = volume;
+    def.SpatialBlend = 1;
+    def.Position = position;
     return audio->Play(def);
 }
 

@@ -5,16 +5,16 @@
 namespace platform {
 
 AudioClip::AudioClip(AudioClipDef def) : _def(std::move(def)) {
-    _def.sampleRate = std::max(1, _def.sampleRate);
-    _def.channels = std::clamp(_def.channels, 1, 2);
+    _def.SampleRate = std::max(1, _def.SampleRate);
+    _def.Channels = std::clamp(_def.Channels, 1, 2);
 }
 
 std::size_t AudioClip::Frames() const {
-    return _def.samples.size() / static_cast<std::size_t>(_def.channels);
+    return _def.Samples.size() / static_cast<std::size_t>(_def.Channels);
 }
 
 float AudioClip::Duration() const {
-    return static_cast<float>(Frames()) / static_cast<float>(_def.sampleRate);
+    return static_cast<float>(Frames()) / static_cast<float>(_def.SampleRate);
 }
 
 }  // namespace platform

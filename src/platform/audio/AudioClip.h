@@ -10,20 +10,20 @@
 namespace platform {
 
 struct AudioClipDef {
-    std::string name;
-    int sampleRate = 22050;  // frames per second
-    int channels = 1;        // 1 mono, 2 stereo
-    std::vector<std::int16_t> samples;
+    std::string Name;
+    int SampleRate = 22050;  // frames per second
+    int Channels = 1;        // 1 mono, 2 stereo
+    std::vector<std::int16_t> Samples;
 };
 
 class AudioClip {
 public:
     explicit AudioClip(AudioClipDef def);
 
-    const std::string& Name() const { return _def.name; }
-    int SampleRate() const { return _def.sampleRate; }
-    int Channels() const { return _def.channels; }
-    const std::vector<std::int16_t>& Samples() const { return _def.samples; }
+    const std::string& Name() const { return _def.Name; }
+    int SampleRate() const { return _def.SampleRate; }
+    int Channels() const { return _def.Channels; }
+    const std::vector<std::int16_t>& Samples() const { return _def.Samples; }
     std::size_t Frames() const;
     float Duration() const;  // seconds
 

@@ -10,8 +10,8 @@
 namespace platform {
 
 struct VoiceMix {
-    float gain = 1;  // 0..1
-    float pan = 0;   // -1 left .. +1 right
+    float Gain = 1;  // 0..1
+    float Pan = 0;   // -1 left .. +1 right
 };
 
 class AudioDriver {

@@ -4,14 +4,14 @@ namespace platform {
 
 PlayDef AudioSource::Def(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looping) const {
     PlayDef def;
-    def.clip = c;
-    def.channel = channel;
-    def.volume = volume * volumeScale;
-    def.loop = looping;
-    def.spatialBlend = spatialBlend;
-    def.minDistance = minDistance;
-    def.maxDistance = maxDistance;
-    def.source = this;
+    def.Clip = c;
+    def.Channel = Channel;
+    def.Volume = Volume * volumeScale;
+    def.Loop = looping;
+    def.SpatialBlend = SpatialBlend;
+    def.MinDistance = MinDistance;
+    def.MaxDistance = MaxDistance;
+    def.Source = this;
     return def;
 }
 
@@ -19,7 +19,7 @@ void AudioSource::Play() {
     auto* audio = AudioSystem::Current();
     if (!audio || !IsActiveAndEnabled()) return;
     audio->Stop(_main);
-    _main = audio->Play(Def(clip, 1, loop));
+    _main = audio->Play(Def(Clip, 1, Loop));
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
@@ -39,7 +39,7 @@ bool AudioSource::IsPlaying() const {
 }
 
 void AudioSource::Enabled() {
-    if (playOnEnable) Play();
+    if (PlayOnEnable) Play();
 }
 
 void AudioSource::Disabled() {
@@ -47,10 +47,10 @@ void AudioSource::Disabled() {
 }
 
 void AudioSource::Describe(Description& d) const {
-    d.Set("clip", clip ? clip->Name() : std::string());
-    d.Set("channel", AudioChannelName(channel));
-    d.Set("volume", volume);
-    d.Set("spatialBlend", spatialBlend);
+    d.Set("clip", Clip ? Clip->Name() : std::string());
+    d.Set("channel", AudioChannelName(Channel));
+    d.Set("volume", Volume);
+    d.Set("spatialBlend", SpatialBlend);
     d.Set("playing", IsPlaying());
 }
 

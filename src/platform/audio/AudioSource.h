@@ -21,14 +21,14 @@ public:
     void Enabled() override;
     void Disabled() override;
 
-    std::shared_ptr<const AudioClip> clip;
-    AudioChannel channel = AudioChannel::Effects;
-    float volume = 1;  // 0..1
-    bool loop = false;
-    bool playOnEnable = false;
-    float spatialBlend = 0;  // 0 heard alike everywhere .. 1 fully positional
-    float minDistance = 1;   // metres
-    float maxDistance = 25;  // metres
+    std::shared_ptr<const AudioClip> Clip;
+    AudioChannel Channel = AudioChannel::Effects;
+    float Volume = 1;  // 0..1
+    bool Loop = false;
+    bool PlayOnEnable = false;
+    float SpatialBlend = 0;  // 0 heard alike everywhere .. 1 fully positional
+    float MinDistance = 1;   // metres
+    float MaxDistance = 25;  // metres
 
 private:
     PlayDef Def(const std::shared_ptr<const AudioClip>& c, float volumeScale, bool looping) const;

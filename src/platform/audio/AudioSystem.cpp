@@ -35,8 +35,8 @@ bool AudioChannelByName(std::string_view name, AudioChannel& out) {
 }
 
 AudioSystem::AudioSystem(Engine& engine, AudioDef def) : _engine(engine), _def(std::move(def)) {
-    if (_def.driver == AudioDef::Driver::Device) _driver = MakeDeviceAudioDriver(_def.voices);
-    if (!_driver) _driver = MakeSilentAudioDriver(_def.voices);
+    if (_def.Driver == AudioDef::Driver::Device) _driver = MakeDeviceAudioDriver(_def.Voices);
+    if (!_driver) _driver = MakeSilentAudioDriver(_def.Voices);
     _voices.resize(static_cast<std::size_t>(_driver->VoiceCount()));
     _played.reserve(HistoryCapacity);
     _listeners.reserve(4);
@@ -48,7 +48,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioDef def) : _engine(engine), _def(s
 AudioSystem::~AudioSystem() {
     _engine.RemoveSystem(*this);
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
-        if (_voices[static_cast<std::size_t>(i)].active) _driver->Stop(i);
+        if (_voices[static_cast<std::size_t>(i)].Active) _driver->Stop(i);
     _driver.reset();
     if (g_current == this) g_current = _previous;
 }
@@ -60,14 +60,14 @@ AudioSystem* AudioSystem::Current() {
 std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
     if (auto it = _clips.find(std::string(name)); it != _clips.end()) return it->second;
     const auto folder =
-        _def.soundsFolder.empty() ? Folders::ReadOnlyDataPath() / "sounds" : _def.soundsFolder;
+        _def.SoundsFolder.empty() ? Folders::ReadOnlyDataPath() / "sounds" : _def.SoundsFolder;
     auto read = ReadWavFile(folder / (std::string(name) + ".wav"));
     std::shared_ptr<const AudioClip> clip;
-    if (read.clip) {
-        read.clip->name = std::string(name);
-        clip = std::make_shared<const AudioClip>(std::move(*read.clip));
+    if (read.Clip) {
+        read.Clip->Name = std::string(name);
+        clip = std::make_shared<const AudioClip>(std::move(*read.Clip));
     } else {
-        Log::Warning("Sound '{}' is silent: {}", name, read.error);
+        Log::Warning("Sound '{}' is silent: {}", name, read.Error);
     }
     _clips.emplace(std::string(name), clip);
     return clip;
@@ -83,78 +83,78 @@ int AudioSystem::PickVoice() {
     int oldest = -1;
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         const Voice& v = _voices[static_cast<std::size_t>(i)];
-        if (!v.active) return i;
+        if (!v.Active) return i;
         // Looping sounds (music, ambience) are never cut for a new effect.
-        if (!v.def.loop &&
-            (oldest < 0 || v.startOrder < _voices[static_cast<std::size_t>(oldest)].startOrder))
+        if (!v.Def.Loop &&
+            (oldest < 0 || v.StartOrder < _voices[static_cast<std::size_t>(oldest)].StartOrder))
             oldest = i;
     }
     return oldest;
 }
 
 VoiceHandle AudioSystem::Play(const PlayDef& def) {
-    if (!def.clip) return {};
+    if (!def.Clip) return {};
     const int index = PickVoice();
     if (index < 0) return {};
     Voice& v = _voices[static_cast<std::size_t>(index)];
-    if (v.active) _driver->Stop(index);
-    v.def = def;
-    v.active = true;
-    v.startOrder = ++_startCounter;
-    ++v.generation;
-    v.mix = MixFor(v.def);
-    _driver->Start(index, v.def.clip, v.def.loop, v.mix);
-    Record(v.def, v.mix);
-    return {index, v.generation};
+    if (v.Active) _driver->Stop(index);
+    v.Def = def;
+    v.Active = true;
+    v.StartOrder = ++_startCounter;
+    ++v.Generation;
+    v.Mix = MixFor(v.Def);
+    _driver->Start(index, v.Def.Clip, v.Def.Loop, v.Mix);
+    Record(v.Def, v.Mix);
+    return {index, v.Generation};
 }
 
 void AudioSystem::Record(const PlayDef& def, VoiceMix mix) {
     if (_played.size() == HistoryCapacity) _played.erase(_played.begin());
     PlayedSound p;
-    p.clip = def.clip;
-    p.channel = def.channel;
-    p.volume = def.volume;
-    p.mix = mix;
-    p.positional = def.spatialBlend > 0;
-    p.position = def.source ? def.source->Node().Position() : def.position;
-    p.time = _engine.Time().time;
+    p.Clip = def.Clip;
+    p.Channel = def.Channel;
+    p.Volume = def.Volume;
+    p.Mix = mix;
+    p.Positional = def.SpatialBlend > 0;
+    p.Position = def.Source ? def.Source->Node().Position() : def.Position;
+    p.Time = _engine.Time().Time;
     _played.push_back(std::move(p));
 }
 
 void AudioSystem::Stop(VoiceHandle handle) {
     if (!IsPlaying(handle)) return;
-    _driver->Stop(handle.voice);
-    Voice& v = _voices[static_cast<std::size_t>(handle.voice)];
-    v.active = false;
-    v.def.clip.reset();
+    _driver->Stop(handle.Voice);
+    Voice& v = _voices[static_cast<std::size_t>(handle.Voice)];
+    v.Active = false;
+    v.Def.Clip.reset();
 }
 
 bool AudioSystem::IsPlaying(VoiceHandle handle) const {
-    if (handle.voice < 0 || handle.voice >= static_cast<int>(_voices.size())) return false;
-    const Voice& v = _voices[static_cast<std::size_t>(handle.voice)];
-    return v.active && v.generation == handle.generation && _driver->IsPlaying(handle.voice);
+    if (handle.Voice < 0 || handle.Voice >= static_cast<int>(_voices.size())) return false;
+    const Voice& v = _voices[static_cast<std::size_t>(handle.Voice)];
+    return v.Active && v.Generation == handle.Generation && _driver->IsPlaying(handle.Voice);
 }
 
 VoiceMix AudioSystem::MixOf(VoiceHandle handle) const {
     if (!IsPlaying(handle)) return {0, 0};
-    return _voices[static_cast<std::size_t>(handle.voice)].mix;
+    return _voices[static_cast<std::size_t>(handle.Voice)].Mix;
 }
 
 void AudioSystem::StopSource(const AudioSource& source) {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         Voice& v = _voices[static_cast<std::size_t>(i)];
-        if (!v.active || v.def.source != &source) continue;
+        if (!v.Active || v.Def.Source != &source) continue;
         _driver->Stop(i);
-        v.active = false;
-        v.def.clip.reset();
-        v.def.source = nullptr;
+        v.Active = false;
+        v.Def.Clip.reset();
+        v.Def.Source = nullptr;
     }
 }
 
 bool AudioSystem::IsSourcePlaying(const AudioSource& source) const {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         const Voice& v = _voices[static_cast<std::size_t>(i)];
-        if (v.active && v.def.source == &source && _driver->IsPlaying(i)) return true;
+        if (v.Active && v.Def.Source == &source && _driver->IsPlaying(i)) return true;
     }
     return false;
 }
@@ -164,9 +164,9 @@ void AudioSystem::SetVolumeDb(AudioChannel channel, float decibels) {
     // Voices already sounding follow the slider at once.
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         Voice& v = _voices[static_cast<std::size_t>(i)];
-        if (!v.active || v.def.channel != channel) continue;
-        v.mix = MixFor(v.def);
-        _driver->SetMix(i, v.mix);
+        if (!v.Active || v.Def.Channel != channel) continue;
+        v.Mix = MixFor(v.Def);
+        _driver->SetMix(i, v.Mix);
     }
 }
 
@@ -193,7 +193,7 @@ float AudioSystem::ChannelGain(AudioChannel channel) const {
 VoiceMix AudioSystem::MixAt(AudioChannel channel, float volume, float spatialBlend, const Vec3& position,
                             float minDistance, float maxDistance) const {
     VoiceMix mix;
-    mix.gain = std::clamp(volume, 0.0f, 1.0f) * ChannelGain(channel);
+    mix.Gain = std::clamp(volume, 0.0f, 1.0f) * ChannelGain(channel);
     const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
     const AudioListener* listener = Listener();
     if (blend <= 0 || !listener) return mix;
@@ -206,21 +206,21 @@ VoiceMix AudioSystem::MixAt(AudioChannel channel, float volume, float spatialBle
         fade = 0;
     else if (distance > minDistance && maxDistance > minDistance)
         fade = 1 - (distance - minDistance) / (maxDistance - minDistance);
-    mix.gain *= 1 - blend + blend * fade;
+    mix.Gain *= 1 - blend + blend * fade;
     if (distance > 1e-4f)
-        mix.pan = std::clamp(glm::dot(offset / distance, ears.Right()), -1.0f, 1.0f) * PanWidth * blend;
+        mix.Pan = std::clamp(glm::dot(offset / distance, ears.Right()), -1.0f, 1.0f) * PanWidth * blend;
     return mix;
 }
 
 VoiceMix AudioSystem::MixFor(const PlayDef& def) const {
-    const Vec3 position = def.source ? def.source->Node().Position() : def.position;
-    return MixAt(def.channel, def.volume, def.spatialBlend, position, def.minDistance, def.maxDistance);
+    const Vec3 position = def.Source ? def.Source->Node().Position() : def.Position;
+    return MixAt(def.Channel, def.Volume, def.SpatialBlend, position, def.MinDistance, def.MaxDistance);
 }
 
 int AudioSystem::PlayingVoices() const {
     int n = 0;
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
-        if (_voices[static_cast<std::size_t>(i)].active && _driver->IsPlaying(i)) ++n;
+        if (_voices[static_cast<std::size_t>(i)].Active && _driver->IsPlaying(i)) ++n;
     return n;
 }
 
@@ -237,19 +237,19 @@ AudioListener* AudioSystem::Listener() const {
 }
 
 void AudioSystem::Animate(float) {
-    _driver->Advance(_engine.Time().unscaledDeltaTime);
+    _driver->Advance(_engine.Time().UnscaledDeltaTime);
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         Voice& v = _voices[static_cast<std::size_t>(i)];
-        if (!v.active) continue;
+        if (!v.Active) continue;
         if (!_driver->IsPlaying(i)) {
-            v.active = false;
-            v.def.clip.reset();
-            v.def.source = nullptr;
+            v.Active = false;
+            v.Def.Clip.reset();
+            v.Def.Source = nullptr;
             continue;
         }
-        if (v.def.spatialBlend <= 0) continue;
-        v.mix = MixFor(v.def);
-        _driver->SetMix(i, v.mix);
+        if (v.Def.SpatialBlend <= 0) continue;
+        v.Mix = MixFor(v.Def);
+        _driver->SetMix(i, v.Mix);
     }
 }
 

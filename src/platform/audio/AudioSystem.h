@@ -39,40 +39,40 @@ bool AudioChannelByName(std::string_view name, AudioChannel& out);
 
 struct AudioDef {
     enum class Driver { Silent, Device };
-    Driver driver = Driver::Silent;  // a Device that cannot be opened falls back to Silent
-    int voices = 32;
-    std::filesystem::path soundsFolder;  // empty: <read-only data>/sounds
+    Driver Driver = Driver::Silent;  // a Device that cannot be opened falls back to Silent
+    int Voices = 32;
+    std::filesystem::path SoundsFolder;  // empty: <read-only data>/sounds
 };
 
 // How one sound plays.
 struct PlayDef {
-    std::shared_ptr<const AudioClip> clip;
-    AudioChannel channel = AudioChannel::Effects;
-    float volume = 1;  // 0..1, before the channel's volume
-    bool loop = false;
-    float spatialBlend = 0;  // 0 heard alike everywhere .. 1 fully positional
-    Vec3 position{0};        // where it sounds, unless it follows a source
-    float minDistance = 1;   // metres: full volume within
-    float maxDistance = 25;  // metres: silent beyond
+    std::shared_ptr<const AudioClip> Clip;
+    AudioChannel Channel = AudioChannel::Effects;
+    float Volume = 1;  // 0..1, before the channel's volume
+    bool Loop = false;
+    float SpatialBlend = 0;  // 0 heard alike everywhere .. 1 fully positional
+    Vec3 Position{0};        // where it sounds, unless it follows a source
+    float MinDistance = 1;   // metres: full volume within
+    float MaxDistance = 25;  // metres: silent beyond
     // The voice follows this source's position and stops when the source is disabled.
-    const AudioSource* source = nullptr;
+    const AudioSource* Source = nullptr;
 };
 
 // A voice, valid until the voice plays something else.
 struct VoiceHandle {
-    int voice = -1;
-    std::uint32_t generation = 0;
-    explicit operator bool() const { return voice >= 0; }
+    int Voice = -1;
+    std::uint32_t Generation = 0;
+    explicit operator bool() const { return Voice >= 0; }
 };
 
 struct PlayedSound {
-    std::shared_ptr<const AudioClip> clip;
-    AudioChannel channel = AudioChannel::Effects;
-    float volume = 1;  // as asked
-    VoiceMix mix;      // what the driver was told at the start
-    bool positional = false;
-    Vec3 position{0};
-    double time = 0;  // engine time at the start
+    std::shared_ptr<const AudioClip> Clip;
+    AudioChannel Channel = AudioChannel::Effects;
+    float Volume = 1;  // as asked
+    VoiceMix Mix;      // what the driver was told at the start
+    bool Positional = false;
+    Vec3 Position{0};
+    double Time = 0;  // engine time at the start
 };
 
 class AudioSystem final : public EngineSystem {
@@ -129,11 +129,11 @@ public:
 
 private:
     struct Voice {
-        PlayDef def;
-        VoiceMix mix{0, 0};
-        std::uint32_t generation = 0;
-        std::uint64_t startOrder = 0;
-        bool active = false;
+        PlayDef Def;
+        VoiceMix Mix{0, 0};
+        std::uint32_t Generation = 0;
+        std::uint64_t StartOrder = 0;
+        bool Active = false;
     };
 
     int PickVoice();

@@ -17,27 +17,27 @@ public:
 
     void Start(int voice, const std::shared_ptr<const AudioClip>& clip, bool loop, VoiceMix) override {
         auto& v = _voices[static_cast<std::size_t>(voice)];
-        v.left = clip ? clip->Duration() : 0;
-        v.loop = loop && v.left > 0;
-        v.playing = v.left > 0;
+        v.Left = clip ? clip->Duration() : 0;
+        v.Loop = loop && v.Left > 0;
+        v.Playing = v.Left > 0;
     }
     void SetMix(int, VoiceMix) override {}
-    void Stop(int voice) override { _voices[static_cast<std::size_t>(voice)].playing = false; }
-    bool IsPlaying(int voice) const override { return _voices[static_cast<std::size_t>(voice)].playing; }
+    void Stop(int voice) override { _voices[static_cast<std::size_t>(voice)].Playing = false; }
+    bool IsPlaying(int voice) const override { return _voices[static_cast<std::size_t>(voice)].Playing; }
 
     void Advance(float seconds) override {
         for (auto& v : _voices) {
-            if (!v.playing || v.loop) continue;
-            v.left -= seconds;
-            if (v.left <= 0) v.playing = false;
+            if (!v.Playing || v.Loop) continue;
+            v.Left -= seconds;
+            if (v.Left <= 0) v.Playing = false;
         }
     }
 
 private:
     struct Voice {
-        float left = 0;  // seconds
-        bool loop = false;
-        bool playing = false;
+        float Left = 0;  // seconds
+        bool Loop = false;
+        bool Playing = false;
     };
     std::vector<Voice> _voices;
 };

@@ -45,7 +45,7 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
 WavReadResult ReadWav(std::span<const std::uint8_t> bytes, const std::string& where) {
     WavReadResult result;
     auto fail = [&](std::string why) {
-        result.error = fmt::format("{}: {}", where, why);
+        result.Error = fmt::format("{}: {}", where, why);
         return result;
     };
     if (bytes.size() < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE"))
@@ -76,18 +76,18 @@ WavReadResult ReadWav(std::span<const std::uint8_t> bytes, const std::string& wh
         } else if (Tag(bytes, at, "data")) {
             if (!haveFormat) return fail("data chunk before the format chunk");
             AudioClipDef clip;
-            clip.sampleRate = static_cast<int>(rate);
-            clip.channels = channels;
+            clip.SampleRate = static_cast<int>(rate);
+            clip.Channels = channels;
             const std::size_t sampleBytes = bits / 8u;
             const std::size_t frameBytes = sampleBytes * channels;
             const std::size_t count = size / frameBytes * channels;
-            clip.samples.resize(count);
+            clip.Samples.resize(count);
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t p = body + i * sampleBytes;
-                clip.samples[i] = bits == 16 ? static_cast<std::int16_t>(U16(bytes, p))
+                clip.Samples[i] = bits == 16 ? static_cast<std::int16_t>(U16(bytes, p))
                                              : static_cast<std::int16_t>((bytes[p] - 128) * 256);
             }
-            result.clip = std::move(clip);
+            result.Clip = std::move(clip);
             return result;
         }
         // Chunks are padded to even sizes.
@@ -101,14 +101,14 @@ WavReadResult ReadWavFile(const std::filesystem::path& path) {
     if (!in) return WavReadResult{std::nullopt, fmt::format("{}: cannot be opened", path.string())};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto result = ReadWav(bytes, path.string());
-    if (result.clip) result.clip->name = path.stem().string();
+    if (result.Clip) result.Clip->Name = path.stem().string();
     return result;
 }
 
 std::vector<std::uint8_t> EncodeWav(const AudioClipDef& clip) {
-    const auto channels = static_cast<std::uint16_t>(clip.channels);
-    const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
-    const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+    const auto channels = static_cast<std::uint16_t>(clip.Channels);
+    const auto rate = static_cast<std::uint32_t>(clip.SampleRate);
+    const auto dataBytes = static_cast<std::uint32_t>(clip.Samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
     PutTag(out, "RIFF");
@@ -124,7 +124,7 @@ std::vector<std::uint8_t> EncodeWav(const AudioClipDef& clip) {
     Put16(out, 16);
     PutTag(out, "data");
     Put32(out, dataBytes);
-    for (std::int16_t s : clip.samples) Put16(out, static_cast<std::uint16_t>(s));
+    for (std::int16_t s : clip.Samples) Put16(out, static_cast<std::uint16_t>(s));
     return out;
 }
 

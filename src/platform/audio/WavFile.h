@@ -14,8 +14,8 @@
 namespace platform {
 
 struct WavReadResult {
-    std::optional<AudioClipDef> clip;
-    std::string error;  // empty on success
+    std::optional<AudioClipDef> Clip;
+    std::string Error;  // empty on success
 };
 
 // `where` names the source in error texts (a file path).

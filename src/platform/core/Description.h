@@ -31,7 +31,7 @@ public:
         Put(std::move(key), Value(std::vector<double>(values.begin(), values.end())));
     }
     void Set(std::string key, const Color& c) {
-        Put(std::move(key), Value(std::vector<double>{c.r, c.g, c.b, c.a}));
+        Put(std::move(key), Value(std::vector<double>{c.R, c.G, c.B, c.A}));
     }
 
     const std::vector<std::pair<std::string, Value>>& Entries() const { return _entries; }

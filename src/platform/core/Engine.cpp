@@ -12,29 +12,29 @@ Engine* g_current = nullptr;
 
 void DestroyChain(Routine::Handle h) {
     if (!h) return;
-    if (h.promise().child) DestroyChain(h.promise().child);
+    if (h.promise().Child) DestroyChain(h.promise().Child);
     h.destroy();
 }
 }  // namespace
 
 struct Engine::RoutineEntry {
-    std::uint64_t id;
-    Component* owner;
-    Routine::Handle handle;
-    bool dead = false;
+    std::uint64_t Id;
+    Component* Owner;
+    Routine::Handle Handle;
+    bool Dead = false;
 };
 
 struct Engine::DelayEntry {
-    Component* owner;
-    double until;
-    std::uint64_t setFrame;
-    std::function<void()> fn;
-    std::string name;
-    bool dead = false;
+    Component* Owner;
+    double Until;
+    std::uint64_t SetFrame;
+    std::function<void()> Fn;
+    std::string Name;
+    bool Dead = false;
 };
 
 Engine::Engine(EngineDef def) : _def(def) {
-    _time.fixedDeltaTime = def.fixedDeltaTime;
+    _time.FixedDeltaTime = def.FixedDeltaTime;
     _previous = g_current;
     g_current = this;
     _persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
@@ -45,7 +45,7 @@ Engine::~Engine() {
     // Scenes go first while the engine (and its routine lists) still exist for their hooks.
     _active->DestroyAll();
     _persistent->DestroyAll();
-    for (auto& r : _routines) DestroyChain(r->handle);
+    for (auto& r : _routines) DestroyChain(r->Handle);
     _routines.clear();
     _delays.clear();
     _active.reset();
@@ -131,7 +131,7 @@ void Engine::SwitchScene(const std::string& name) {
     for (auto* s : _systems) s->SceneUnloading(*_active);
     _active->DestroyAll();
     _active = std::make_unique<Scene>(*this, name);
-    _time.sceneLoadTime = _time.time;
+    _time.SceneLoadTime = _time.Time;
     {
         SceneBatch batch(*_active);
         Call(nullptr, "scene builder", [&] { (*builder)(*_active); });
@@ -183,33 +183,33 @@ void Engine::ForEachLive(F&& f) {
 
 void Engine::Tick(float frameTime) {
     const Walking walking(_walking);
-    const float dt = std::clamp(frameTime, 0.0f, _def.maxFrameTime);
-    _time.frameCount++;
-    _time.unscaledDeltaTime = dt;
-    _time.unscaledTime += dt;
-    _time.deltaTime = dt * _time.timeScale;
-    _time.time += _time.deltaTime;
-    _time.smoothDeltaTime = _time.frameCount == 1
-                                ? _time.deltaTime
-                                : _time.smoothDeltaTime + (_time.deltaTime - _time.smoothDeltaTime) * 0.2f;
+    const float dt = std::clamp(frameTime, 0.0f, _def.MaxFrameTime);
+    _time.FrameCount++;
+    _time.UnscaledDeltaTime = dt;
+    _time.UnscaledTime += dt;
+    _time.DeltaTime = dt * _time.TimeScale;
+    _time.Time += _time.DeltaTime;
+    _time.SmoothDeltaTime = _time.FrameCount == 1
+                                ? _time.DeltaTime
+                                : _time.SmoothDeltaTime + (_time.DeltaTime - _time.SmoothDeltaTime) * 0.2f;
 
     for (auto* s : _systems) Call(nullptr, "FrameStart", [&] { s->FrameStart(dt); });
     RunFirstFrames();
 
-    _time.accumulator += _time.deltaTime;
-    const double fixed = _time.fixedDeltaTime;
+    _time.Accumulator += _time.DeltaTime;
+    const double fixed = _time.FixedDeltaTime;
     int steps = 0;
-    while (_time.accumulator + 1e-7 >= fixed) {
-        if (steps == _def.maxStepsPerFrame) {
-            _time.accumulator = 0;  // fall behind rather than spiral
+    while (_time.Accumulator + 1e-7 >= fixed) {
+        if (steps == _def.MaxStepsPerFrame) {
+            _time.Accumulator = 0;  // fall behind rather than spiral
             break;
         }
-        _time.inFixedStep = true;
+        _time.InFixedStep = true;
         ForEachLive([this](Component* c) { Call(c, "FixedStep", [c] { c->FixedStep(); }); });
-        for (auto* s : _systems) Call(nullptr, "PhysicsStep", [&] { s->PhysicsStep(_time.fixedDeltaTime); });
-        _time.inFixedStep = false;
-        _time.accumulator -= fixed;
-        _time.fixedTime += fixed;
+        for (auto* s : _systems) Call(nullptr, "PhysicsStep", [&] { s->PhysicsStep(_time.FixedDeltaTime); });
+        _time.InFixedStep = false;
+        _time.Accumulator -= fixed;
+        _time.FixedTime += fixed;
         ++steps;
         RunFirstFrames();
     }
@@ -217,8 +217,8 @@ void Engine::Tick(float frameTime) {
     ForEachLive([this](Component* c) { Call(c, "Frame", [c] { c->Frame(); }); });
     RunRoutines(false);
     RunDelays();
-    for (auto* s : _systems) Call(nullptr, "Frame", [&] { s->Frame(_time.deltaTime); });
-    for (auto* s : _systems) Call(nullptr, "Animate", [&] { s->Animate(_time.deltaTime); });
+    for (auto* s : _systems) Call(nullptr, "Frame", [&] { s->Frame(_time.DeltaTime); });
+    for (auto* s : _systems) Call(nullptr, "Animate", [&] { s->Animate(_time.DeltaTime); });
     ForEachLive([this](Component* c) { Call(c, "LateFrame", [c] { c->LateFrame(); }); });
     for (auto* s : _systems) Call(nullptr, "Render", [&] { s->Render(); });
     RunRoutines(true);
@@ -265,69 +265,69 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     bool done = true;
     Call(owner, "routine", [&] { done = ResumeNow(h); });
     --_routinePassDepth;
-    if (done) entry->dead = true;
+    if (done) entry->Dead = true;
     CleanupRoutines();
     return {id};
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
     for (auto& e : _routines)
-        if (e->id == handle.id) e->dead = true;
+        if (e->Id == handle.Id) e->Dead = true;
     CleanupRoutines();
 }
 
 void Engine::StopRoutines(const Component* owner) {
     for (auto& e : _routines)
-        if (e->owner == owner) e->dead = true;
+        if (e->Owner == owner) e->Dead = true;
     CleanupRoutines();
 }
 
 std::size_t Engine::RunningRoutineCount() const {
     return static_cast<std::size_t>(
-        std::count_if(_routines.begin(), _routines.end(), [](auto& e) { return !e->dead; }));
+        std::count_if(_routines.begin(), _routines.end(), [](auto& e) { return !e->Dead; }));
 }
 
 void Engine::ArmWait(Routine::promise_type& p) {
-    p.setFrame = _time.frameCount;
-    if (p.wait == WaitKind::Seconds) p.until = _time.time + p.duration;
-    if (p.wait == WaitKind::RealSeconds) p.until = _time.unscaledTime + p.duration;
+    p.SetFrame = _time.FrameCount;
+    if (p.Wait == WaitKind::Seconds) p.Until = _time.Time + p.Duration;
+    if (p.Wait == WaitKind::RealSeconds) p.Until = _time.UnscaledTime + p.Duration;
 }
 
 bool Engine::ResumeNow(Routine::Handle h) {
     auto& p = h.promise();
     while (true) {
-        p.wait = WaitKind::None;
+        p.Wait = WaitKind::None;
         h.resume();
-        if (p.error) {
-            auto error = std::exchange(p.error, nullptr);
+        if (p.Error) {
+            auto error = std::exchange(p.Error, nullptr);
             std::rethrow_exception(error);
         }
         if (h.done()) return true;
-        if (p.wait != WaitKind::Child) {
+        if (p.Wait != WaitKind::Child) {
             ArmWait(p);
             return false;
         }
         // A nested routine runs at once up to its first wait, like a started one.
-        if (!ResumeNow(p.child)) return false;
-        DestroyChain(std::exchange(p.child, {}));
+        if (!ResumeNow(p.Child)) return false;
+        DestroyChain(std::exchange(p.Child, {}));
     }
 }
 
 bool Engine::Ready(Routine::promise_type& p, bool endOfFrame) const {
-    const bool later = _time.frameCount > p.setFrame;
-    switch (p.wait) {
+    const bool later = _time.FrameCount > p.SetFrame;
+    switch (p.Wait) {
         case WaitKind::None:
             return !endOfFrame;
         case WaitKind::NextFrame:
             return !endOfFrame && later;
         case WaitKind::Seconds:
-            return !endOfFrame && later && _time.time >= p.until;
+            return !endOfFrame && later && _time.Time >= p.Until;
         case WaitKind::RealSeconds:
-            return !endOfFrame && later && _time.unscaledTime >= p.until;
+            return !endOfFrame && later && _time.UnscaledTime >= p.Until;
         case WaitKind::EndOfFrame:
             return endOfFrame;
         case WaitKind::Until:
-            return !endOfFrame && later && (p.condition() != p.invert);
+            return !endOfFrame && later && (p.Condition() != p.Invert);
         case WaitKind::Child:
             return false;
     }
@@ -336,9 +336,9 @@ bool Engine::Ready(Routine::promise_type& p, bool endOfFrame) const {
 
 bool Engine::AdvanceRoutine(Routine::Handle h, bool endOfFrame) {
     auto& p = h.promise();
-    if (p.wait == WaitKind::Child) {
-        if (!AdvanceRoutine(p.child, endOfFrame)) return false;
-        DestroyChain(std::exchange(p.child, {}));
+    if (p.Wait == WaitKind::Child) {
+        if (!AdvanceRoutine(p.Child, endOfFrame)) return false;
+        DestroyChain(std::exchange(p.Child, {}));
         return ResumeNow(h);
     }
     if (!Ready(p, endOfFrame)) return false;
@@ -350,10 +350,10 @@ void Engine::RunRoutines(bool endOfFrame) {
     const std::size_t n = _routines.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry* e = _routines[i].get();
-        if (e->dead) continue;
+        if (e->Dead) continue;
         bool done = true;
-        Call(e->owner, "routine", [&] { done = AdvanceRoutine(e->handle, endOfFrame); });
-        if (done) e->dead = true;
+        Call(e->Owner, "routine", [&] { done = AdvanceRoutine(e->Handle, endOfFrame); });
+        if (done) e->Dead = true;
     }
     --_routinePassDepth;
     CleanupRoutines();
@@ -363,42 +363,42 @@ void Engine::CleanupRoutines() {
     // A routine may stop itself or others while running: only destroy frames between resumes.
     if (_routinePassDepth > 0) return;
     for (auto& e : _routines)
-        if (e->dead) DestroyChain(std::exchange(e->handle, {}));
-    std::erase_if(_routines, [](auto& e) { return e->dead; });
+        if (e->Dead) DestroyChain(std::exchange(e->Handle, {}));
+    std::erase_if(_routines, [](auto& e) { return e->Dead; });
 }
 
 // ---- delays ----
 
 void Engine::AddDelay(Component* owner, float seconds, std::function<void()> fn, std::string name) {
     _delays.push_back(std::make_unique<DelayEntry>(
-        DelayEntry{owner, _time.time + seconds, _time.frameCount, std::move(fn), std::move(name)}));
+        DelayEntry{owner, _time.Time + seconds, _time.FrameCount, std::move(fn), std::move(name)}));
 }
 
 void Engine::CancelDelays(const Component* owner, std::string_view name) {
     for (auto& d : _delays)
-        if (d->owner == owner && !d->name.empty() && (name.empty() || d->name == name)) d->dead = true;
+        if (d->Owner == owner && !d->Name.empty() && (name.empty() || d->Name == name)) d->Dead = true;
 }
 
 bool Engine::HasDelay(const Component* owner, std::string_view name) const {
     return std::any_of(_delays.begin(), _delays.end(),
-                       [&](auto& d) { return !d->dead && d->owner == owner && d->name == name; });
+                       [&](auto& d) { return !d->Dead && d->Owner == owner && d->Name == name; });
 }
 
 void Engine::RunDelays() {
     const std::size_t n = _delays.size();
     for (std::size_t i = 0; i < n; ++i) {
         DelayEntry* d = _delays[i].get();
-        if (d->dead || _time.time < d->until || _time.frameCount <= d->setFrame) continue;
-        d->dead = true;
-        Call(d->owner, "delay", [d] { d->fn(); });
+        if (d->Dead || _time.Time < d->Until || _time.FrameCount <= d->SetFrame) continue;
+        d->Dead = true;
+        Call(d->Owner, "delay", [d] { d->Fn(); });
     }
-    std::erase_if(_delays, [](auto& d) { return d->dead; });
+    std::erase_if(_delays, [](auto& d) { return d->Dead; });
 }
 
 void Engine::ComponentDestroyed(const Component* owner) {
     StopRoutines(owner);
     for (auto& d : _delays)
-        if (d->owner == owner) d->dead = true;
+        if (d->Owner == owner) d->Dead = true;
     std::erase(_firstFrameQueue, owner);
 }
 

@@ -40,24 +40,24 @@ public:
 };
 
 struct EngineDef {
-    float fixedDeltaTime = 0.02f;  // 50 physics steps per second
-    float maxFrameTime = 1.0f / 3.0f;
-    int maxStepsPerFrame = 8;
+    float FixedDeltaTime = 0.02f;  // 50 physics steps per second
+    float MaxFrameTime = 1.0f / 3.0f;
+    int MaxStepsPerFrame = 8;
 };
 
 struct TimeState {
-    double time = 0;          // scaled seconds since start-up
-    double unscaledTime = 0;  // real seconds since start-up (the frame loop's clock)
-    double fixedTime = 0;
-    double sceneLoadTime = 0;  // `time` when the active scene loaded
-    float deltaTime = 0;
-    float unscaledDeltaTime = 0;
-    float smoothDeltaTime = 0;
-    float fixedDeltaTime = 0.02f;
-    float timeScale = 1;
-    double accumulator = 0;
-    std::uint64_t frameCount = 0;
-    bool inFixedStep = false;
+    double Time = 0;          // scaled seconds since start-up
+    double UnscaledTime = 0;  // real seconds since start-up (the frame loop's clock)
+    double FixedTime = 0;
+    double SceneLoadTime = 0;  // `time` when the active scene loaded
+    float DeltaTime = 0;
+    float UnscaledDeltaTime = 0;
+    float SmoothDeltaTime = 0;
+    float FixedDeltaTime = 0.02f;
+    float TimeScale = 1;
+    double Accumulator = 0;
+    std::uint64_t FrameCount = 0;
+    bool InFixedStep = false;
 };
 
 class Engine {
@@ -175,34 +175,34 @@ inline TimeState& State() {
 // from scaled time, so each one covers a whole fixed step of game time whatever the time scale.
 inline float DeltaTime() {
     auto& t = State();
-    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+    return t.InFixedStep ? t.FixedDeltaTime : t.DeltaTime;
 }
 inline float UnscaledDeltaTime() {
-    return State().unscaledDeltaTime;
+    return State().UnscaledDeltaTime;
 }
 inline float SmoothDeltaTime() {
-    return State().smoothDeltaTime;
+    return State().SmoothDeltaTime;
 }
 inline float FixedDeltaTime() {
-    return State().fixedDeltaTime;
+    return State().FixedDeltaTime;
 }
 inline float TimeSinceStartup() {
-    return static_cast<float>(State().time);
+    return static_cast<float>(State().Time);
 }
 inline float RealtimeSinceStartup() {
-    return static_cast<float>(State().unscaledTime);
+    return static_cast<float>(State().UnscaledTime);
 }
 inline float TimeSinceLevelLoad() {
-    return static_cast<float>(State().time - State().sceneLoadTime);
+    return static_cast<float>(State().Time - State().SceneLoadTime);
 }
 inline float TimeScale() {
-    return State().timeScale;
+    return State().TimeScale;
 }
 inline void SetTimeScale(float s) {
-    State().timeScale = s < 0 ? 0 : s;
+    State().TimeScale = s < 0 ? 0 : s;
 }
 inline std::uint64_t FrameCount() {
-    return State().frameCount;
+    return State().FrameCount;
 }
 }  // namespace Time
 

@@ -20,12 +20,12 @@ namespace platform {
 // Identity of a subscription, used to find it again for Remove. Bound members are identified by
 // (object, method); free functions by their address; lambdas by the token returned from Add.
 struct HandlerKey {
-    const void* object = nullptr;
-    unsigned char method[16] = {};
-    std::uint64_t token = 0;
+    const void* Object = nullptr;
+    unsigned char Method[16] = {};
+    std::uint64_t Token = 0;
 
     friend bool operator==(const HandlerKey& a, const HandlerKey& b) {
-        return a.object == b.object && a.token == b.token && std::memcmp(a.method, b.method, 16) == 0;
+        return a.Object == b.Object && a.Token == b.Token && std::memcmp(a.Method, b.Method, 16) == 0;
     }
 };
 
@@ -33,8 +33,8 @@ template <class M>
 HandlerKey MakeMethodKey(const void* object, M method) {
     static_assert(sizeof(M) <= 16, "member pointer larger than expected");
     HandlerKey key;
-    key.object = object;
-    std::memcpy(key.method, &method, sizeof(M));
+    key.Object = object;
+    std::memcpy(key.Method, &method, sizeof(M));
     return key;
 }
 
@@ -50,7 +50,7 @@ public:
     // Adds a callable; the returned key removes it again.
     HandlerKey Add(Function fn) {
         HandlerKey key;
-        key.token = NextToken();
+        key.Token = NextToken();
         Push(key, std::move(fn));
         return key;
     }
@@ -58,8 +58,8 @@ public:
     // Adds a callable under an owner, so RemoveOwner(owner) can drop all of the owner's handlers.
     HandlerKey Add(const void* owner, Function fn) {
         HandlerKey key;
-        key.object = owner;
-        key.token = NextToken();
+        key.Object = owner;
+        key.Token = NextToken();
         Push(key, std::move(fn));
         return key;
     }
@@ -75,7 +75,7 @@ public:
     requires std::is_same_v<F, void (*)(Args...)>
     void Add(F fn) {
         HandlerKey key;
-        std::memcpy(key.method, &fn, sizeof(fn));
+        std::memcpy(key.Method, &fn, sizeof(fn));
         Push(key, fn);
     }
 
@@ -86,21 +86,21 @@ public:
 
     bool Remove(void (*fn)(Args...)) {
         HandlerKey key;
-        std::memcpy(key.method, &fn, sizeof(fn));
+        std::memcpy(key.Method, &fn, sizeof(fn));
         return Remove(key);
     }
 
     // Removes the latest live subscription with this key. Returns false when there is none.
     bool Remove(const HandlerKey& key) {
         for (auto it = _pending.rbegin(); it != _pending.rend(); ++it) {
-            if (it->removedAt == 0 && it->key == key) {
+            if (it->RemovedAt == 0 && it->Key == key) {
                 _pending.erase(std::next(it).base());
                 return true;
             }
         }
         for (auto it = _slots.rbegin(); it != _slots.rend(); ++it) {
-            if (it->removedAt == 0 && it->key == key) {
-                it->removedAt = ++_stamp;
+            if (it->RemovedAt == 0 && it->Key == key) {
+                it->RemovedAt = ++_stamp;
                 if (_depth == 0) Compact();
                 return true;
             }
@@ -111,14 +111,14 @@ public:
     // Removes every subscription whose key names this owner object.
     void RemoveOwner(const void* owner) {
         for (auto& slot : _slots)
-            if (slot.removedAt == 0 && slot.key.object == owner) slot.removedAt = ++_stamp;
-        std::erase_if(_pending, [owner](const Slot& s) { return s.key.object == owner; });
+            if (slot.RemovedAt == 0 && slot.Key.Object == owner) slot.RemovedAt = ++_stamp;
+        std::erase_if(_pending, [owner](const Slot& s) { return s.Key.Object == owner; });
         if (_depth == 0) Compact();
     }
 
     void Clear() {
         for (auto& slot : _slots)
-            if (slot.removedAt == 0) slot.removedAt = ++_stamp;
+            if (slot.RemovedAt == 0) slot.RemovedAt = ++_stamp;
         _pending.clear();
         if (_depth == 0) Compact();
     }
@@ -129,10 +129,10 @@ public:
         ++_depth;
         for (std::size_t i = 0; i < count; ++i) {
             // A slot removed after this raise began still runs in it; one removed before does not.
-            const std::uint64_t removedAt = _slots[i].removedAt;
+            const std::uint64_t removedAt = _slots[i].RemovedAt;
             if (removedAt != 0 && removedAt < raisedAt) continue;
             // Handlers added meanwhile go to _pending, so _slots never reallocates under this call.
-            _slots[i].fn(args...);
+            _slots[i].Fn(args...);
         }
         if (--_depth == 0) Compact();
     }
@@ -142,16 +142,16 @@ public:
     // Number of live subscriptions.
     std::size_t Count() const {
         std::size_t n = 0;
-        for (auto& slot : _slots) n += slot.removedAt == 0 ? 1 : 0;
+        for (auto& slot : _slots) n += slot.RemovedAt == 0 ? 1 : 0;
         return n + _pending.size();
     }
     bool Empty() const { return Count() == 0; }
 
 private:
     struct Slot {
-        HandlerKey key;
-        Function fn;
-        std::uint64_t removedAt = 0;
+        HandlerKey Key;
+        Function Fn;
+        std::uint64_t RemovedAt = 0;
     };
 
     static std::uint64_t NextToken() {
@@ -164,7 +164,7 @@ private:
     }
 
     void Compact() {
-        std::erase_if(_slots, [](const Slot& s) { return s.removedAt != 0; });
+        std::erase_if(_slots, [](const Slot& s) { return s.RemovedAt != 0; });
         if (!_pending.empty()) {
             for (auto& slot : _pending) _slots.push_back(std::move(slot));
             _pending.clear();

@@ -9,18 +9,18 @@
 namespace platform {
 namespace {
 struct LogState {
-    std::vector<LogCapture*> captures;
-    std::deque<std::string> recent;
-    bool quiet = false;
-    bool debug = false;
-    std::shared_ptr<spdlog::logger> logger;
+    std::vector<LogCapture*> Captures;
+    std::deque<std::string> Recent;
+    bool Quiet = false;
+    bool Debug = false;
+    std::shared_ptr<spdlog::logger> Sink;
 
     spdlog::logger& Logger() {
-        if (!logger) {
-            logger = spdlog::stderr_color_mt("tunnelkin");
-            logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        if (!Sink) {
+            Sink = spdlog::stderr_color_mt("tunnelkin");
+            Sink->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         }
-        return *logger;
+        return *Sink;
     }
 };
 LogState& State() {
@@ -31,15 +31,15 @@ LogState& State() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    for (auto* c : s.captures) c->_lines.push_back(LogLine{level, std::string(text)});
+    for (auto* c : s.Captures) c->_lines.push_back(LogLine{level, std::string(text)});
     if (level == LogLevel::Debug) {
         // Never in the overlay's recent lines: a per-step line would push everything else out.
-        if (s.debug && !s.quiet) s.Logger().info("[debug] {}", text);
+        if (s.Debug && !s.Quiet) s.Logger().info("[debug] {}", text);
         return;
     }
-    s.recent.emplace_back(text);
-    if (s.recent.size() > 200) s.recent.pop_front();
-    if (s.quiet) return;
+    s.Recent.emplace_back(text);
+    if (s.Recent.size() > 200) s.Recent.pop_front();
+    if (s.Quiet) return;
     switch (level) {
         case LogLevel::Debug:
         case LogLevel::Info:
@@ -55,38 +55,38 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 std::vector<std::string> Log::RecentLines(std::size_t max) {
-    auto& r = State().recent;
+    auto& r = State().Recent;
     std::size_t n = std::min(max, r.size());
     return std::vector<std::string>(r.end() - static_cast<std::ptrdiff_t>(n), r.end());
 }
 
 bool Log::DebugWanted() {
     const auto& s = State();
-    return s.debug || !s.captures.empty();
+    return s.Debug || !s.Captures.empty();
 }
 
 void Log::SetDebug(bool enabled) {
-    State().debug = enabled;
+    State().Debug = enabled;
 }
 
 void Log::SetQuiet(bool quiet) {
-    State().quiet = quiet;
+    State().Quiet = quiet;
 }
 
 LogCapture::LogCapture() {
-    State().captures.push_back(this);
+    State().Captures.push_back(this);
 }
 LogCapture::~LogCapture() {
-    std::erase(State().captures, this);
+    std::erase(State().Captures, this);
 }
 
 bool LogCapture::Contains(std::string_view text) const {
     return std::any_of(_lines.begin(), _lines.end(),
-                       [&](const LogLine& l) { return l.text.find(text) != std::string::npos; });
+                       [&](const LogLine& l) { return l.Text.find(text) != std::string::npos; });
 }
 std::size_t LogCapture::Count(std::string_view text) const {
     return static_cast<std::size_t>(
-        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.text == text; }));
+        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.Text == text; }));
 }
 
 }  // namespace platform

@@ -44,8 +44,8 @@ void SetQuiet(bool quiet);  // tests silence console output; captures still see 
 }  // namespace Log
 
 struct LogLine {
-    LogLevel level;
-    std::string text;
+    LogLevel Level;
+    std::string Text;
 };
 
 // Records every line written while it lives. Nested captures each see all lines.

@@ -22,11 +22,11 @@ using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
 struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
+    float R = 1, G = 1, B = 1, A = 1;
     friend bool operator==(const Color&, const Color&) = default;
-    Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
-    Color operator-(const Color& o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
-    Color operator*(float k) const { return {r * k, g * k, b * k, a * k}; }
+    Color operator+(const Color& o) const { return {R + o.R, G + o.G, B + o.B, A + o.A}; }
+    Color operator-(const Color& o) const { return {R - o.R, G - o.G, B - o.B, A - o.A}; }
+    Color operator*(float k) const { return {R * k, G * k, B * k, A * k}; }
     static Color Lerp(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
 };
 

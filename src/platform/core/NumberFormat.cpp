@@ -9,10 +9,10 @@ namespace platform::NumberFormat {
 namespace {
 
 struct SeparatorState {
-    std::mutex mutex;
-    std::string pinned;
-    std::string locale;
-    bool looked = false;
+    std::mutex Mutex;
+    std::string Pinned;
+    std::string Locale;
+    bool Looked = false;
 };
 
 SeparatorState& State() {
@@ -39,19 +39,19 @@ bool IsSpace(char c) {
 
 std::string DecimalSeparator() {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (!s.pinned.empty()) return s.pinned;
-    if (!s.looked) {
-        s.locale = LocaleSeparator();
-        s.looked = true;
+    std::lock_guard lock(s.Mutex);
+    if (!s.Pinned.empty()) return s.Pinned;
+    if (!s.Looked) {
+        s.Locale = LocaleSeparator();
+        s.Looked = true;
     }
-    return s.locale;
+    return s.Locale;
 }
 
 void SetDecimalSeparator(std::string separator) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.pinned = std::move(separator);
+    std::lock_guard lock(s.Mutex);
+    s.Pinned = std::move(separator);
 }
 
 std::string FloatText(float value) {

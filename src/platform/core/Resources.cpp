@@ -47,7 +47,7 @@ SceneObject* Templates::Instantiate(Scene& scene, std::string_view name, SceneOb
     SceneBatch batch(scene);
     SceneObject* root = nullptr;
     Engine::Current().Call(nullptr, "template builder", [&] { root = &it->second(scene, parent); });
-    if (root && placement) root->Node().SetPositionAndRotation(placement->position, placement->rotation);
+    if (root && placement) root->Node().SetPositionAndRotation(placement->Position, placement->Rotation);
     return root;
 }
 

@@ -18,8 +18,8 @@
 namespace platform {
 
 struct Placement {
-    Vec3 position{0, 0, 0};
-    Quat rotation{1, 0, 0, 0};
+    Vec3 Position{0, 0, 0};
+    Quat Rotation{1, 0, 0, 0};
 };
 
 class Templates {
@@ -60,7 +60,7 @@ public:
     static std::vector<T*> FindAll() {
         std::vector<T*> out;
         for (auto& e : Entries())
-            if (e.type == std::type_index(typeid(T))) out.push_back(static_cast<T*>(e.raw));
+            if (e.Type == std::type_index(typeid(T))) out.push_back(static_cast<T*>(e.Raw));
         return out;
     }
     // The same, sharing the registry's ownership.
@@ -68,16 +68,16 @@ public:
     static std::vector<std::shared_ptr<T>> FindAllShared() {
         std::vector<std::shared_ptr<T>> out;
         for (auto& e : Entries())
-            if (e.type == std::type_index(typeid(T))) out.emplace_back(e.owner, static_cast<T*>(e.raw));
+            if (e.Type == std::type_index(typeid(T))) out.emplace_back(e.Owner, static_cast<T*>(e.Raw));
         return out;
     }
     static void Clear() { Entries().clear(); }
 
 private:
     struct Entry {
-        std::type_index type;
-        std::shared_ptr<void> owner;
-        void* raw;
+        std::type_index Type;
+        std::shared_ptr<void> Owner;
+        void* Raw;
     };
     static std::vector<Entry>& Entries();
 };

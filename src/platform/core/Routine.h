@@ -19,38 +19,38 @@
 namespace platform {
 
 struct WaitForSeconds {
-    float seconds;  // game (scaled) time
+    float Seconds;  // game (scaled) time
 };
 struct WaitForSecondsRealtime {
-    float seconds;  // unscaled time
+    float Seconds;  // unscaled time
 };
 struct NextFrame {};
 struct EndOfFrame {};
 struct WaitUntil {
-    std::function<bool()> condition;
+    std::function<bool()> Condition;
 };
 struct WaitWhile {
-    std::function<bool()> condition;
+    std::function<bool()> Condition;
 };
 
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Until, Child };
 
 struct RoutineHandle {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
+    std::uint64_t Id = 0;
+    explicit operator bool() const { return Id != 0; }
 };
 
 class Routine {
 public:
     struct promise_type {
-        WaitKind wait = WaitKind::None;
-        double duration = 0;  // seconds asked for; the scheduler turns it into `until`
-        double until = 0;
-        std::uint64_t setFrame = 0;  // frame in which the wait began
-        std::function<bool()> condition;
-        bool invert = false;
-        std::coroutine_handle<promise_type> child;
-        std::exception_ptr error;
+        WaitKind Wait = WaitKind::None;
+        double Duration = 0;  // seconds asked for; the scheduler turns it into `until`
+        double Until = 0;
+        std::uint64_t SetFrame = 0;  // frame in which the wait began
+        std::function<bool()> Condition;
+        bool Invert = false;
+        std::coroutine_handle<promise_type> Child;
+        std::exception_ptr Error;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -58,36 +58,36 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { error = std::current_exception(); }
+        void unhandled_exception() { Error = std::current_exception(); }
 
         std::suspend_always await_transform(WaitForSeconds w) {
-            wait = WaitKind::Seconds;
-            duration = w.seconds;
+            Wait = WaitKind::Seconds;
+            Duration = w.Seconds;
             return {};
         }
         std::suspend_always await_transform(WaitForSecondsRealtime w) {
-            wait = WaitKind::RealSeconds;
-            duration = w.seconds;
+            Wait = WaitKind::RealSeconds;
+            Duration = w.Seconds;
             return {};
         }
         std::suspend_always await_transform(NextFrame) {
-            wait = WaitKind::NextFrame;
+            Wait = WaitKind::NextFrame;
             return {};
         }
         std::suspend_always await_transform(EndOfFrame) {
-            wait = WaitKind::EndOfFrame;
+            Wait = WaitKind::EndOfFrame;
             return {};
         }
         std::suspend_always await_transform(WaitUntil w) {
-            wait = WaitKind::Until;
-            condition = std::move(w.condition);
-            invert = false;
+            Wait = WaitKind::Until;
+            Condition = std::move(w.Condition);
+            Invert = false;
             return {};
         }
         std::suspend_always await_transform(WaitWhile w) {
-            wait = WaitKind::Until;
-            condition = std::move(w.condition);
-            invert = true;
+            Wait = WaitKind::Until;
+            Condition = std::move(w.Condition);
+            Invert = true;
             return {};
         }
         std::suspend_always await_transform(Routine&& nested);
@@ -119,8 +119,8 @@ private:
 };
 
 inline std::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
-    wait = WaitKind::Child;
-    child = nested.Release();
+    Wait = WaitKind::Child;
+    Child = nested.Release();
     return {};
 }
 

@@ -56,7 +56,7 @@ std::string InputAction::FullName() const {
 }
 
 void InputAction::RecordBinding(InputBinding info) {
-    info.action = _name;
+    info.Action = _name;
     if (_map) _map->_bindings.push_back(info);
     _bindingInfo.push_back(std::move(info));
 }
@@ -77,7 +77,7 @@ bool InputAction::AddBinding(std::string_view path, std::string_view interaction
         return false;
     }
     Binding binding;
-    binding.control = control;
+    binding.Control = control;
     const std::string_view interaction = Trim(interactions);
     if (!interaction.empty()) {
         const std::size_t open = interaction.find('(');
@@ -100,9 +100,9 @@ bool InputAction::AddBinding(std::string_view path, std::string_view interaction
                 if (!ParseNumber(param.substr(eq + 1), value))
                     ok = false;
                 else if (EqualsIgnoreCase(key, "duration"))
-                    binding.tapDuration = value;
+                    binding.TapDuration = value;
                 else if (EqualsIgnoreCase(key, "pressPoint"))
-                    binding.pressPoint = value;
+                    binding.PressPoint = value;
                 else
                     ok = false;
             }
@@ -114,7 +114,7 @@ bool InputAction::AddBinding(std::string_view path, std::string_view interaction
                 FullName(), interaction, path);
             return false;
         }
-        binding.interaction = Interaction::Tap;
+        binding.Interaction = Interaction::Tap;
     }
     _bindings.push_back(std::move(binding));
     Listen(*control);
@@ -125,9 +125,9 @@ bool InputAction::AddBinding(std::string_view path, std::string_view interaction
 bool InputAction::AddCompositeBinding(std::string_view composite, std::string_view name) {
     Binding binding;
     if (EqualsIgnoreCase(composite, "2DVector"))
-        binding.kind = BindingKind::Vector2Composite;
+        binding.Kind = BindingKind::Vector2Composite;
     else if (EqualsIgnoreCase(composite, "1DAxis"))
-        binding.kind = BindingKind::AxisComposite;
+        binding.Kind = BindingKind::AxisComposite;
     else {
         Log::Error("Input action \"{}\": unknown composite \"{}\" (known: 2DVector, 1DAxis); binding skipped",
                    FullName(), composite);
@@ -140,17 +140,17 @@ bool InputAction::AddCompositeBinding(std::string_view composite, std::string_vi
 
 bool InputAction::AddCompositePart(std::string_view part, std::string_view path) {
     Binding* composite =
-        _bindings.empty() || _bindings.back().kind == BindingKind::Plain ? nullptr : &_bindings.back();
+        _bindings.empty() || _bindings.back().Kind == BindingKind::Plain ? nullptr : &_bindings.back();
     if (!composite) {
         Log::Error("Input action \"{}\": part \"{}\" ({}) has no composite before it; part skipped",
                    FullName(), part, path);
         return false;
     }
-    const bool vector = composite->kind == BindingKind::Vector2Composite;
+    const bool vector = composite->Kind == BindingKind::Vector2Composite;
     struct PartName {
-        const char* name;
-        PartKind kind;
-        bool vector;
+        const char* Name;
+        PartKind Kind;
+        bool Vector;
     };
     static constexpr PartName names[] = {
         {"up", PartKind::Up, true},
@@ -162,7 +162,7 @@ bool InputAction::AddCompositePart(std::string_view part, std::string_view path)
     };
     const PartName* found = nullptr;
     for (const PartName& n : names)
-        if (n.vector == vector && EqualsIgnoreCase(n.name, part)) found = &n;
+        if (n.Vector == vector && EqualsIgnoreCase(n.Name, part)) found = &n;
     if (!found) {
         Log::Error("Input action \"{}\": \"{}\" is not a part of {} (parts: {}); part skipped", FullName(),
                    part, vector ? "2DVector" : "1DAxis",
@@ -177,7 +177,7 @@ bool InputAction::AddCompositePart(std::string_view part, std::string_view path)
             path, part);
         return false;
     }
-    composite->parts.push_back({found->kind, control});
+    composite->Parts.push_back({found->Kind, control});
     Listen(*control);
     RecordBinding({"", std::string(part), std::string(path), "", std::string(part), false, true});
     return true;
@@ -205,39 +205,39 @@ void InputAction::Disable() {
 
 InputAction::Reading InputAction::Read(const Binding& binding) const {
     Reading r;
-    switch (binding.kind) {
+    switch (binding.Kind) {
         case BindingKind::Plain:
-            r.value = binding.control->ReadVec2();
-            r.magnitude = binding.control->Magnitude();
-            r.vector = binding.control->Type() == ControlType::Vector2;
+            r.Value = binding.Control->ReadVec2();
+            r.Magnitude = binding.Control->Magnitude();
+            r.Vector = binding.Control->Type() == ControlType::Vector2;
             break;
         case BindingKind::Vector2Composite: {
             // Digital, normalised: each part is on or off, and a diagonal is as long as a straight.
             Vec2 v{0, 0};
             bool up = false, down = false, left = false, right = false;
-            for (const Part& part : binding.parts) {
-                const bool on = part.control->Magnitude() >= binding.pressPoint;
-                up |= on && part.kind == PartKind::Up;
-                down |= on && part.kind == PartKind::Down;
-                left |= on && part.kind == PartKind::Left;
-                right |= on && part.kind == PartKind::Right;
+            for (const Part& part : binding.Parts) {
+                const bool on = part.Control->Magnitude() >= binding.PressPoint;
+                up |= on && part.Kind == PartKind::Up;
+                down |= on && part.Kind == PartKind::Down;
+                left |= on && part.Kind == PartKind::Left;
+                right |= on && part.Kind == PartKind::Right;
             }
             v.x = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
             v.y = (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f);
             if (v != Vec2(0, 0)) v = glm::normalize(v);
-            r.value = v;
-            r.magnitude = glm::length(v);
-            r.vector = true;
+            r.Value = v;
+            r.Magnitude = glm::length(v);
+            r.Vector = true;
             break;
         }
         case BindingKind::AxisComposite: {
             float positive = 0, negative = 0;
-            for (const Part& part : binding.parts) {
-                float& side = part.kind == PartKind::Positive ? positive : negative;
-                side = std::fmax(side, part.control->Magnitude());
+            for (const Part& part : binding.Parts) {
+                float& side = part.Kind == PartKind::Positive ? positive : negative;
+                side = std::fmax(side, part.Control->Magnitude());
             }
-            r.value = Vec2(positive - negative, 0);
-            r.magnitude = std::fabs(r.value.x);
+            r.Value = Vec2(positive - negative, 0);
+            r.Magnitude = std::fabs(r.Value.x);
             break;
         }
     }
@@ -248,17 +248,17 @@ bool InputAction::Fire(InputActionPhase phase) {
     _phase = phase;
     if (phase == InputActionPhase::Performed) _performedIn = _system.UpdateCount();
     const InputControl* control =
-        _driver >= 0 && _bindings[_driver].kind == BindingKind::Plain ? _bindings[_driver].control : nullptr;
+        _driver >= 0 && _bindings[_driver].Kind == BindingKind::Plain ? _bindings[_driver].Control : nullptr;
     const CallbackContext context{this, phase, _system.Time(), control};
     switch (phase) {
         case InputActionPhase::Started:
-            started.Raise(context);
+            Started.Raise(context);
             break;
         case InputActionPhase::Performed:
-            performed.Raise(context);
+            Performed.Raise(context);
             break;
         case InputActionPhase::Canceled:
-            canceled.Raise(context);
+            Canceled.Raise(context);
             break;
         default:
             break;
@@ -274,17 +274,17 @@ void InputAction::Evaluate() {
     for (int i = 0; i < static_cast<int>(_bindings.size()); ++i) {
         const Reading r = Read(_bindings[i]);
         // The most actuated binding drives; on a tie the current driver keeps the action.
-        if (best < 0 || r.magnitude > reading.magnitude ||
-            (r.magnitude == reading.magnitude && i == _driver)) {
+        if (best < 0 || r.Magnitude > reading.Magnitude ||
+            (r.Magnitude == reading.Magnitude && i == _driver)) {
             best = i;
             reading = r;
         }
     }
     _driver = best;
-    const Interaction interaction = best >= 0 ? _bindings[best].interaction : Interaction::Default;
-    const float pressPoint = best >= 0 ? _bindings[best].pressPoint : DefaultPressPoint;
+    const Interaction interaction = best >= 0 ? _bindings[best].Interaction : Interaction::Default;
+    const float pressPoint = best >= 0 ? _bindings[best].PressPoint : DefaultPressPoint;
     const float releasePoint = pressPoint * (DefaultReleasePoint / DefaultPressPoint);
-    const float magnitude = reading.magnitude;
+    const float magnitude = reading.Magnitude;
 
     if (!_pressed && magnitude >= pressPoint) {
         _pressed = true;
@@ -295,8 +295,8 @@ void InputAction::Evaluate() {
     }
 
     auto take = [&] {
-        _value = reading.value;
-        _valueIsVector = reading.vector;
+        _value = reading.Value;
+        _valueIsVector = reading.Vector;
     };
     using P = InputActionPhase;
 
@@ -310,7 +310,7 @@ void InputAction::Evaluate() {
         } else if (_phase == P::Started) {
             take();
             if (magnitude >= releasePoint) return;
-            const bool inTime = _system.Time() - _tapStart <= binding.tapDuration;
+            const bool inTime = _system.Time() - _tapStart <= binding.TapDuration;
             if (Fire(inTime ? P::Performed : P::Canceled)) _phase = P::Waiting;
         } else {
             _phase = P::Waiting;
@@ -329,7 +329,7 @@ void InputAction::Evaluate() {
         } else if (!actuated) {
             take();
             if (Fire(P::Canceled)) _phase = P::Waiting;
-        } else if (reading.value != _value) {
+        } else if (reading.Value != _value) {
             take();
             if (Fire(P::Performed)) _phase = P::Started;
         }
@@ -367,8 +367,8 @@ void InputAction::Evaluate() {
 void InputAction::CheckTimeout() {
     if (_phase != InputActionPhase::Started || _driver < 0) return;
     const Binding& binding = _bindings[_driver];
-    if (binding.interaction != Interaction::Tap) return;
-    if (_system.Time() - _tapStart <= binding.tapDuration) return;
+    if (binding.Interaction != Interaction::Tap) return;
+    if (_system.Time() - _tapStart <= binding.TapDuration) return;
     if (Fire(InputActionPhase::Canceled)) _phase = InputActionPhase::Waiting;
 }
 

@@ -30,28 +30,28 @@ enum class InputActionType { Value, Button };
 enum class InputActionPhase { Disabled, Waiting, Started, Performed, Canceled };
 
 struct CallbackContext {
-    InputAction* actionPtr = nullptr;
-    InputActionPhase phase = InputActionPhase::Waiting;
-    double time = 0;                        // real time of the update that raised the callback
-    const InputControl* control = nullptr;  // control that drove the change, nullptr for composites
+    InputAction* ActionPtr = nullptr;
+    InputActionPhase Phase = InputActionPhase::Waiting;
+    double Time = 0;                        // real time of the update that raised the callback
+    const InputControl* Control = nullptr;  // control that drove the change, nullptr for composites
 
-    InputAction& action() const { return *actionPtr; }
+    InputAction& action() const { return *ActionPtr; }
     template <class T>
     T ReadValue() const;
-    bool started() const { return phase == InputActionPhase::Started; }
-    bool performed() const { return phase == InputActionPhase::Performed; }
-    bool canceled() const { return phase == InputActionPhase::Canceled; }
+    bool started() const { return Phase == InputActionPhase::Started; }
+    bool performed() const { return Phase == InputActionPhase::Performed; }
+    bool canceled() const { return Phase == InputActionPhase::Canceled; }
 };
 
 // A binding as authored, kept for enumeration and diagnostics.
 struct InputBinding {
-    std::string action;
-    std::string name;
-    std::string path;  // control path, or the composite kind ("2DVector") for a composite
-    std::string interactions;
-    std::string part;  // "up", "positive", ... for a part of a composite
-    bool isComposite = false;
-    bool isPartOfComposite = false;
+    std::string Action;
+    std::string Name;
+    std::string Path;  // control path, or the composite kind ("2DVector") for a composite
+    std::string Interactions;
+    std::string Part;  // "up", "positive", ... for a part of a composite
+    bool IsComposite = false;
+    bool IsPartOfComposite = false;
 };
 
 class InputAction {
@@ -96,9 +96,9 @@ public:
     bool WasReleasedThisFrame() const;
     bool triggered() const { return WasPerformedThisFrame(); }
 
-    platform::Event<const CallbackContext&> started;
-    platform::Event<const CallbackContext&> performed;
-    platform::Event<const CallbackContext&> canceled;
+    platform::Event<const CallbackContext&> Started;
+    platform::Event<const CallbackContext&> Performed;
+    platform::Event<const CallbackContext&> Canceled;
 
 private:
     friend class InputSystem;
@@ -108,21 +108,21 @@ private:
     enum class Interaction { Default, Tap };
 
     struct Part {
-        PartKind kind;
-        InputControl* control;
+        PartKind Kind;
+        InputControl* Control;
     };
     struct Binding {
-        BindingKind kind = BindingKind::Plain;
-        InputControl* control = nullptr;
-        std::vector<Part> parts;
-        Interaction interaction = Interaction::Default;
-        float tapDuration = 0.2f;
-        float pressPoint = DefaultPressPoint;
+        BindingKind Kind = BindingKind::Plain;
+        InputControl* Control = nullptr;
+        std::vector<Part> Parts;
+        InputAction::Interaction Interaction = InputAction::Interaction::Default;
+        float TapDuration = 0.2f;
+        float PressPoint = DefaultPressPoint;
     };
     struct Reading {
-        Vec2 value{0, 0};
-        float magnitude = 0;
-        bool vector = false;
+        Vec2 Value{0, 0};
+        float Magnitude = 0;
+        bool Vector = false;
     };
 
     Reading Read(const Binding& binding) const;
@@ -165,7 +165,7 @@ Vec2 InputAction::ReadValue<Vec2>() const;
 
 template <class T>
 T CallbackContext::ReadValue() const {
-    return actionPtr->ReadValue<T>();
+    return ActionPtr->ReadValue<T>();
 }
 
 }  // namespace platform::input

@@ -44,9 +44,9 @@ InputControl& InputDevice::AddControl(std::string name, ControlType type, bool w
     InputControl& control = *_controls.back();
     if (withParts && type == ControlType::Vector2) {
         struct PartDef {
-            const char* name;
-            ControlType type;
-            ControlDerive derive;
+            const char* Name;
+            ControlType Type;
+            ControlDerive Derive;
         };
         static constexpr PartDef parts[] = {
             {"x", ControlType::Axis, ControlDerive::X},
@@ -57,8 +57,8 @@ InputControl& InputDevice::AddControl(std::string name, ControlType type, bool w
             {"right", ControlType::Button, ControlDerive::Right},
         };
         for (const PartDef& part : parts)
-            _controls.push_back(std::make_unique<InputControl>(*this, name + "/" + part.name, part.type,
-                                                               &control, part.derive));
+            _controls.push_back(std::make_unique<InputControl>(*this, name + "/" + part.Name, part.Type,
+                                                               &control, part.Derive));
     }
     return control;
 }

@@ -82,7 +82,7 @@ void InputSystem::QueueValue(InputControl& control, Vec2 value) {
 void InputSystem::Queue(const QueuedWrite& write) {
     // A write is what connects a device: on-screen controls "plug in" a gamepad, the first touch
     // a touchscreen.
-    write.device->_present = true;
+    write.Device->_present = true;
     _queue.push_back(write);
 }
 
@@ -123,12 +123,12 @@ void InputSystem::EvaluateCollected() {
 
 void InputSystem::Apply(const QueuedWrite& write) {
     ++_stamp;
-    write.device->_updatedIn = _updateCount;
-    if (write.control) {
-        write.control->Apply(write.value);
-        CollectListeners(*write.control);
+    write.Device->_updatedIn = _updateCount;
+    if (write.Control) {
+        write.Control->Apply(write.Value);
+        CollectListeners(*write.Control);
     } else {
-        const int slot = _touchscreen.Apply(write.touchEvent, write.touchId, write.value, _time);
+        const int slot = _touchscreen.Apply(write.TouchEvent, write.TouchId, write.Value, _time);
         if (slot < 0) return;
         CollectListeners(_touchscreen.TouchPosition(slot));
         CollectListeners(_touchscreen.TouchPress(slot));

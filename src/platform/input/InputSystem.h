@@ -66,11 +66,11 @@ private:
     friend class input::Touchscreen;
 
     struct QueuedWrite {
-        InputDevice* device = nullptr;
-        InputControl* control = nullptr;  // nullptr for a finger event
-        Vec2 value{0, 0};
-        int touchId = 0;
-        input::Touchscreen::TouchEvent touchEvent = input::Touchscreen::TouchEvent::Begin;
+        InputDevice* Device = nullptr;
+        InputControl* Control = nullptr;  // nullptr for a finger event
+        Vec2 Value{0, 0};
+        int TouchId = 0;
+        input::Touchscreen::TouchEvent TouchEvent = input::Touchscreen::TouchEvent::Begin;
     };
 
     void Queue(const QueuedWrite& write);

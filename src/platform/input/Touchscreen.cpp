@@ -10,8 +10,8 @@ namespace platform::input {
 Touchscreen::Touchscreen(InputSystem& system) : InputDevice(system, "Touchscreen") {
     for (int i = 0; i < MaxTouches; ++i) {
         const std::string prefix = "touch" + std::to_string(i);
-        _slots[i].position = &AddControl(prefix + "/position", ControlType::Vector2);
-        _slots[i].press = &AddControl(prefix + "/press", ControlType::Button);
+        _slots[i].Position = &AddControl(prefix + "/position", ControlType::Vector2);
+        _slots[i].Press = &AddControl(prefix + "/press", ControlType::Button);
     }
     _touches.reserve(MaxTouches);
 }
@@ -34,15 +34,15 @@ void Touchscreen::CancelTouch(int touchId) {
 
 Touch* Touchscreen::Find(int touchId) {
     for (Touch& touch : _touches)
-        if (touch.touchId == touchId && touch.pressed) return &touch;
+        if (touch.TouchId == touchId && touch.Pressed) return &touch;
     return nullptr;
 }
 
 void Touchscreen::BeginUpdate() {
     std::erase_if(_touches, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled;
     });
-    for (Touch& touch : _touches) touch.phase = TouchPhase::Stationary;
+    for (Touch& touch : _touches) touch.Phase = TouchPhase::Stationary;
 }
 
 int Touchscreen::Apply(TouchEvent event, int touchId, Vec2 position, double time) {
@@ -54,21 +54,21 @@ int Touchscreen::Apply(TouchEvent event, int touchId, Vec2 position, double time
         int slot = 0;
         auto at = _touches.begin();
         // Slots are kept in order, so the first gap is the lowest free slot.
-        while (at != _touches.end() && at->slot == slot) ++at, ++slot;
+        while (at != _touches.end() && at->Slot == slot) ++at, ++slot;
         if (slot >= MaxTouches) {
             Log::Warning("Input: more than {} touches; touch {} ignored", MaxTouches, touchId);
             return -1;
         }
         Touch touch;
-        touch.touchId = touchId;
-        touch.phase = TouchPhase::Began;
-        touch.position = touch.startPosition = position;
-        touch.startTime = time;
-        touch.pressed = true;
-        touch.slot = slot;
+        touch.TouchId = touchId;
+        touch.Phase = TouchPhase::Began;
+        touch.Position = touch.StartPosition = position;
+        touch.StartTime = time;
+        touch.Pressed = true;
+        touch.Slot = slot;
         _touches.insert(at, touch);
-        _slots[slot].position->Apply(position);
-        _slots[slot].press->Apply(Vec2(1, 0));
+        _slots[slot].Position->Apply(position);
+        _slots[slot].Press->Apply(Vec2(1, 0));
         return slot;
     }
     Touch* touch = Find(touchId);
@@ -78,25 +78,25 @@ int Touchscreen::Apply(TouchEvent event, int touchId, Vec2 position, double time
     }
     switch (event) {
         case TouchEvent::Move:
-            if (touch->position != position && touch->phase != TouchPhase::Began)
-                touch->phase = TouchPhase::Moved;
-            touch->position = position;
+            if (touch->Position != position && touch->Phase != TouchPhase::Began)
+                touch->Phase = TouchPhase::Moved;
+            touch->Position = position;
             break;
         case TouchEvent::End:
-            touch->phase = TouchPhase::Ended;
-            touch->position = position;
-            touch->pressed = false;
+            touch->Phase = TouchPhase::Ended;
+            touch->Position = position;
+            touch->Pressed = false;
             break;
         case TouchEvent::Cancel:
-            touch->phase = TouchPhase::Canceled;
-            touch->pressed = false;
+            touch->Phase = TouchPhase::Canceled;
+            touch->Pressed = false;
             break;
         case TouchEvent::Begin:
             break;
     }
-    _slots[touch->slot].position->Apply(touch->position);
-    _slots[touch->slot].press->Apply(Vec2(touch->pressed ? 1.0f : 0.0f, 0));
-    return touch->slot;
+    _slots[touch->Slot].Position->Apply(touch->Position);
+    _slots[touch->Slot].Press->Apply(Vec2(touch->Pressed ? 1.0f : 0.0f, 0));
+    return touch->Slot;
 }
 
 }  // namespace platform::input

@@ -12,13 +12,13 @@ namespace platform::input {
 enum class TouchPhase { None, Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-    int touchId = 0;
-    TouchPhase phase = TouchPhase::None;
-    Vec2 position{0, 0};
-    Vec2 startPosition{0, 0};
-    double startTime = 0;  // real seconds since start-up of the update in which it began
-    bool pressed = false;
-    int slot = 0;
+    int TouchId = 0;
+    TouchPhase Phase = TouchPhase::None;
+    Vec2 Position{0, 0};
+    Vec2 StartPosition{0, 0};
+    double StartTime = 0;  // real seconds since start-up of the update in which it began
+    bool Pressed = false;
+    int Slot = 0;
 };
 
 class Touchscreen : public InputDevice {
@@ -37,16 +37,16 @@ public:
     // changed, Stationary otherwise, Ended or Canceled in the update it lifted; gone one update later.
     std::span<const Touch> Touches() const { return _touches; }
 
-    InputControl& TouchPosition(int slot) const { return *_slots[slot].position; }
-    InputControl& TouchPress(int slot) const { return *_slots[slot].press; }
+    InputControl& TouchPosition(int slot) const { return *_slots[slot].Position; }
+    InputControl& TouchPress(int slot) const { return *_slots[slot].Press; }
 
 private:
     friend class InputSystem;
     enum class TouchEvent { Begin, Move, End, Cancel };
 
     struct Slot {
-        InputControl* position = nullptr;
-        InputControl* press = nullptr;
+        InputControl* Position = nullptr;
+        InputControl* Press = nullptr;
     };
 
     // Start of an update: drop lifted fingers, settle the others to Stationary.

@@ -28,8 +28,8 @@ struct UrlDeleter {
     void operator()(CURLU* h) const { curl_url_cleanup(h); }
 };
 struct CurlString {
-    char* text = nullptr;
-    ~CurlString() { curl_free(text); }
+    char* Text = nullptr;
+    ~CurlString() { curl_free(Text); }
 };
 
 bool IsLoopbackHost(std::string_view host) {
@@ -47,9 +47,9 @@ bool IsLoopbackHost(std::string_view host) {
 }
 
 struct Transfer {
-    std::shared_ptr<WebRequest> request;
-    std::unique_ptr<CURL, EasyDeleter> easy;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::shared_ptr<WebRequest> Request;
+    std::unique_ptr<CURL, EasyDeleter> Easy;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 }  // namespace
@@ -62,15 +62,15 @@ std::optional<std::string> CheckUrl(std::string_view url) {
     if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return "not a web address: '" + text + "'";
     CurlString scheme, host;
-    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK)
+    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme.Text, 0) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_HOST, &host.Text, 0) != CURLUE_OK)
         return "not a web address: '" + text + "'";
-    const std::string_view s = scheme.text;
+    const std::string_view s = scheme.Text;
     if (s == "https") return std::nullopt;
     if (s == "http") {
-        if (IsLoopbackHost(host.text)) return std::nullopt;
+        if (IsLoopbackHost(host.Text)) return std::nullopt;
         return "plain http is only allowed to this machine (127.0.0.1, localhost); use https for '" +
-               std::string(host.text) + "'";
+               std::string(host.Text) + "'";
     }
     return "unsupported scheme '" + std::string(s) + "' in '" + text + "'";
 }
@@ -93,13 +93,13 @@ std::string EscapeComponent(std::string_view text) {
 }
 
 struct Web::Impl {
-    std::unique_ptr<CURLM, MultiDeleter> multi;
-    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::unique_ptr<CURLM, MultiDeleter> Multi;
+    std::vector<std::unique_ptr<Transfer>> Transfers;
 
     static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto& r = *static_cast<WebRequest*>(user);
         const std::size_t bytes = size * count;
-        if (r._body.size() + bytes > r._options.maxBytes) {
+        if (r._body.size() + bytes > r._options.MaxBytes) {
             r._overflow = true;
             return 0;  // aborts the transfer
         }
@@ -108,16 +108,16 @@ struct Web::Impl {
     }
 
     static void Finish(Transfer& t, CURLcode code) {
-        WebRequest& r = *t.request;
+        WebRequest& r = *t.Request;
         long status = 0;
-        curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &status);
         r._status = status;
         if (code != CURLE_OK) {
             if (r._overflow)
-                r._error = "the answer is larger than " + std::to_string(r._options.maxBytes) + " bytes";
+                r._error = "the answer is larger than " + std::to_string(r._options.MaxBytes) + " bytes";
             else
                 r._error =
-                    t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+                    t.ErrorBuffer[0] ? std::string(t.ErrorBuffer) : std::string(curl_easy_strerror(code));
         } else if (status < 200 || status >= 300) {
             r._error = "HTTP " + std::to_string(status);
         }
@@ -131,13 +131,13 @@ struct Web::Impl {
     }
 
     void Remove(std::size_t i) {
-        if (multi) curl_multi_remove_handle(multi.get(), transfers[i]->easy.get());
-        transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Multi) curl_multi_remove_handle(Multi.get(), Transfers[i]->Easy.get());
+        Transfers.erase(Transfers.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     bool Configure(Transfer& t) {
-        CURL* h = t.easy.get();
-        WebRequest& r = *t.request;
+        CURL* h = t.Easy.get();
+        WebRequest& r = *t.Request;
         const auto ms = [](double seconds) { return static_cast<long>(std::max(1.0, seconds * 1000)); };
         bool ok = true;
         auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
@@ -149,13 +149,13 @@ struct Web::Impl {
         set(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
         set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
         set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
-        set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms(r._options.timeoutSeconds)));
-        set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms(r._options.connectTimeoutSeconds)));
-        set(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r._options.maxBytes)));
+        set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms(r._options.TimeoutSeconds)));
+        set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms(r._options.ConnectTimeoutSeconds)));
+        set(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r._options.MaxBytes)));
         set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
         set(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, ""));
         set(curl_easy_setopt(h, CURLOPT_USERAGENT, "Tunnelkin"));
-        set(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorBuffer));
+        set(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.ErrorBuffer));
         set(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Impl::WriteBody));
         set(curl_easy_setopt(h, CURLOPT_WRITEDATA, &r));
         return ok;
@@ -164,16 +164,16 @@ struct Web::Impl {
 
 Web::Web() : _impl(std::make_unique<Impl>()) {
     GlobalInit();
-    _impl->multi.reset(curl_multi_init());
-    if (!_impl->multi) Log::Error("Web requests are unavailable: libcurl could not start");
+    _impl->Multi.reset(curl_multi_init());
+    if (!_impl->Multi) Log::Error("Web requests are unavailable: libcurl could not start");
     _previous = g_current;
     g_current = this;
 }
 
 Web::~Web() {
-    while (!_impl->transfers.empty()) {
-        Impl::Fail(*_impl->transfers.back()->request, "cancelled");
-        _impl->Remove(_impl->transfers.size() - 1);
+    while (!_impl->Transfers.empty()) {
+        Impl::Fail(*_impl->Transfers.back()->Request, "cancelled");
+        _impl->Remove(_impl->Transfers.size() - 1);
     }
     if (g_current == this) g_current = _previous;
 }
@@ -183,7 +183,7 @@ Web* Web::Current() {
 }
 
 std::size_t Web::ActiveCount() const {
-    return _impl->transfers.size();
+    return _impl->Transfers.size();
 }
 
 std::shared_ptr<WebRequest> Web::Get(std::string url, RequestOptions options) {
@@ -194,36 +194,36 @@ std::shared_ptr<WebRequest> Web::Get(std::string url, RequestOptions options) {
         Impl::Fail(*request, *refused);
         return request;
     }
-    if (!_impl->multi) {
+    if (!_impl->Multi) {
         Impl::Fail(*request, "web requests are unavailable");
         return request;
     }
     auto transfer = std::make_unique<Transfer>();
-    transfer->request = request;
-    transfer->easy.reset(curl_easy_init());
-    if (!transfer->easy || !_impl->Configure(*transfer) ||
-        curl_multi_add_handle(_impl->multi.get(), transfer->easy.get()) != CURLM_OK) {
+    transfer->Request = request;
+    transfer->Easy.reset(curl_easy_init());
+    if (!transfer->Easy || !_impl->Configure(*transfer) ||
+        curl_multi_add_handle(_impl->Multi.get(), transfer->Easy.get()) != CURLM_OK) {
         Impl::Fail(*request, "the request could not be set up");
         return request;
     }
-    _impl->transfers.push_back(std::move(transfer));
+    _impl->Transfers.push_back(std::move(transfer));
     Pump();  // connects at once; the answer comes in later frames
     return request;
 }
 
 void Web::Pump() {
-    if (!_impl->multi || _impl->transfers.empty()) return;
+    if (!_impl->Multi || _impl->Transfers.empty()) return;
     // Requests nobody waits for any more are dropped.
-    for (std::size_t i = _impl->transfers.size(); i-- > 0;)
-        if (_impl->transfers[i]->request.use_count() == 1) _impl->Remove(i);
+    for (std::size_t i = _impl->Transfers.size(); i-- > 0;)
+        if (_impl->Transfers[i]->Request.use_count() == 1) _impl->Remove(i);
     int running = 0;
-    curl_multi_perform(_impl->multi.get(), &running);
+    curl_multi_perform(_impl->Multi.get(), &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(_impl->multi.get(), &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(_impl->Multi.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
-        for (std::size_t i = 0; i < _impl->transfers.size(); ++i) {
-            if (_impl->transfers[i]->easy.get() != message->easy_handle) continue;
-            Impl::Finish(*_impl->transfers[i], message->data.result);
+        for (std::size_t i = 0; i < _impl->Transfers.size(); ++i) {
+            if (_impl->Transfers[i]->Easy.get() != message->easy_handle) continue;
+            Impl::Finish(*_impl->Transfers[i], message->data.result);
             _impl->Remove(i);
             break;
         }

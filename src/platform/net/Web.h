@@ -18,9 +18,9 @@
 namespace platform::net {
 
 struct RequestOptions {
-    double timeoutSeconds = 20;
-    double connectTimeoutSeconds = 8;
-    std::size_t maxBytes = 16 * 1024 * 1024;
+    double TimeoutSeconds = 20;
+    double ConnectTimeoutSeconds = 8;
+    std::size_t MaxBytes = 16 * 1024 * 1024;
 };
 
 class WebRequest {

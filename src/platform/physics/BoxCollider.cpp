@@ -19,14 +19,14 @@ void BoxCollider::Describe(Description& d) const {
 
 std::unique_ptr<detail::Shape> BoxCollider::BuildShape(const Vec3& scale) const {
     auto s = std::make_unique<detail::Shape>();
-    s->kind = detail::ShapeKind::Box;
+    s->Kind = detail::ShapeKind::Box;
     // Bullet needs some thickness; a flat box still collides as a thin slab.
     const Vec3 half = glm::max(glm::abs(_size * scale) * 0.5f, Vec3(1e-3f));
-    s->halfExtents = detail::ToBt(half);
-    auto box = std::make_unique<btBoxShape>(s->halfExtents);
+    s->HalfExtents = detail::ToBt(half);
+    auto box = std::make_unique<btBoxShape>(s->HalfExtents);
     // The margin lies inside the box extents; keep it below the thinnest half extent.
     box->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
-    s->shape = std::move(box);
+    s->Shape = std::move(box);
     return s;
 }
 

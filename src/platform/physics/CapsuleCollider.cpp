@@ -34,11 +34,11 @@ void CapsuleCollider::Describe(Description& d) const {
 
 std::unique_ptr<detail::Shape> CapsuleCollider::BuildShape(const Vec3& scale) const {
     auto s = std::make_unique<detail::Shape>();
-    s->kind = detail::ShapeKind::Capsule;
-    s->radius = std::max(1e-3f, _radius * std::max(std::fabs(scale.x), std::fabs(scale.z)));
+    s->Kind = detail::ShapeKind::Capsule;
+    s->Radius = std::max(1e-3f, _radius * std::max(std::fabs(scale.x), std::fabs(scale.z)));
     const float height = _height * std::fabs(scale.y);
-    s->halfSegment = std::max(0.0f, height * 0.5f - static_cast<float>(s->radius));
-    s->shape = std::make_unique<btCapsuleShape>(s->radius, s->halfSegment * 2);
+    s->HalfSegment = std::max(0.0f, height * 0.5f - static_cast<float>(s->Radius));
+    s->Shape = std::make_unique<btCapsuleShape>(s->Radius, s->HalfSegment * 2);
     return s;
 }
 

@@ -10,14 +10,14 @@ namespace platform {
 Collider::Collider() : _state(std::make_unique<detail::ColliderState>()) {}
 
 Collider::~Collider() {
-    if (_state->world) _state->world->Impl().RemoveCollider(*this, false);
+    if (_state->World) _state->World->Impl().RemoveCollider(*this, false);
 }
 
 void Collider::SetTrigger(bool trigger) {
     if (_isTrigger == trigger) return;
     _isTrigger = trigger;
     // Turning into a trigger (or back) ends every pair it was in, as leaving and re-entering would.
-    if (PhysicsWorld* w = _state->world) {
+    if (PhysicsWorld* w = _state->World) {
         w->Impl().RemoveCollider(*this);
         w->Impl().AddCollider(*this);
     }
@@ -29,19 +29,19 @@ void Collider::SetCenter(const Vec3& center) {
 }
 
 void Collider::ShapeChanged() {
-    _state->shapeDirty = true;
-    if (_state->world) _state->world->Impl().ColliderChanged(*this);
+    _state->ShapeDirty = true;
+    if (_state->World) _state->World->Impl().ColliderChanged(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (_state->world) return _state->world->Impl().FindAttachedBody(*this);
+    if (_state->World) return _state->World->Impl().FindAttachedBody(*this);
     return nullptr;
 }
 
 void Collider::Describe(Description& d) const {
     d.Set("isTrigger", _isTrigger);
     d.Set("center", _center);
-    d.Set("inWorld", _state->inWorld || _state->body != nullptr);
+    d.Set("inWorld", _state->InWorld || _state->Body != nullptr);
 }
 
 void Collider::Enabled() {
@@ -49,7 +49,7 @@ void Collider::Enabled() {
 }
 
 void Collider::Disabled() {
-    if (_state->world) _state->world->Impl().RemoveCollider(*this);
+    if (_state->World) _state->World->Impl().RemoveCollider(*this);
 }
 
 }  // namespace platform

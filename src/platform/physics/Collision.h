@@ -11,17 +11,17 @@ class Collider;
 class Rigidbody;
 
 struct ContactPoint {
-    Vec3 point{0};
-    Vec3 normal{0, 1, 0};  // points from the other collider toward the receiving one
-    float separation = 0;  // negative while penetrating
+    Vec3 Point{0};
+    Vec3 Normal{0, 1, 0};  // points from the other collider toward the receiving one
+    float Separation = 0;  // negative while penetrating
 };
 
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // its attached body, or nullptr for a static collider
+    platform::Collider* Collider = nullptr;    // the other collider
+    platform::Rigidbody* Rigidbody = nullptr;  // its attached body, or nullptr for a static collider
     // The other side's velocity minus the receiver's, both as they were before the step.
-    Vec3 relativeVelocity{0};
-    std::vector<ContactPoint> contacts;
+    Vec3 RelativeVelocity{0};
+    std::vector<ContactPoint> Contacts;
 };
 
 }  // namespace platform

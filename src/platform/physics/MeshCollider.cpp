@@ -40,18 +40,18 @@ void MeshCollider::Describe(Description& d) const {
 std::unique_ptr<detail::Shape> MeshCollider::BuildShape(const Vec3& scale) const {
     if (_indices.empty()) return nullptr;  // nothing to collide with yet
     auto s = std::make_unique<detail::Shape>();
-    s->kind = detail::ShapeKind::Mesh;
+    s->Kind = detail::ShapeKind::Mesh;
     // The scale is baked into the vertices so the mesh needs no scaled wrapper shape.
-    s->vertices.reserve(_vertices.size() * 3);
+    s->Vertices.reserve(_vertices.size() * 3);
     for (const Vec3& v : _vertices) {
         const Vec3 p = v * scale;
-        s->vertices.insert(s->vertices.end(), {p.x, p.y, p.z});
+        s->Vertices.insert(s->Vertices.end(), {p.x, p.y, p.z});
     }
-    s->indices.assign(_indices.begin(), _indices.end());
-    s->meshData = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(s->indices.size() / 3), s->indices.data(), static_cast<int>(3 * sizeof(int)),
-        static_cast<int>(_vertices.size()), s->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-    s->shape = std::make_unique<btBvhTriangleMeshShape>(s->meshData.get(), true);
+    s->Indices.assign(_indices.begin(), _indices.end());
+    s->MeshData = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(s->Indices.size() / 3), s->Indices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(_vertices.size()), s->Vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    s->Shape = std::make_unique<btBvhTriangleMeshShape>(s->MeshData.get(), true);
     return s;
 }
 

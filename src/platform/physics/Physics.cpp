@@ -32,24 +32,24 @@ bool IsTriggerObject(const btCollisionObject* obj) {
 
 struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
     RayQuery(const btVector3& from, const btVector3& to, LayerMask m, QueryTriggers t)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+        : ClosestRayResultCallback(from, to), Mask(m), Triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (triggers == QueryTriggers::Ignore && IsTriggerObject(obj)) return false;
-        return (static_cast<std::uint32_t>(obj->getUserIndex()) & mask) != 0;
+        if (Triggers == QueryTriggers::Ignore && IsTriggerObject(obj)) return false;
+        return (static_cast<std::uint32_t>(obj->getUserIndex()) & Mask) != 0;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
         const int child =
             shape->isCompound() && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = detail::WorldImpl::LeafCollider(r.m_collisionObject, child);
-        if (!c || !((1u << detail::WorldImpl::StateOf(*c).layer) & mask)) return m_closestHitFraction;
-        hit = c;
+        if (!c || !((1u << detail::WorldImpl::StateOf(*c).Layer) & Mask)) return m_closestHitFraction;
+        Hit = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
-    LayerMask mask;
-    QueryTriggers triggers;
-    Collider* hit = nullptr;
+    LayerMask Mask;
+    QueryTriggers Triggers;
+    Collider* Hit = nullptr;
 };
 
 btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
@@ -76,36 +76,36 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
 
 struct SphereVsTriangles : btTriangleCallback {
     void processTriangle(btVector3* tri, int, int) override {
-        if (hit) return;
-        hit = (ClosestOnTriangle(center, tri[0], tri[1], tri[2]) - center).length2() <= radius * radius;
+        if (Hit) return;
+        Hit = (ClosestOnTriangle(Center, tri[0], tri[1], tri[2]) - Center).length2() <= Radius * Radius;
     }
-    btVector3 center;
-    btScalar radius = 0;
-    bool hit = false;
+    btVector3 Center;
+    btScalar Radius = 0;
+    bool Hit = false;
 };
 
 bool SphereTouches(const detail::Shape& s, const btTransform& t, const btVector3& center, btScalar radius) {
     const btVector3 local = t.invXform(center);
-    switch (s.kind) {
+    switch (s.Kind) {
         case detail::ShapeKind::Sphere:
-            return local.length() <= radius + s.radius;
+            return local.length() <= radius + s.Radius;
         case detail::ShapeKind::Box: {
-            const btVector3 h = s.halfExtents;
+            const btVector3 h = s.HalfExtents;
             const btVector3 q(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
                               std::clamp(local.z(), -h.z(), h.z()));
             return (q - local).length2() <= radius * radius;
         }
         case detail::ShapeKind::Capsule: {
-            const btVector3 q(0, std::clamp(local.y(), -s.halfSegment, s.halfSegment), 0);
-            return (q - local).length() <= radius + s.radius;
+            const btVector3 q(0, std::clamp(local.y(), -s.HalfSegment, s.HalfSegment), 0);
+            return (q - local).length() <= radius + s.Radius;
         }
         case detail::ShapeKind::Mesh: {
             SphereVsTriangles cb;
-            cb.center = local;
-            cb.radius = radius;
+            cb.Center = local;
+            cb.Radius = radius;
             const btVector3 r(radius, radius, radius);
-            static_cast<const btConcaveShape*>(s.shape.get())->processAllTriangles(&cb, local - r, local + r);
-            return cb.hit;
+            static_cast<const btConcaveShape*>(s.Shape.get())->processAllTriangles(&cb, local - r, local + r);
+            return cb.Hit;
         }
     }
     return false;
@@ -115,8 +115,8 @@ struct SphereQuery : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (triggers == QueryTriggers::Ignore && IsTriggerObject(obj)) return;
-        if (!(static_cast<std::uint32_t>(obj->getUserIndex()) & mask)) return;
+        if (Triggers == QueryTriggers::Ignore && IsTriggerObject(obj)) return;
+        if (!(static_cast<std::uint32_t>(obj->getUserIndex()) & Mask)) return;
         const btCollisionShape* shape = obj->getCollisionShape();
         if (shape->isCompound()) {
             auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -128,18 +128,18 @@ struct SphereQuery : btDbvt::ICollide {
         }
     }
     void Consider(Collider* c, const btTransform& t) {
-        if (!c || count >= static_cast<int>(out.size())) return;
+        if (!c || Count >= static_cast<int>(Out.size())) return;
         const auto& state = detail::WorldImpl::StateOf(*c);
-        if (!state.shape || !((1u << state.layer) & mask)) return;
-        if (!SphereTouches(*state.shape, t, center, radius)) return;
-        out[static_cast<std::size_t>(count++)] = c;
+        if (!state.Shape || !((1u << state.Layer) & Mask)) return;
+        if (!SphereTouches(*state.Shape, t, Center, Radius)) return;
+        Out[static_cast<std::size_t>(Count++)] = c;
     }
-    std::span<Collider*> out;
-    btVector3 center;
-    btScalar radius = 0;
-    LayerMask mask = 0;
-    QueryTriggers triggers = QueryTriggers::Collide;
-    int count = 0;
+    std::span<Collider*> Out;
+    btVector3 Center;
+    btScalar Radius = 0;
+    LayerMask Mask = 0;
+    QueryTriggers Triggers = QueryTriggers::Collide;
+    int Count = 0;
 };
 
 }  // namespace
@@ -152,15 +152,15 @@ int detail::WorldImpl::OverlapSphere(const Vec3& center, float radius, std::span
         return 0;
     }
     SphereQuery q;
-    q.out = out;
-    q.center = ToBt(center);
-    q.radius = radius;
-    q.mask = mask;
-    q.triggers = triggers;
+    q.Out = out;
+    q.Center = ToBt(center);
+    q.Radius = radius;
+    q.Mask = mask;
+    q.Triggers = triggers;
     const btVector3 r(radius, radius, radius);
-    const btDbvtVolume volume = btDbvtVolume::FromMM(q.center - r, q.center + r);
-    for (btDbvt& set : broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, queryStack, q);
-    return q.count;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(q.Center - r, q.Center + r);
+    for (btDbvt& set : Broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, QueryStack, q);
+    return q.Count;
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask layerMask,
@@ -178,16 +178,16 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     const Vec3 dir = direction / len;
     const btVector3 from = detail::ToBt(origin), to = detail::ToBt(origin + dir * distance);
     RayQuery q(from, to, layerMask, includeTriggers);
-    w->world->rayTest(from, to, q);
-    if (!q.hasHit() || !q.hit) return false;
-    out.collider = q.hit;
-    out.rigidbody = q.hit->AttachedRigidbody();
-    out.point = detail::FromBt(q.m_hitPointWorld);
+    w->World->rayTest(from, to, q);
+    if (!q.hasHit() || !q.Hit) return false;
+    out.Collider = q.Hit;
+    out.Rigidbody = q.Hit->AttachedRigidbody();
+    out.Point = detail::FromBt(q.m_hitPointWorld);
     Vec3 normal = detail::FromBt(q.m_hitNormalWorld.normalized());
     // Mesh faces may be wound either way; the normal faces the ray.
     if (glm::dot(normal, dir) > 0) normal = -normal;
-    out.normal = normal;
-    out.distance = static_cast<float>(q.m_closestHitFraction) * distance;
+    out.Normal = normal;
+    out.Distance = static_cast<float>(q.m_closestHitFraction) * distance;
     return true;
 }
 

@@ -20,11 +20,11 @@ inline constexpr LayerMask AllLayers = 0xFFFFFFFFu;
 enum class QueryTriggers { Ignore, Collide };
 
 struct RaycastHit {
-    Vec3 point{0};
-    Vec3 normal{0};
-    float distance = 0;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;  // the hit collider's attached body, if any
+    Vec3 Point{0};
+    Vec3 Normal{0};
+    float Distance = 0;
+    platform::Collider* Collider = nullptr;
+    platform::Rigidbody* Rigidbody = nullptr;  // the hit collider's attached body, if any
 };
 
 class Physics {

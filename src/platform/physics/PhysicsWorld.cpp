@@ -77,50 +77,50 @@ public:
 
 namespace detail {
 
-WorldImpl::WorldImpl(PhysicsWorld& o, const Vec3& g) : owner(o), gravity(g) {
-    std::fill(std::begin(layerRows), std::end(layerRows), 0xFFFFFFFFu);
-    config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
-    world->setGravity(ToBt(g));
+WorldImpl::WorldImpl(PhysicsWorld& o, const Vec3& g) : Owner(o), Gravity(g) {
+    std::fill(std::begin(LayerRows), std::end(LayerRows), 0xFFFFFFFFu);
+    Config = std::make_unique<btDefaultCollisionConfiguration>();
+    Dispatcher = std::make_unique<btCollisionDispatcher>(Config.get());
+    Broadphase = std::make_unique<btDbvtBroadphase>();
+    Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    World = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(),
+                                                      Config.get());
+    World->setGravity(ToBt(g));
     // Static colliders and triggers are kept asleep and their bounds refreshed only when they move.
-    world->setForceUpdateAllAabbs(false);
-    filter = std::make_unique<LayerFilter>();
-    world->getPairCache()->setOverlapFilterCallback(filter.get());
+    World->setForceUpdateAllAabbs(false);
+    Filter = std::make_unique<LayerFilter>();
+    World->getPairCache()->setOverlapFilterCallback(Filter.get());
     gCompoundChildShapePairCallback = &WorldImpl::ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &WorldImpl::ChildPairAllowed;
-    queryStack.reserve(128);
+    QueryStack.reserve(128);
 }
 
 WorldImpl::~WorldImpl() {
     // Components may outlive the world: detach them without hooks.
-    for (Collider* c : colliders) {
+    for (Collider* c : Colliders) {
         auto& s = *c->_state;
-        if (s.inWorld) world->removeCollisionObject(s.object.get());
-        s.inWorld = false;
-        s.body = nullptr;
-        s.world = nullptr;
+        if (s.InWorld) World->removeCollisionObject(s.Object.get());
+        s.InWorld = false;
+        s.Body = nullptr;
+        s.World = nullptr;
     }
-    for (Rigidbody* b : bodies) {
+    for (Rigidbody* b : Bodies) {
         auto& s = *b->_state;
-        if (s.inWorld) world->removeRigidBody(s.body.get());
-        s.inWorld = false;
-        s.body->setCollisionShape(&s.empty);
-        s.compound.reset();
-        s.children.clear();
-        s.world = nullptr;
+        if (s.InWorld) World->removeRigidBody(s.Body.get());
+        s.InWorld = false;
+        s.Body->setCollisionShape(&s.Empty);
+        s.Compound.reset();
+        s.Children.clear();
+        s.World = nullptr;
     }
-    world.reset();
+    World.reset();
 }
 
 bool WorldImpl::ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
     auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
-    if (!c0 || !c1 || !c0->_state->world) return true;
-    return c0->_state->world->Impl().Collides(c0->_state->layer, c1->_state->layer);
+    if (!c0 || !c1 || !c0->_state->World) return true;
+    return c0->_state->World->Impl().Collides(c0->_state->Layer, c1->_state->Layer);
 }
 
 ColliderState& WorldImpl::StateOf(const Collider& c) {
@@ -150,127 +150,127 @@ Rigidbody* WorldImpl::FindAttachedBody(const Collider& c) const {
     for (const SceneNode* n = &c.Node(); n; n = n->Parent())
         for (const auto& comp : n->Object().Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
-                if (rb->_state->world == &owner) return rb;
+                if (rb->_state->World == &Owner) return rb;
     return nullptr;
 }
 
 Rigidbody* WorldImpl::AttachedBodyOf(const Collider& c) {
     auto& s = *c._state;
-    if (s.attachedStamp != attachStamp) {
-        s.attachedBody = FindAttachedBody(c);
-        s.attachedStamp = attachStamp;
+    if (s.AttachedStamp != AttachStamp) {
+        s.AttachedBody = FindAttachedBody(c);
+        s.AttachedStamp = AttachStamp;
     }
-    return s.attachedBody;
+    return s.AttachedBody;
 }
 
 void WorldImpl::AddCollider(Collider& c) {
     auto& s = *c._state;
-    if (s.world) return;
-    s.world = &owner;
-    s.id = nextId++;
-    s.trigger = c.IsTrigger();
-    s.attachedStamp = 0;  // stamps of another world mean nothing here
-    colliders.push_back(&c);
-    if (s.trigger) triggers.push_back(&c);
-    dirty = true;
+    if (s.World) return;
+    s.World = &Owner;
+    s.Id = NextId++;
+    s.Trigger = c.IsTrigger();
+    s.AttachedStamp = 0;  // stamps of another world mean nothing here
+    Colliders.push_back(&c);
+    if (s.Trigger) Triggers.push_back(&c);
+    Dirty = true;
 }
 
 void WorldImpl::RemoveCollider(Collider& c, bool report) {
     auto& s = *c._state;
-    if (s.world != &owner) return;
-    std::erase(colliders, &c);
-    std::erase(triggers, &c);
-    if (s.inWorld) world->removeCollisionObject(s.object.get());
-    s.inWorld = false;
-    if (Rigidbody* b = s.body) {
+    if (s.World != &Owner) return;
+    std::erase(Colliders, &c);
+    std::erase(Triggers, &c);
+    if (s.InWorld) World->removeCollisionObject(s.Object.get());
+    s.InWorld = false;
+    if (Rigidbody* b = s.Body) {
         // The compound points at this collider's shape: rebuild it now, before the shape goes.
-        s.body = nullptr;
-        s.childIndex = -1;
+        s.Body = nullptr;
+        s.ChildIndex = -1;
         RebuildBody(*b);
     }
     Rigidbody* attached = AttachedBodyOf(c);
-    const std::uint64_t id = s.id;
-    std::erase_if(contactPairs, [id](const PairKey& k) { return k.a == id || k.b == id; });
+    const std::uint64_t id = s.Id;
+    std::erase_if(ContactPairs, [id](const PairKey& k) { return k.A == id || k.B == id; });
     std::vector<TriggerPair> ended;
-    std::erase_if(triggerPairs, [&](const TriggerPair& p) {
-        if (p.trigger != &c && p.other != &c) return false;
+    std::erase_if(TriggerPairs, [&](const TriggerPair& p) {
+        if (p.Trigger != &c && p.Other != &c) return false;
         ended.push_back(p);
         return true;
     });
-    s.world = nullptr;
+    s.World = nullptr;
     // Whatever rested on it must notice it is gone.
-    for (Rigidbody* b : bodies) b->_state->body->activate(true);
+    for (Rigidbody* b : Bodies) b->_state->Body->activate(true);
     if (!report) return;
     for (const TriggerPair& p : ended) {
-        Rigidbody* tb = p.trigger == &c ? attached : AttachedBodyOf(*p.trigger);
-        Rigidbody* ob = p.other == &c ? attached : AttachedBodyOf(*p.other);
-        pendingExits.push_back({p.trigger, p.other, tb, ob});
+        Rigidbody* tb = p.Trigger == &c ? attached : AttachedBodyOf(*p.Trigger);
+        Rigidbody* ob = p.Other == &c ? attached : AttachedBodyOf(*p.Other);
+        PendingExits.push_back({p.Trigger, p.Other, tb, ob});
     }
     // Inside a hook of this step the exit waits until that hook's event has reached everyone,
     // so no component hears an exit before the enter it belongs to.
-    if (delivering == 0) DrainExits();
+    if (DeliveryDepth == 0) DrainExits();
 }
 
 void WorldImpl::DeliverExit(const PendingExit& e) {
-    SendTo(*e.trigger, e.triggerBody, "TriggerExit", [&](Component& k) { k.TriggerExit(*e.other); });
-    SendTo(*e.other, e.otherBody, "TriggerExit", [&](Component& k) { k.TriggerExit(*e.trigger); });
+    SendTo(*e.Trigger, e.TriggerBody, "TriggerExit", [&](Component& k) { k.TriggerExit(*e.Other); });
+    SendTo(*e.Other, e.OtherBody, "TriggerExit", [&](Component& k) { k.TriggerExit(*e.Trigger); });
 }
 
 void WorldImpl::DrainExits() {
-    ++delivering;
-    for (std::size_t i = 0; i < pendingExits.size(); ++i) {
-        const PendingExit e = pendingExits[i];  // the list may grow meanwhile
+    ++DeliveryDepth;
+    for (std::size_t i = 0; i < PendingExits.size(); ++i) {
+        const PendingExit e = PendingExits[i];  // the list may grow meanwhile
         DeliverExit(e);
     }
-    pendingExits.clear();
-    --delivering;
+    PendingExits.clear();
+    --DeliveryDepth;
 }
 
 void WorldImpl::MatrixChanged() {
     // Existing broadphase pairs were admitted under the old matrix: re-add everything.
-    for (Collider* c : colliders) c->_state->layer = -1;
-    for (Rigidbody* r : bodies) r->_state->rebuild = true;
-    dirty = true;
+    for (Collider* c : Colliders) c->_state->Layer = -1;
+    for (Rigidbody* r : Bodies) r->_state->Rebuild = true;
+    Dirty = true;
 }
 
 void WorldImpl::ColliderChanged(Collider& c) {
-    c._state->shapeDirty = true;
-    dirty = true;
+    c._state->ShapeDirty = true;
+    Dirty = true;
 }
 
 void WorldImpl::AddBody(Rigidbody& b) {
     auto& s = *b._state;
-    if (s.world) return;
-    s.world = &owner;
-    s.id = nextId++;
-    s.rebuild = true;
-    bodies.push_back(&b);
-    ++attachStamp;
-    dirty = true;
+    if (s.World) return;
+    s.World = &Owner;
+    s.Id = NextId++;
+    s.Rebuild = true;
+    Bodies.push_back(&b);
+    ++AttachStamp;
+    Dirty = true;
 }
 
 void WorldImpl::RemoveBody(Rigidbody& b) {
     auto& s = *b._state;
-    if (s.world != &owner) return;
-    std::erase(bodies, &b);
-    ++attachStamp;
-    if (s.inWorld) world->removeRigidBody(s.body.get());
-    s.inWorld = false;
-    for (Collider* c : s.children) {
-        c->_state->body = nullptr;
-        c->_state->childIndex = -1;
+    if (s.World != &Owner) return;
+    std::erase(Bodies, &b);
+    ++AttachStamp;
+    if (s.InWorld) World->removeRigidBody(s.Body.get());
+    s.InWorld = false;
+    for (Collider* c : s.Children) {
+        c->_state->Body = nullptr;
+        c->_state->ChildIndex = -1;
     }
-    s.children.clear();
-    s.body->setCollisionShape(&s.empty);
-    s.compound.reset();
-    s.world = nullptr;
+    s.Children.clear();
+    s.Body->setCollisionShape(&s.Empty);
+    s.Compound.reset();
+    s.World = nullptr;
     // Its colliders stay in the world as static ones from the next flush on.
-    dirty = true;
+    Dirty = true;
 }
 
 void WorldImpl::ApplyBodySettings(Rigidbody& b) {
     auto& s = *b._state;
-    btRigidBody& rb = *s.body;
+    btRigidBody& rb = *s.Body;
     int flags = rb.getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b._kinematic) {
@@ -279,8 +279,8 @@ void WorldImpl::ApplyBodySettings(Rigidbody& b) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         btVector3 inertia(b._mass, b._mass, b._mass);
-        if (s.compound && s.compound->getNumChildShapes() > 0)
-            s.compound->calculateLocalInertia(b._mass, inertia);
+        if (s.Compound && s.Compound->getNumChildShapes() > 0)
+            s.Compound->calculateLocalInertia(b._mass, inertia);
         rb.setMassProps(b._mass, inertia);
         if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
         rb.activate(true);
@@ -288,186 +288,186 @@ void WorldImpl::ApplyBodySettings(Rigidbody& b) {
     // setMassProps marks a massless body static; the flags decide.
     rb.setCollisionFlags(flags);
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(b._useGravity && !b._kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+    rb.setGravity(b._useGravity && !b._kinematic ? ToBt(Gravity) : btVector3(0, 0, 0));
     rb.setAngularFactor(btVector3(b._freezeX ? 0 : 1, b._freezeY ? 0 : 1, b._freezeZ ? 0 : 1));
     rb.updateInertiaTensor();
 }
 
 void WorldImpl::RebuildBody(Rigidbody& b) {
     auto& s = *b._state;
-    if (s.inWorld) world->removeRigidBody(s.body.get());
-    s.inWorld = false;
-    s.rebuild = false;
-    s.children.clear();
-    for (Collider* c : colliders)
-        if (c->_state->body == &b) s.children.push_back(c);
+    if (s.InWorld) World->removeRigidBody(s.Body.get());
+    s.InWorld = false;
+    s.Rebuild = false;
+    s.Children.clear();
+    for (Collider* c : Colliders)
+        if (c->_state->Body == &b) s.Children.push_back(c);
     const btTransform bodyT = NodeTransform(b.Node());
     const btTransform toLocal = bodyT.inverse();
     // A flat child list: our compounds are small, and a tree would allocate on every ray.
-    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.children.size()));
-    s.layers = 0;
-    s.collideMask = 0;
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.Children.size()));
+    s.Layers = 0;
+    s.CollideMask = 0;
     const std::uint64_t bodyVersion = b.Node().Version();
-    for (std::size_t i = 0; i < s.children.size(); ++i) {
-        Collider* c = s.children[i];
+    for (std::size_t i = 0; i < s.Children.size(); ++i) {
+        Collider* c = s.Children[i];
         auto& cs = *c->_state;
-        cs.childIndex = static_cast<int>(i);
-        compound->addChildShape(toLocal * ColliderTransform(*c), cs.shape->shape.get());
-        s.layers |= 1u << cs.layer;
-        s.collideMask |= Row(cs.layer);
-        cs.version = c->Node().Version() - bodyVersion;
+        cs.ChildIndex = static_cast<int>(i);
+        compound->addChildShape(toLocal * ColliderTransform(*c), cs.Shape->Shape.get());
+        s.Layers |= 1u << cs.Layer;
+        s.CollideMask |= Row(cs.Layer);
+        cs.Version = c->Node().Version() - bodyVersion;
     }
-    btRigidBody& rb = *s.body;
-    rb.setCollisionShape(s.children.empty() ? static_cast<btCollisionShape*>(&s.empty) : compound.get());
-    s.compound = std::move(compound);  // the old one goes only after the body stopped using it
-    if (s.children.empty()) {
+    btRigidBody& rb = *s.Body;
+    rb.setCollisionShape(s.Children.empty() ? static_cast<btCollisionShape*>(&s.Empty) : compound.get());
+    s.Compound = std::move(compound);  // the old one goes only after the body stopped using it
+    if (s.Children.empty()) {
         // A body without colliders still falls; it just touches nothing.
-        s.layers = 1u << b.Object().Layer();
-        s.collideMask = 0;
+        s.Layers = 1u << b.Object().Layer();
+        s.CollideMask = 0;
     }
-    rb.setUserIndex(static_cast<int>(s.layers));
-    rb.setUserIndex2(static_cast<int>(s.collideMask));
+    rb.setUserIndex(static_cast<int>(s.Layers));
+    rb.setUserIndex2(static_cast<int>(s.CollideMask));
     const btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
     rb.setCenterOfMassTransform(bodyT);
     rb.setLinearVelocity(v);
     rb.setAngularVelocity(w);
-    s.version = b.Node().Version();
+    s.Version = b.Node().Version();
     ApplyBodySettings(b);
     if (b._kinematic)
-        world->addRigidBody(&rb, btBroadphaseProxy::StaticFilter,
+        World->addRigidBody(&rb, btBroadphaseProxy::StaticFilter,
                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     else
-        world->addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        World->addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // Bullet never lets a kinematic body sleep once added; ours may (see ApplyBodySettings).
     rb.forceActivationState(ACTIVE_TAG);
-    s.inWorld = true;
+    s.InWorld = true;
 }
 
 void WorldImpl::Flush() {
-    if (!dirty) return;
-    dirty = false;
+    if (!Dirty) return;
+    Dirty = false;
     // Colliders may have been re-parented since the last look.
-    ++attachStamp;
+    ++AttachStamp;
     std::vector<Rigidbody*> touched;
-    for (Collider* c : colliders) {
+    for (Collider* c : Colliders) {
         auto& s = *c->_state;
         Rigidbody* rb = AttachedBodyOf(*c);
         const bool isMesh = dynamic_cast<MeshCollider*>(c) != nullptr;
-        Rigidbody* want = (s.trigger || isMesh) ? nullptr : rb;
+        Rigidbody* want = (s.Trigger || isMesh) ? nullptr : rb;
         const Vec3 scale = AbsScale(c->Node());
         const int layer = c->Object().Layer();
-        const bool rebuildShape = s.shapeDirty || !s.shape || scale != s.builtScale;
-        const bool placed = s.inWorld || s.body;
-        if (placed && !rebuildShape && want == s.body && layer == s.layer) {
-            if (s.body && s.body->_state->rebuild) touched.push_back(s.body);
+        const bool rebuildShape = s.ShapeDirty || !s.Shape || scale != s.BuiltScale;
+        const bool placed = s.InWorld || s.Body;
+        if (placed && !rebuildShape && want == s.Body && layer == s.Layer) {
+            if (s.Body && s.Body->_state->Rebuild) touched.push_back(s.Body);
             continue;
         }
-        if (s.inWorld) world->removeCollisionObject(s.object.get());
-        s.inWorld = false;
-        if (s.body) touched.push_back(s.body);
-        s.body = nullptr;
-        s.childIndex = -1;
+        if (s.InWorld) World->removeCollisionObject(s.Object.get());
+        s.InWorld = false;
+        if (s.Body) touched.push_back(s.Body);
+        s.Body = nullptr;
+        s.ChildIndex = -1;
         if (rebuildShape) {
-            s.shape = c->BuildShape(scale);
-            s.builtScale = scale;
-            s.shapeDirty = false;
-            if (s.shape) s.shape->shape->setUserPointer(c);
+            s.Shape = c->BuildShape(scale);
+            s.BuiltScale = scale;
+            s.ShapeDirty = false;
+            if (s.Shape) s.Shape->Shape->setUserPointer(c);
         }
-        s.layer = layer;
-        if (!s.shape) continue;
+        s.Layer = layer;
+        if (!s.Shape) continue;
         if (want) {
-            s.body = want;
+            s.Body = want;
             touched.push_back(want);
             continue;
         }
-        if (!s.object) s.object = std::make_unique<btCollisionObject>();
-        btCollisionObject& obj = *s.object;
-        obj.setCollisionShape(s.shape->shape.get());
+        if (!s.Object) s.Object = std::make_unique<btCollisionObject>();
+        btCollisionObject& obj = *s.Object;
+        obj.setCollisionShape(s.Shape->Shape.get());
         obj.setWorldTransform(ColliderTransform(*c));
         obj.setUserPointer(c);
         obj.setUserIndex(static_cast<int>(1u << layer));
-        obj.setUserIndex2(static_cast<int>(s.trigger ? 0u : Row(layer)));
+        obj.setUserIndex2(static_cast<int>(s.Trigger ? 0u : Row(layer)));
         obj.setFriction(detail::DefaultFriction);
         obj.setRestitution(0);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (s.Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj.setCollisionFlags(flags);
         // Triggers never pair in the broadphase; they are tested explicitly after each step.
-        if (s.trigger)
-            world->addCollisionObject(&obj, btBroadphaseProxy::SensorTrigger, 0);
+        if (s.Trigger)
+            World->addCollisionObject(&obj, btBroadphaseProxy::SensorTrigger, 0);
         else
-            world->addCollisionObject(&obj, btBroadphaseProxy::StaticFilter,
+            World->addCollisionObject(&obj, btBroadphaseProxy::StaticFilter,
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         obj.forceActivationState(ISLAND_SLEEPING);
-        s.version = c->Node().Version();
-        s.inWorld = true;
+        s.Version = c->Node().Version();
+        s.InWorld = true;
     }
-    for (Rigidbody* b : bodies)
-        if (b->_state->rebuild || !b->_state->inWorld) touched.push_back(b);
+    for (Rigidbody* b : Bodies)
+        if (b->_state->Rebuild || !b->_state->InWorld) touched.push_back(b);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (Rigidbody* b : touched)
-        if (b->_state->world == &owner) RebuildBody(*b);
+        if (b->_state->World == &Owner) RebuildBody(*b);
 }
 
 void WorldImpl::DetectChanges() {
-    for (Collider* c : colliders) {
+    for (Collider* c : Colliders) {
         auto& s = *c->_state;
-        if (c->Object().Layer() != s.layer) {
-            dirty = true;
-            if (s.body) s.body->_state->rebuild = true;
+        if (c->Object().Layer() != s.Layer) {
+            Dirty = true;
+            if (s.Body) s.Body->_state->Rebuild = true;
         }
-        if (s.inWorld) {
-            if (c->Node().Version() != s.version && AbsScale(c->Node()) != s.builtScale) dirty = true;
-        } else if (s.body) {
+        if (s.InWorld) {
+            if (c->Node().Version() != s.Version && AbsScale(c->Node()) != s.BuiltScale) Dirty = true;
+        } else if (s.Body) {
             // A child collider moved relative to its body (or was rescaled): re-lay the compound.
-            if (c->Node().Version() - s.body->Node().Version() != s.version) {
-                s.body->_state->rebuild = true;
-                dirty = true;
+            if (c->Node().Version() - s.Body->Node().Version() != s.Version) {
+                s.Body->_state->Rebuild = true;
+                Dirty = true;
             }
         }
     }
-    for (Rigidbody* b : bodies)
-        if (b->_state->rebuild) dirty = true;
+    for (Rigidbody* b : Bodies)
+        if (b->_state->Rebuild) Dirty = true;
 }
 
 void WorldImpl::SyncBodiesIn(float dt) {
     // Static colliders written directly move with their nodes.
-    for (Collider* c : colliders) {
+    for (Collider* c : Colliders) {
         auto& s = *c->_state;
-        if (!s.inWorld || s.trigger) continue;
+        if (!s.InWorld || s.Trigger) continue;
         const std::uint64_t v = c->Node().Version();
-        if (v == s.version) continue;
-        s.object->setWorldTransform(ColliderTransform(*c));
-        world->updateSingleAabb(s.object.get());
-        s.version = v;
+        if (v == s.Version) continue;
+        s.Object->setWorldTransform(ColliderTransform(*c));
+        World->updateSingleAabb(s.Object.get());
+        s.Version = v;
     }
-    for (Rigidbody* b : bodies) {
+    for (Rigidbody* b : Bodies) {
         auto& s = *b->_state;
-        if (!s.inWorld) continue;
-        btRigidBody& rb = *s.body;
-        const bool written = b->Node().Version() != s.version;
+        if (!s.InWorld) continue;
+        btRigidBody& rb = *s.Body;
+        const bool written = b->Node().Version() != s.Version;
         if (b->_kinematic) {
             btTransform t = rb.getWorldTransform();
-            if (written && !s.movePosition && !s.moveRotation) {
+            if (written && !s.MovePosition && !s.MoveRotation) {
                 // A teleport: no implied velocity.
                 t = NodeTransform(b->Node());
                 rb.setWorldTransform(t);
                 rb.setInterpolationWorldTransform(t);
             }
-            if (s.movePosition) t.setOrigin(ToBt(s.targetPosition));
-            if (s.moveRotation) t.setRotation(ToBt(s.targetRotation));
-            if (s.movePosition || s.moveRotation) rb.setWorldTransform(t);
-            if (written || s.movePosition || s.moveRotation) rb.activate(true);
-            s.moved = s.movePosition || s.moveRotation;
-            s.version = b->Node().Version();
-            s.preStepVelocity =
+            if (s.MovePosition) t.setOrigin(ToBt(s.TargetPosition));
+            if (s.MoveRotation) t.setRotation(ToBt(s.TargetRotation));
+            if (s.MovePosition || s.MoveRotation) rb.setWorldTransform(t);
+            if (written || s.MovePosition || s.MoveRotation) rb.activate(true);
+            s.Moved = s.MovePosition || s.MoveRotation;
+            s.Version = b->Node().Version();
+            s.PreStepVelocity =
                 FromBt((t.getOrigin() - rb.getInterpolationWorldTransform().getOrigin()) / dt);
         } else {
-            if (written || s.movePosition || s.moveRotation) {
+            if (written || s.MovePosition || s.MoveRotation) {
                 btTransform t = written ? NodeTransform(b->Node()) : rb.getWorldTransform();
-                if (s.movePosition) t.setOrigin(ToBt(s.targetPosition));
-                if (s.moveRotation) t.setRotation(ToBt(s.targetRotation));
+                if (s.MovePosition) t.setOrigin(ToBt(s.TargetPosition));
+                if (s.MoveRotation) t.setRotation(ToBt(s.TargetRotation));
                 rb.setCenterOfMassTransform(t);
                 rb.activate(true);
             }
@@ -477,92 +477,92 @@ void WorldImpl::SyncBodiesIn(float dt) {
                 return btScalar(std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f));
             };
             rb.setDamping(damping(b->_drag), damping(b->_angularDrag));
-            s.preStepVelocity = FromBt(rb.getLinearVelocity());
+            s.PreStepVelocity = FromBt(rb.getLinearVelocity());
         }
-        s.movePosition = s.moveRotation = false;
+        s.MovePosition = s.MoveRotation = false;
     }
 }
 
 void WorldImpl::SyncBodiesOut() {
-    for (Rigidbody* b : bodies) {
+    for (Rigidbody* b : Bodies) {
         auto& s = *b->_state;
-        if (!s.inWorld) continue;
-        btRigidBody& rb = *s.body;
+        if (!s.InWorld) continue;
+        btRigidBody& rb = *s.Body;
         if (!b->_kinematic && !rb.isActive()) continue;
         const btTransform& t = rb.getWorldTransform();
         SceneNode& n = b->Node();
         const Vec3 p = FromBt(t.getOrigin());
         const Quat q = FromBt(t.getRotation());
-        if (b->_kinematic && !s.moved) continue;
+        if (b->_kinematic && !s.Moved) continue;
         n.SetPositionAndRotation(p, q);
-        s.version = n.Version();
+        s.Version = n.Version();
     }
 }
 
 namespace {
 struct TriggerTest : btCollisionWorld::ContactResultCallback {
-    TriggerTest(WorldImpl& w, Collider& t, std::vector<TriggerPair>& out) : world(w), trigger(t), found(out) {
-        self = WorldImpl::StateOf(trigger).object.get();
-        layer = WorldImpl::StateOf(trigger).layer;
-        id = WorldImpl::StateOf(trigger).id;
-        row = w.Row(layer);
+    TriggerTest(WorldImpl& w, Collider& t, std::vector<TriggerPair>& out) : World(w), Trigger(t), Found(out) {
+        Self = WorldImpl::StateOf(Trigger).Object.get();
+        Layer = WorldImpl::StateOf(Trigger).Layer;
+        Id = WorldImpl::StateOf(Trigger).Id;
+        Row = w.Row(Layer);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj == self || (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        if (obj == Self || (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
             return false;
-        return (static_cast<std::uint32_t>(obj->getUserIndex()) & row) != 0;
+        return (static_cast<std::uint32_t>(obj->getUserIndex()) & Row) != 0;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > TouchDistance) return 0;
-        const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == Self ? w1 : w0;
         Collider* oc = WorldImpl::ColliderOf(other);
-        if (!oc || oc == &trigger || !world.Collides(layer, WorldImpl::StateOf(*oc).layer)) return 0;
-        found.push_back({{id, WorldImpl::StateOf(*oc).id}, &trigger, oc});
+        if (!oc || oc == &Trigger || !World.Collides(Layer, WorldImpl::StateOf(*oc).Layer)) return 0;
+        Found.push_back({{Id, WorldImpl::StateOf(*oc).Id}, &Trigger, oc});
         return 0;
     }
-    WorldImpl& world;
-    Collider& trigger;
-    std::vector<TriggerPair>& found;
-    const btCollisionObject* self = nullptr;
-    int layer = 0;
-    std::uint64_t id = 0;
-    std::uint32_t row = 0;
+    WorldImpl& World;
+    Collider& Trigger;
+    std::vector<TriggerPair>& Found;
+    const btCollisionObject* Self = nullptr;
+    int Layer = 0;
+    std::uint64_t Id = 0;
+    std::uint32_t Row = 0;
 };
 }  // namespace
 
 void WorldImpl::UpdateTriggers() {
-    triggerScratch.clear();
-    for (Collider* t : triggers) {
+    TriggerScratch.clear();
+    for (Collider* t : Triggers) {
         auto& s = *t->_state;
-        if (!s.inWorld) continue;
+        if (!s.InWorld) continue;
         const std::uint64_t v = t->Node().Version();
-        if (v != s.version) {
-            s.object->setWorldTransform(ColliderTransform(*t));
-            world->updateSingleAabb(s.object.get());
-            s.version = v;
+        if (v != s.Version) {
+            s.Object->setWorldTransform(ColliderTransform(*t));
+            World->updateSingleAabb(s.Object.get());
+            s.Version = v;
         }
-        TriggerTest test(*this, *t, triggerScratch);
+        TriggerTest test(*this, *t, TriggerScratch);
         // Bullet skips pairs of two sleeping objects, and a trigger always sleeps: awake for the
         // test, it keeps seeing a body that fell asleep inside it.
-        s.object->setActivationState(ACTIVE_TAG);
-        world->contactTest(s.object.get(), test);
-        s.object->forceActivationState(ISLAND_SLEEPING);
+        s.Object->setActivationState(ACTIVE_TAG);
+        World->contactTest(s.Object.get(), test);
+        s.Object->forceActivationState(ISLAND_SLEEPING);
     }
-    std::sort(triggerScratch.begin(), triggerScratch.end(),
-              [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
-    triggerScratch.erase(
-        std::unique(triggerScratch.begin(), triggerScratch.end(),
-                    [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
-        triggerScratch.end());
+    std::sort(TriggerScratch.begin(), TriggerScratch.end(),
+              [](const TriggerPair& x, const TriggerPair& y) { return x.Key < y.Key; });
+    TriggerScratch.erase(
+        std::unique(TriggerScratch.begin(), TriggerScratch.end(),
+                    [](const TriggerPair& x, const TriggerPair& y) { return x.Key == y.Key; }),
+        TriggerScratch.end());
 }
 
 void WorldImpl::UpdateContacts() {
-    contactRecords.clear();
-    const int n = dispatcher->getNumManifolds();
+    ContactRecords.clear();
+    const int n = Dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
@@ -572,151 +572,151 @@ void WorldImpl::UpdateContacts() {
             Collider* b = LeafCollider(o1, pt.m_index1);
             if (!a || !b || a == b) continue;
             ContactRecord r;
-            r.key = Key(a->_state->id, b->_state->id);
-            r.a = a;
-            r.b = b;
-            r.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
-            r.normalOnB = FromBt(pt.m_normalWorldOnB);
-            r.distance = static_cast<float>(pt.getDistance());
-            r.order = contactRecords.size();
-            contactRecords.push_back(r);
+            r.Key = Key(a->_state->Id, b->_state->Id);
+            r.A = a;
+            r.B = b;
+            r.Point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+            r.NormalOnB = FromBt(pt.m_normalWorldOnB);
+            r.Distance = static_cast<float>(pt.getDistance());
+            r.Order = ContactRecords.size();
+            ContactRecords.push_back(r);
         }
     }
     // Not stable_sort: that takes a temporary buffer from the heap on every step.
-    std::sort(contactRecords.begin(), contactRecords.end(),
+    std::sort(ContactRecords.begin(), ContactRecords.end(),
               [](const ContactRecord& x, const ContactRecord& y) {
-                  return x.key != y.key ? x.key < y.key : x.order < y.order;
+                  return x.Key != y.Key ? x.Key < y.Key : x.Order < y.Order;
               });
 }
 
 void WorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
-    ++attachStamp;
+    ++AttachStamp;
     DetectChanges();
     Flush();
     SyncBodiesIn(dt);
-    world->stepSimulation(dt, 0, dt);
+    World->stepSimulation(dt, 0, dt);
     SyncBodiesOut();
     UpdateTriggers();
     UpdateContacts();
 
     // A hook may run a step of its own (a scripted fast-forward, a test); it gets the next frame.
-    if (eventFrames.size() <= stepDepth) eventFrames.push_back(std::make_unique<StepEvents>());
-    StepEvents& ev = *eventFrames[stepDepth];
+    if (EventFrames.size() <= StepDepth) EventFrames.push_back(std::make_unique<StepEvents>());
+    StepEvents& ev = *EventFrames[StepDepth];
     struct DepthGuard {
-        std::size_t& depth;
-        explicit DepthGuard(std::size_t& d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard(stepDepth);
+        std::size_t& Depth;
+        explicit DepthGuard(std::size_t& d) : Depth(d) { ++Depth; }
+        ~DepthGuard() { --Depth; }
+    } guard(StepDepth);
 
     // Work out this step's events before delivering any: hooks may add or remove colliders.
-    auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
-    ev.exits.clear();
-    ev.enters.clear();
-    ev.stays.clear();
-    std::set_difference(triggerPairs.begin(), triggerPairs.end(), triggerScratch.begin(),
-                        triggerScratch.end(), std::back_inserter(ev.exits), byKey);
-    for (const TriggerPair& p : triggerScratch) {
-        const bool was = std::binary_search(triggerPairs.begin(), triggerPairs.end(), p, byKey);
-        (was ? ev.stays : ev.enters).push_back(p);
+    auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.Key < y.Key; };
+    ev.Exits.clear();
+    ev.Enters.clear();
+    ev.Stays.clear();
+    std::set_difference(TriggerPairs.begin(), TriggerPairs.end(), TriggerScratch.begin(),
+                        TriggerScratch.end(), std::back_inserter(ev.Exits), byKey);
+    for (const TriggerPair& p : TriggerScratch) {
+        const bool was = std::binary_search(TriggerPairs.begin(), TriggerPairs.end(), p, byKey);
+        (was ? ev.Stays : ev.Enters).push_back(p);
     }
-    triggerPairs.swap(triggerScratch);
+    TriggerPairs.swap(TriggerScratch);
 
-    ev.newContacts.clear();
-    contactScratch.clear();
-    for (std::size_t i = 0; i < contactRecords.size();) {
+    ev.NewContacts.clear();
+    ContactScratch.clear();
+    for (std::size_t i = 0; i < ContactRecords.size();) {
         std::size_t j = i;
         bool touching = false;
-        while (j < contactRecords.size() && contactRecords[j].key == contactRecords[i].key) {
-            touching |= contactRecords[j].distance <= TouchDistance;
+        while (j < ContactRecords.size() && ContactRecords[j].Key == ContactRecords[i].Key) {
+            touching |= ContactRecords[j].Distance <= TouchDistance;
             ++j;
         }
-        const PairKey key = contactRecords[i].key;
-        const bool was = std::binary_search(contactPairs.begin(), contactPairs.end(), key);
+        const PairKey key = ContactRecords[i].Key;
+        const bool was = std::binary_search(ContactPairs.begin(), ContactPairs.end(), key);
         // A pair stays in contact while Bullet keeps its points, so resting bodies report once.
-        if (was || touching) contactScratch.push_back(key);
-        if (!was && touching) ev.newContacts.push_back({i, j});
+        if (was || touching) ContactScratch.push_back(key);
+        if (!was && touching) ev.NewContacts.push_back({i, j});
         i = j;
     }
-    contactPairs.swap(contactScratch);
+    ContactPairs.swap(ContactScratch);
 
     // Collision data is copied out before any hook runs: contactRecords belongs to whichever
     // step ran last, and a hook may remove either collider.
-    ev.collisionCount = 0;
+    ev.CollisionCount = 0;
     auto nextCollision = [&ev] {
-        if (ev.collisionCount == ev.collisions.size()) ev.collisions.emplace_back();
-        ev.collisions[ev.collisionCount++].collision.contacts.clear();
+        if (ev.CollisionCount == ev.Collisions.size()) ev.Collisions.emplace_back();
+        ev.Collisions[ev.CollisionCount++].Collision.Contacts.clear();
     };
-    auto velocityOf = [](Rigidbody* b) { return b ? b->_state->preStepVelocity : Vec3(0); };
-    for (const StepEvents::Touch& t : ev.newContacts) {
-        const ContactRecord& r0 = contactRecords[t.first];
-        Rigidbody* ba = AttachedBodyOf(*r0.a);
-        Rigidbody* bb = AttachedBodyOf(*r0.b);
+    auto velocityOf = [](Rigidbody* b) { return b ? b->_state->PreStepVelocity : Vec3(0); };
+    for (const StepEvents::Touch& t : ev.NewContacts) {
+        const ContactRecord& r0 = ContactRecords[t.First];
+        Rigidbody* ba = AttachedBodyOf(*r0.A);
+        Rigidbody* bb = AttachedBodyOf(*r0.B);
         // Both slots first: taking the second may move the first.
-        const std::size_t first = ev.collisionCount;
+        const std::size_t first = ev.CollisionCount;
         nextCollision();
         nextCollision();
-        PendingCollision& forA = ev.collisions[first];
-        PendingCollision& forB = ev.collisions[first + 1];
-        forA.key = forB.key = r0.key;
-        forA.self = r0.a;
-        forB.self = r0.b;
-        forA.collision.collider = r0.b;
-        forA.collision.rigidbody = bb;
-        forA.collision.relativeVelocity = velocityOf(bb) - velocityOf(ba);
-        forB.collision.collider = r0.a;
-        forB.collision.rigidbody = ba;
-        forB.collision.relativeVelocity = velocityOf(ba) - velocityOf(bb);
-        for (std::size_t i = t.first; i < t.last; ++i) {
-            const ContactRecord& r = contactRecords[i];
+        PendingCollision& forA = ev.Collisions[first];
+        PendingCollision& forB = ev.Collisions[first + 1];
+        forA.Key = forB.Key = r0.Key;
+        forA.Self = r0.A;
+        forB.Self = r0.B;
+        forA.Collision.Collider = r0.B;
+        forA.Collision.Rigidbody = bb;
+        forA.Collision.RelativeVelocity = velocityOf(bb) - velocityOf(ba);
+        forB.Collision.Collider = r0.A;
+        forB.Collision.Rigidbody = ba;
+        forB.Collision.RelativeVelocity = velocityOf(ba) - velocityOf(bb);
+        for (std::size_t i = t.First; i < t.Last; ++i) {
+            const ContactRecord& r = ContactRecords[i];
             // Records of one pair may come from either side's manifold order.
-            const bool sameWay = r.a == r0.a;
-            const Vec3 towardA = sameWay ? r.normalOnB : -r.normalOnB;
-            forA.collision.contacts.push_back({r.point, towardA, r.distance});
-            forB.collision.contacts.push_back({r.point, -towardA, r.distance});
+            const bool sameWay = r.A == r0.A;
+            const Vec3 towardA = sameWay ? r.NormalOnB : -r.NormalOnB;
+            forA.Collision.Contacts.push_back({r.Point, towardA, r.Distance});
+            forB.Collision.Contacts.push_back({r.Point, -towardA, r.Distance});
         }
     }
 
     auto current = [this, byKey](const TriggerPair& p) {
-        return std::binary_search(triggerPairs.begin(), triggerPairs.end(), p, byKey);
+        return std::binary_search(TriggerPairs.begin(), TriggerPairs.end(), p, byKey);
     };
     // Leaving one zone is reported before entering the next one in the same step.
-    for (const TriggerPair& p : ev.exits)
+    for (const TriggerPair& p : ev.Exits)
         Delivering([&] {
-            DeliverExit({p.trigger, p.other, AttachedBodyOf(*p.trigger), AttachedBodyOf(*p.other)});
+            DeliverExit({p.Trigger, p.Other, AttachedBodyOf(*p.Trigger), AttachedBodyOf(*p.Other)});
         });
-    for (const TriggerPair& p : ev.enters) {
+    for (const TriggerPair& p : ev.Enters) {
         if (!current(p)) continue;
         Delivering([&] {
-            SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerEnter",
-                   [&](Component& k) { k.TriggerEnter(*p.other); });
+            SendTo(*p.Trigger, AttachedBodyOf(*p.Trigger), "TriggerEnter",
+                   [&](Component& k) { k.TriggerEnter(*p.Other); });
             if (!current(p)) return;
-            SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerEnter",
-                   [&](Component& k) { k.TriggerEnter(*p.trigger); });
+            SendTo(*p.Other, AttachedBodyOf(*p.Other), "TriggerEnter",
+                   [&](Component& k) { k.TriggerEnter(*p.Trigger); });
         });
     }
-    for (const TriggerPair& p : ev.stays) {
+    for (const TriggerPair& p : ev.Stays) {
         if (!current(p)) continue;
         Delivering([&] {
-            SendTo(*p.trigger, AttachedBodyOf(*p.trigger), "TriggerStay",
-                   [&](Component& k) { k.TriggerStay(*p.other); });
+            SendTo(*p.Trigger, AttachedBodyOf(*p.Trigger), "TriggerStay",
+                   [&](Component& k) { k.TriggerStay(*p.Other); });
             if (!current(p)) return;
-            SendTo(*p.other, AttachedBodyOf(*p.other), "TriggerStay",
-                   [&](Component& k) { k.TriggerStay(*p.trigger); });
+            SendTo(*p.Other, AttachedBodyOf(*p.Other), "TriggerStay",
+                   [&](Component& k) { k.TriggerStay(*p.Trigger); });
         });
     }
-    for (std::size_t i = 0; i < ev.collisionCount; ++i) {
-        const PendingCollision& c = ev.collisions[i];
-        if (!std::binary_search(contactPairs.begin(), contactPairs.end(), c.key)) continue;
-        SendTo(*c.self, AttachedBodyOf(*c.self), "CollisionEnter",
-               [&](Component& k) { k.CollisionEnter(c.collision); });
+    for (std::size_t i = 0; i < ev.CollisionCount; ++i) {
+        const PendingCollision& c = ev.Collisions[i];
+        if (!std::binary_search(ContactPairs.begin(), ContactPairs.end(), c.Key)) continue;
+        SendTo(*c.Self, AttachedBodyOf(*c.Self), "CollisionEnter",
+               [&](Component& k) { k.CollisionEnter(c.Collision); });
     }
 }
 
 }  // namespace detail
 
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
-    : _impl(std::make_unique<detail::WorldImpl>(*this, def.gravity)) {
+    : _impl(std::make_unique<detail::WorldImpl>(*this, def.Gravity)) {
     _previous = g_current;
     g_current = this;
     // Components enabled before the world existed join it now.
@@ -747,13 +747,13 @@ void PhysicsWorld::PhysicsStep(float fixedDt) {
 }
 
 Vec3 PhysicsWorld::Gravity() const {
-    return _impl->gravity;
+    return _impl->Gravity;
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
-    _impl->gravity = g;
-    _impl->world->setGravity(detail::ToBt(g));
-    for (Rigidbody* b : _impl->bodies) _impl->ApplyBodySettings(*b);
+    _impl->Gravity = g;
+    _impl->World->setGravity(detail::ToBt(g));
+    for (Rigidbody* b : _impl->Bodies) _impl->ApplyBodySettings(*b);
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
@@ -761,7 +761,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         Log::Error("Layer collision {} / {} is outside 0..31; ignored", a, b);
         return;
     }
-    auto& rows = _impl->layerRows;
+    auto& rows = _impl->LayerRows;
     if (collide) {
         rows[a] |= 1u << b;
         rows[b] |= 1u << a;
@@ -778,10 +778,10 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
 }
 
 int PhysicsWorld::BodyCount() const {
-    return static_cast<int>(_impl->bodies.size());
+    return static_cast<int>(_impl->Bodies.size());
 }
 int PhysicsWorld::ColliderCount() const {
-    return static_cast<int>(_impl->colliders.size());
+    return static_cast<int>(_impl->Colliders.size());
 }
 
 }  // namespace platform

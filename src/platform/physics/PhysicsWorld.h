@@ -26,7 +26,7 @@ struct WorldImpl;
 }
 
 struct PhysicsWorldDef {
-    Vec3 gravity{0, -9.81f, 0};
+    Vec3 Gravity{0, -9.81f, 0};
 };
 
 class PhysicsWorld : public EngineSystem {

@@ -8,19 +8,19 @@
 namespace platform {
 
 Rigidbody::Rigidbody() : _state(std::make_unique<detail::BodyState>()) {
-    btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, &_state->empty, btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, &_state->Empty, btVector3(1, 1, 1));
     info.m_friction = detail::DefaultFriction;
     info.m_restitution = 0;
-    _state->body = std::make_unique<btRigidBody>(info);
-    _state->body->setUserPointer(this);
+    _state->Body = std::make_unique<btRigidBody>(info);
+    _state->Body->setUserPointer(this);
 }
 
 Rigidbody::~Rigidbody() {
-    if (_state->world) _state->world->Impl().RemoveBody(*this);
+    if (_state->World) _state->World->Impl().RemoveBody(*this);
 }
 
 void Rigidbody::ApplySettings() {
-    if (_state->world) _state->world->Impl().ApplyBodySettings(*this);
+    if (_state->World) _state->World->Impl().ApplyBodySettings(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -51,28 +51,28 @@ void Rigidbody::SetAngularDrag(float drag) {
 }
 
 Vec3 Rigidbody::Velocity() const {
-    return detail::FromBt(_state->body->getLinearVelocity());
+    return detail::FromBt(_state->Body->getLinearVelocity());
 }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (_kinematic) return;  // a kinematic body's velocity comes from its moves
-    _state->body->setLinearVelocity(detail::ToBt(v));
-    _state->body->activate(true);
+    _state->Body->setLinearVelocity(detail::ToBt(v));
+    _state->Body->activate(true);
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
-    return detail::FromBt(_state->body->getAngularVelocity());
+    return detail::FromBt(_state->Body->getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (_kinematic) return;
-    _state->body->setAngularVelocity(detail::ToBt(w) * _state->body->getAngularFactor());
-    _state->body->activate(true);
+    _state->Body->setAngularVelocity(detail::ToBt(w) * _state->Body->getAngularFactor());
+    _state->Body->activate(true);
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (_kinematic) return;
-    btRigidBody& b = *_state->body;
+    btRigidBody& b = *_state->Body;
     const btVector3 f = detail::ToBt(force);
     switch (mode) {
         case ForceMode::Force:
@@ -95,12 +95,12 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (_kinematic == kinematic) return;
     _kinematic = kinematic;
     if (kinematic) {
-        _state->body->setLinearVelocity(btVector3(0, 0, 0));
-        _state->body->setAngularVelocity(btVector3(0, 0, 0));
+        _state->Body->setLinearVelocity(btVector3(0, 0, 0));
+        _state->Body->setAngularVelocity(btVector3(0, 0, 0));
     }
     // Kinematic and dynamic bodies sit in different broadphase groups: re-add it.
-    _state->rebuild = true;
-    if (_state->world) _state->world->Impl().dirty = true;
+    _state->Rebuild = true;
+    if (_state->World) _state->World->Impl().Dirty = true;
 }
 
 void Rigidbody::SetUseGravity(bool use) {
@@ -116,31 +116,31 @@ void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
 }
 
 void Rigidbody::MovePosition(const Vec3& position) {
-    _state->movePosition = true;
-    _state->targetPosition = position;
+    _state->MovePosition = true;
+    _state->TargetPosition = position;
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
-    _state->moveRotation = true;
-    _state->targetRotation = glm::normalize(rotation);
+    _state->MoveRotation = true;
+    _state->TargetRotation = glm::normalize(rotation);
 }
 
 Vec3 Rigidbody::Position() const {
-    if (!_state->inWorld) return Node().Position();
-    return detail::FromBt(_state->body->getWorldTransform().getOrigin());
+    if (!_state->InWorld) return Node().Position();
+    return detail::FromBt(_state->Body->getWorldTransform().getOrigin());
 }
 
 Quat Rigidbody::Rotation() const {
-    if (!_state->inWorld) return Node().Rotation();
-    return detail::FromBt(_state->body->getWorldTransform().getRotation());
+    if (!_state->InWorld) return Node().Rotation();
+    return detail::FromBt(_state->Body->getWorldTransform().getRotation());
 }
 
 bool Rigidbody::IsSleeping() const {
-    return _state->body->getActivationState() == ISLAND_SLEEPING;
+    return _state->Body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {
-    _state->body->activate(true);
+    _state->Body->activate(true);
 }
 
 void Rigidbody::Describe(Description& d) const {
@@ -152,7 +152,7 @@ void Rigidbody::Describe(Description& d) const {
     d.Set("isKinematic", _kinematic);
     d.Set("useGravity", _useGravity);
     d.Set("sleeping", IsSleeping());
-    d.Set("colliders", static_cast<int>(_state->children.size()));
+    d.Set("colliders", static_cast<int>(_state->Children.size()));
 }
 
 void Rigidbody::Enabled() {
@@ -160,7 +160,7 @@ void Rigidbody::Enabled() {
 }
 
 void Rigidbody::Disabled() {
-    if (_state->world) _state->world->Impl().RemoveBody(*this);
+    if (_state->World) _state->World->Impl().RemoveBody(*this);
 }
 
 }  // namespace platform

@@ -24,10 +24,10 @@ void SphereCollider::Describe(Description& d) const {
 
 std::unique_ptr<detail::Shape> SphereCollider::BuildShape(const Vec3& scale) const {
     auto s = std::make_unique<detail::Shape>();
-    s->kind = detail::ShapeKind::Sphere;
-    s->radius =
+    s->Kind = detail::ShapeKind::Sphere;
+    s->Radius =
         std::max(1e-3f, _radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}));
-    s->shape = std::make_unique<btSphereShape>(s->radius);
+    s->Shape = std::make_unique<btSphereShape>(s->Radius);
     return s;
 }
 

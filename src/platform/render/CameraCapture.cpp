@@ -18,16 +18,16 @@ const gl::Texture* Picture::Texture() {
     if (!gl::ContextAlive() || _pixels.Empty()) return nullptr;
     if (_texture.Valid() && _generation == gl::ContextGeneration()) return &_texture;
     // GL wants the bottom row first.
-    const std::size_t stride = static_cast<std::size_t>(_pixels.width) * 4;
-    std::vector<std::uint8_t> flipped(_pixels.rgba.size());
-    for (int y = 0; y < _pixels.height; ++y)
+    const std::size_t stride = static_cast<std::size_t>(_pixels.Width) * 4;
+    std::vector<std::uint8_t> flipped(_pixels.Rgba.size());
+    for (int y = 0; y < _pixels.Height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(y) * stride],
-                    &_pixels.rgba[static_cast<std::size_t>(_pixels.height - 1 - y) * stride], stride);
+                    &_pixels.Rgba[static_cast<std::size_t>(_pixels.Height - 1 - y) * stride], stride);
     gl::TextureDef def;
-    def.width = _pixels.width;
-    def.height = _pixels.height;
-    def.linear = true;
-    def.pixels = flipped.data();
+    def.Width = _pixels.Width;
+    def.Height = _pixels.Height;
+    def.Linear = true;
+    def.Pixels = flipped.data();
     _texture = gl::Texture(def);
     _generation = gl::ContextGeneration();
     return _texture.Valid() ? &_texture : nullptr;
@@ -50,8 +50,8 @@ std::shared_ptr<Picture> CameraCapture::Capture(const Engine& engine, const Came
     if (!target.Valid()) return nullptr;
 
     RenderEnvironment env;
-    env.fog = false;
-    env.blobShadows = false;
+    env.Fog = false;
+    env.BlobShadows = false;
     if (light) light->Apply(env);
     _world->SetEnvironment(env);
     CameraView view =
@@ -62,21 +62,21 @@ std::shared_ptr<Picture> CameraCapture::Capture(const Engine& engine, const Came
 
     target.Bind();
     _world->BeginFrame(view, camera.BackgroundColor(), ClearMode::SolidColor);
-    for (const SceneDraw& d : draws) _world->Submit(*d.mesh, d.model, d.renderer->GetMaterial(), false);
+    for (const SceneDraw& d : draws) _world->Submit(*d.Mesh, d.Model, d.Renderer->GetMaterial(), false);
     _world->EndFrame();
 
     PixelImage image;
-    image.width = image.height = size;
-    image.rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    image.Width = image.Height = size;
+    image.Rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, image.Rgba.data());
     gl::Framebuffer::BindDefault();
     // Rows top-down, as PixelImage keeps them.
     const std::size_t stride = static_cast<std::size_t>(size) * 4;
     std::vector<std::uint8_t> row(stride);
     for (int y = 0; y < size / 2; ++y) {
-        std::uint8_t* a = &image.rgba[static_cast<std::size_t>(y) * stride];
-        std::uint8_t* b = &image.rgba[static_cast<std::size_t>(size - 1 - y) * stride];
+        std::uint8_t* a = &image.Rgba[static_cast<std::size_t>(y) * stride];
+        std::uint8_t* b = &image.Rgba[static_cast<std::size_t>(size - 1 - y) * stride];
         std::memcpy(row.data(), a, stride);
         std::memcpy(a, b, stride);
         std::memcpy(b, row.data(), stride);

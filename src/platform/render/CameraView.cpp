@@ -16,11 +16,11 @@ CameraView CameraView::FromWorld(const Mat4& cameraWorld, Vec2 viewportSize, flo
     Vec3 z = glm::normalize(Vec3(cameraWorld[2]));
     Mat4 rigid(Vec4(x, 0), Vec4(y, 0), Vec4(z, 0), cameraWorld[3]);
     CameraView v;
-    v.view = FlipZ * glm::inverse(rigid);
-    v.viewportSize = viewportSize;
-    v.fieldOfView = fieldOfView;
-    v.nearClip = nearClip;
-    v.farClip = farClip;
+    v.View = FlipZ * glm::inverse(rigid);
+    v.ViewportSize = viewportSize;
+    v.FieldOfView = fieldOfView;
+    v.NearClip = nearClip;
+    v.FarClip = farClip;
     return v;
 }
 
@@ -36,23 +36,23 @@ CameraView CameraView::LookAt(const Vec3& eye, const Vec3& target, Vec2 viewport
 }
 
 float CameraView::Aspect() const {
-    if (aspect > 0) return aspect;
-    return viewportSize.y > 0 ? viewportSize.x / viewportSize.y : 1.0f;
+    if (AspectOverride > 0) return AspectOverride;
+    return ViewportSize.y > 0 ? ViewportSize.x / ViewportSize.y : 1.0f;
 }
 
 Mat4 CameraView::Projection() const {
-    return glm::perspective(fieldOfView * Math::Deg2Rad, Aspect(), nearClip, farClip);
+    return glm::perspective(FieldOfView * Math::Deg2Rad, Aspect(), NearClip, FarClip);
 }
 
 Vec3 CameraView::Position() const {
-    return Vec3(glm::inverse(view)[3]);
+    return Vec3(glm::inverse(View)[3]);
 }
 Vec3 CameraView::Forward() const {
-    return glm::normalize(Vec3(glm::inverse(view) * Vec4(0, 0, -1, 0)));
+    return glm::normalize(Vec3(glm::inverse(View) * Vec4(0, 0, -1, 0)));
 }
 
 Vec3 WorldToViewportPoint(const CameraView& view, const Vec3& world) {
-    Vec4 eye = view.view * Vec4(world, 1);
+    Vec4 eye = view.View * Vec4(world, 1);
     Vec4 clip = view.Projection() * eye;
     const float depth = -eye.z;
     if (std::fabs(clip.w) < 1e-12f) return {0.5f, 0.5f, depth};
@@ -62,7 +62,7 @@ Vec3 WorldToViewportPoint(const CameraView& view, const Vec3& world) {
 
 Vec3 WorldToScreenPoint(const CameraView& view, const Vec3& world) {
     Vec3 p = WorldToViewportPoint(view, world);
-    return {p.x * view.viewportSize.x, p.y * view.viewportSize.y, p.z};
+    return {p.x * view.ViewportSize.x, p.y * view.ViewportSize.y, p.z};
 }
 
 Ray ViewportPointToRay(const CameraView& view, const Vec2& viewport) {
@@ -75,7 +75,7 @@ Ray ViewportPointToRay(const CameraView& view, const Vec2& viewport) {
 }
 
 Ray ScreenPointToRay(const CameraView& view, const Vec2& screen) {
-    Vec2 size = glm::max(view.viewportSize, Vec2(1, 1));
+    Vec2 size = glm::max(view.ViewportSize, Vec2(1, 1));
     return ViewportPointToRay(view, screen / size);
 }
 

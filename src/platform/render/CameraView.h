@@ -9,12 +9,12 @@
 namespace platform {
 
 struct CameraView {
-    Mat4 view{1.0f};
-    float fieldOfView = 60;  // vertical, degrees
-    float nearClip = 0.1f;
-    float farClip = 500;
-    float aspect = 0;              // 0: width / height of viewportSize
-    Vec2 viewportSize{1280, 720};  // pixels
+    Mat4 View{1.0f};
+    float FieldOfView = 60;  // vertical, degrees
+    float NearClip = 0.1f;
+    float FarClip = 500;
+    float AspectOverride = 0;      // 0: width / height of viewportSize
+    Vec2 ViewportSize{1280, 720};  // pixels
 
     // From the camera node's world matrix (position, rotation; scale is ignored).
     static CameraView FromWorld(const Mat4& cameraWorld, Vec2 viewportSize, float fieldOfView = 60,
@@ -24,15 +24,15 @@ struct CameraView {
 
     float Aspect() const;
     Mat4 Projection() const;
-    Mat4 ViewProjection() const { return Projection() * view; }
+    Mat4 ViewProjection() const { return Projection() * View; }
     Vec3 Position() const;
     Vec3 Forward() const;
 };
 
 struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // unit length
-    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+    Vec3 Origin{0, 0, 0};
+    Vec3 Direction{0, 0, 1};  // unit length
+    Vec3 GetPoint(float distance) const { return Origin + Direction * distance; }
 };
 
 // x, y in pixels (origin bottom left); z = distance in front of the camera along its forward

@@ -86,44 +86,44 @@ std::string DescriptionValueText(const Description::Value& value) {
 
 struct DebugOverlay::Impl {
     // Declared first so it is destroyed last, after the backends are shut down.
-    ContextPtr context;
-    bool platformBackend = false;
-    bool rendererBackend = false;
-    std::uint64_t glGeneration = 0;
-    bool visible = false;
-    bool expandRequested = false;
-    bool expandAll = false;  // during the Draw that honours the request
+    ContextPtr Context;
+    bool PlatformBackend = false;
+    bool RendererBackend = false;
+    std::uint64_t GlGeneration = 0;
+    bool Visible = false;
+    bool ExpandRequested = false;
+    bool ExpandAll = false;  // during the Draw that honours the request
 
-    std::vector<float> frameTimesMs;
-    float smoothed = 0;
-    std::uint64_t lastFrame = ~std::uint64_t{0};
-    int lastVertices = 0;
+    std::vector<float> FrameTimesMs;
+    float Smoothed = 0;
+    std::uint64_t LastFrame = ~std::uint64_t{0};
+    int LastVertices = 0;
 
     void Record(const Engine& engine) {
         const TimeState& t = engine.Time();
-        if (t.frameCount == lastFrame) return;  // drawn twice in one engine frame
-        lastFrame = t.frameCount;
-        const float dt = t.unscaledDeltaTime;
+        if (t.FrameCount == LastFrame) return;  // drawn twice in one engine frame
+        LastFrame = t.FrameCount;
+        const float dt = t.UnscaledDeltaTime;
         if (dt <= 0) return;
         // Exponential smoothing: steady enough to read, still follows a change within a second.
-        smoothed = smoothed <= 0 ? dt : smoothed + (dt - smoothed) * 0.1f;
-        if (frameTimesMs.size() == HistoryLength) frameTimesMs.erase(frameTimesMs.begin());
-        frameTimesMs.push_back(dt * 1000.0f);
+        Smoothed = Smoothed <= 0 ? dt : Smoothed + (dt - Smoothed) * 0.1f;
+        if (FrameTimesMs.size() == HistoryLength) FrameTimesMs.erase(FrameTimesMs.begin());
+        FrameTimesMs.push_back(dt * 1000.0f);
     }
 
     void FramePanel() {
-        const float fps = smoothed > 0 ? 1.0f / smoothed : 0;
-        Line(fmt::format("Frame {:.2f} ms  ({:.0f} FPS)", smoothed * 1000.0f, fps));
-        if (frameTimesMs.empty()) return;
-        const float worst = *std::max_element(frameTimesMs.begin(), frameTimesMs.end());
+        const float fps = Smoothed > 0 ? 1.0f / Smoothed : 0;
+        Line(fmt::format("Frame {:.2f} ms  ({:.0f} FPS)", Smoothed * 1000.0f, fps));
+        if (FrameTimesMs.empty()) return;
+        const float worst = *std::max_element(FrameTimesMs.begin(), FrameTimesMs.end());
         // A fixed floor of two 60 Hz frames keeps a smooth run from looking like noise.
         const float top = std::max(worst, 1000.0f / 30.0f);
-        ImGui::PlotLines("##frametimes", frameTimesMs.data(), static_cast<int>(frameTimesMs.size()), 0,
+        ImGui::PlotLines("##frametimes", FrameTimesMs.data(), static_cast<int>(FrameTimesMs.size()), 0,
                          fmt::format("max {:.1f} ms", worst).c_str(), 0.0f, top, ImVec2(-1, 48));
     }
 
     void OpenIfExpanding() const {
-        if (expandAll) ImGui::SetNextItemOpen(true);
+        if (ExpandAll) ImGui::SetNextItemOpen(true);
     }
 
     void ObjectNode(const SceneObject& object) {
@@ -220,10 +220,10 @@ struct DebugOverlay::Impl {
             ImVec2(std::clamp(display.x - 20, 200.0f, 440.0f), std::clamp(display.y - 20, 150.0f, 560.0f)),
             ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowBgAlpha(0.9f);
-        expandAll = std::exchange(expandRequested, false);
+        ExpandAll = std::exchange(ExpandRequested, false);
         if (ImGui::Begin("Debug")) {
             FramePanel();
-            if (ImGui::SmallButton("Expand all")) expandRequested = true;
+            if (ImGui::SmallButton("Expand all")) ExpandRequested = true;
             OpenIfExpanding();
             if (ImGui::CollapsingHeader("Scenes", ImGuiTreeNodeFlags_DefaultOpen)) {
                 ScenePanel("Persistent", engine.PersistentScene());
@@ -235,7 +235,7 @@ struct DebugOverlay::Impl {
             if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) LogPanel();
         }
         ImGui::End();
-        expandAll = false;
+        ExpandAll = false;
     }
 };
 
@@ -245,31 +245,31 @@ DebugOverlay::DebugOverlay(Window& window) : _impl(std::make_unique<Impl>()) {
         return;
     }
     IMGUI_CHECKVERSION();
-    _impl->context.reset(ImGui::CreateContext());
-    UseContext use(_impl->context.get());
+    _impl->Context.reset(ImGui::CreateContext());
+    UseContext use(_impl->Context.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // panel layout is not worth a file in the working directory
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     window.MakeCurrent();
-    _impl->platformBackend =
+    _impl->PlatformBackend =
         ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()), window.NativeContext());
-    _impl->rendererBackend = _impl->platformBackend && ImGui_ImplOpenGL3_Init("#version 330");
-    _impl->glGeneration = gl::ContextGeneration();
-    if (!_impl->rendererBackend) {
+    _impl->RendererBackend = _impl->PlatformBackend && ImGui_ImplOpenGL3_Init("#version 330");
+    _impl->GlGeneration = gl::ContextGeneration();
+    if (!_impl->RendererBackend) {
         Log::Error("Debug overlay disabled: ImGui backends failed to start");
-        if (_impl->platformBackend) ImGui_ImplSDL2_Shutdown();
-        _impl->platformBackend = false;
+        if (_impl->PlatformBackend) ImGui_ImplSDL2_Shutdown();
+        _impl->PlatformBackend = false;
     }
 }
 
 DebugOverlay::~DebugOverlay() {
-    if (!_impl->context) return;
-    UseContext use(_impl->context.get());
-    if (gl::ContextAlive() && gl::ContextGeneration() == _impl->glGeneration) {
-        if (_impl->rendererBackend) ImGui_ImplOpenGL3_Shutdown();
-        if (_impl->platformBackend) ImGui_ImplSDL2_Shutdown();
-    } else if (_impl->rendererBackend) {
+    if (!_impl->Context) return;
+    UseContext use(_impl->Context.get());
+    if (gl::ContextAlive() && gl::ContextGeneration() == _impl->GlGeneration) {
+        if (_impl->RendererBackend) ImGui_ImplOpenGL3_Shutdown();
+        if (_impl->PlatformBackend) ImGui_ImplSDL2_Shutdown();
+    } else if (_impl->RendererBackend) {
         // Calling into a dead context or a quit video subsystem would crash; leaking the backends'
         // small bookkeeping is the lesser harm.
         Log::Error("Debug overlay outlived its window; its backends were not shut down");
@@ -279,7 +279,7 @@ DebugOverlay::~DebugOverlay() {
 }
 
 bool DebugOverlay::Valid() const {
-    return _impl->rendererBackend;
+    return _impl->RendererBackend;
 }
 
 void DebugOverlay::ProcessRawEvent(const void* sdlEvent) {
@@ -287,45 +287,45 @@ void DebugOverlay::ProcessRawEvent(const void* sdlEvent) {
     const auto* e = static_cast<const SDL_Event*>(sdlEvent);
     // While hidden only level state is passed on (keys held, focus), so no wheel turn or click
     // queues up and fires when the panel opens.
-    if (!_impl->visible && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP && e->type != SDL_WINDOWEVENT)
+    if (!_impl->Visible && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP && e->type != SDL_WINDOWEVENT)
         return;
-    UseContext use(_impl->context.get());
+    UseContext use(_impl->Context.get());
     ImGui_ImplSDL2_ProcessEvent(e);
 }
 
 bool DebugOverlay::WantsMouse() const {
-    if (!Valid() || !_impl->visible) return false;
-    UseContext use(_impl->context.get());
+    if (!Valid() || !_impl->Visible) return false;
+    UseContext use(_impl->Context.get());
     return ImGui::GetIO().WantCaptureMouse;
 }
 
 bool DebugOverlay::WantsKeyboard() const {
-    if (!Valid() || !_impl->visible) return false;
-    UseContext use(_impl->context.get());
+    if (!Valid() || !_impl->Visible) return false;
+    UseContext use(_impl->Context.get());
     return ImGui::GetIO().WantCaptureKeyboard;
 }
 
 void DebugOverlay::Toggle() {
-    SetVisible(!_impl->visible);
+    SetVisible(!_impl->Visible);
 }
 
 void DebugOverlay::SetVisible(bool visible) {
-    _impl->visible = visible;
+    _impl->Visible = visible;
 }
 
 bool DebugOverlay::Visible() const {
-    return _impl->visible;
+    return _impl->Visible;
 }
 
 void DebugOverlay::ExpandAll() {
-    _impl->expandRequested = true;
+    _impl->ExpandRequested = true;
 }
 
 void DebugOverlay::Draw(Engine& engine) {
     _impl->Record(engine);
-    _impl->lastVertices = 0;
-    if (!Valid() || !_impl->visible) return;
-    UseContext use(_impl->context.get());
+    _impl->LastVertices = 0;
+    if (!Valid() || !_impl->Visible) return;
+    UseContext use(_impl->Context.get());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The backend takes the time since its last frame; two frames within one timer tick would
@@ -336,16 +336,16 @@ void DebugOverlay::Draw(Engine& engine) {
     _impl->Panel(engine);
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
-    if (data) _impl->lastVertices = data->TotalVtxCount;
+    if (data) _impl->LastVertices = data->TotalVtxCount;
     ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 float DebugOverlay::SmoothedFrameTime() const {
-    return _impl->smoothed;
+    return _impl->Smoothed;
 }
 
 int DebugOverlay::LastVertexCount() const {
-    return _impl->lastVertices;
+    return _impl->LastVertices;
 }
 
 }  // namespace platform

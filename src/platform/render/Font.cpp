@@ -98,11 +98,11 @@ void Font::Load(std::span<const unsigned char> bytes) {
 
     std::vector<std::vector<stbtt_packedchar>> packed;
     std::vector<stbtt_pack_range> ranges;
-    for (const Range& r : BakedRanges) packed.emplace_back(r.last - r.first + 1);
+    for (const Range& r : BakedRanges) packed.emplace_back(r.Last - r.First + 1);
     for (std::size_t i = 0; i < std::size(BakedRanges); ++i) {
         stbtt_pack_range pr{};
         pr.font_size = _bakeSize;
-        pr.first_unicode_codepoint_in_range = static_cast<int>(BakedRanges[i].first);
+        pr.first_unicode_codepoint_in_range = static_cast<int>(BakedRanges[i].First);
         pr.num_chars = static_cast<int>(packed[i].size());
         pr.chardata_for_range = packed[i].data();
         ranges.push_back(pr);
@@ -128,15 +128,15 @@ void Font::Load(std::span<const unsigned char> bytes) {
     const float w = static_cast<float>(_atlasWidth), h = static_cast<float>(_atlasHeight);
     for (std::size_t i = 0; i < std::size(BakedRanges); ++i) {
         for (std::size_t k = 0; k < packed[i].size(); ++k) {
-            const char32_t cp = BakedRanges[i].first + static_cast<char32_t>(k);
+            const char32_t cp = BakedRanges[i].First + static_cast<char32_t>(k);
             // Codepoints the font lacks pack as empty boxes; leave them out so fallbacks apply.
             if (cp != U' ' && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
             const stbtt_packedchar& pc = packed[i][k];
             Glyph g;
-            g.advance = pc.xadvance;
-            g.offset = {pc.xoff, -pc.yoff2};
-            g.size = {pc.xoff2 - pc.xoff, pc.yoff2 - pc.yoff};
-            g.uv = {static_cast<float>(pc.x0) / w, static_cast<float>(pc.y1) / h,
+            g.Advance = pc.xadvance;
+            g.Offset = {pc.xoff, -pc.yoff2};
+            g.Size = {pc.xoff2 - pc.xoff, pc.yoff2 - pc.yoff};
+            g.Uv = {static_cast<float>(pc.x0) / w, static_cast<float>(pc.y1) / h,
                     static_cast<float>(pc.x1) / w, static_cast<float>(pc.y0) / h};
             _glyphs.emplace(cp, g);
         }
@@ -154,7 +154,7 @@ float Font::Advance(char32_t codepoint, float size) const {
     const Glyph* g = Find(codepoint);
     if (!g) g = Find(0xFFFD);
     if (!g) g = Find(U'?');
-    return g ? g->advance * size / _bakeSize : size * 0.6f;
+    return g ? g->Advance * size / _bakeSize : size * 0.6f;
 }
 
 float Font::LineHeight(float size) const {
@@ -185,12 +185,12 @@ float Font::MeasureWidth(std::string_view utf8, float size) const {
 const gl::Texture* Font::AtlasTexture() const {
     if (!_loaded || !gl::ContextAlive()) return nullptr;
     if (!_texture.Valid() || _textureGeneration != gl::ContextGeneration()) {
-        _texture = gl::Texture(gl::TextureDef{.width = _atlasWidth,
-                                              .height = _atlasHeight,
-                                              .format = gl::TextureFormat::R8,
-                                              .alphaFromRed = true,
-                                              .mipmaps = true,
-                                              .pixels = _atlas.data()});
+        _texture = gl::Texture(gl::TextureDef{.Width = _atlasWidth,
+                                              .Height = _atlasHeight,
+                                              .Format = gl::TextureFormat::R8,
+                                              .AlphaFromRed = true,
+                                              .Mipmaps = true,
+                                              .Pixels = _atlas.data()});
         _textureGeneration = gl::ContextGeneration();
     }
     return &_texture;

@@ -19,10 +19,10 @@ namespace platform {
 
 // A glyph at the bake size; scale by size / BakeSize() for other sizes.
 struct Glyph {
-    float advance = 0;
-    Vec2 offset{0, 0};    // from the pen on the baseline to the bitmap's bottom-left corner, y up
-    Vec2 size{0, 0};      // bitmap size in pixels
-    Vec4 uv{0, 0, 0, 0};  // u0, v at the bottom edge, u1, v at the top edge
+    float Advance = 0;
+    Vec2 Offset{0, 0};    // from the pen on the baseline to the bitmap's bottom-left corner, y up
+    Vec2 Size{0, 0};      // bitmap size in pixels
+    Vec4 Uv{0, 0, 0, 0};  // u0, v at the bottom edge, u1, v at the top edge
 };
 
 class Font : public IFontMetrics {

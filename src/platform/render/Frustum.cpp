@@ -18,8 +18,8 @@ Frustum::Frustum(const Mat4& m) {
 bool Frustum::Intersects(const Bounds& box) const {
     for (const Vec4& p : _planes) {
         // The corner farthest along the plane's normal.
-        const Vec3 far{p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,
-                       p.z >= 0 ? box.max.z : box.min.z};
+        const Vec3 far{p.x >= 0 ? box.Max.x : box.Min.x, p.y >= 0 ? box.Max.y : box.Min.y,
+                       p.z >= 0 ? box.Max.z : box.Min.z};
         if (glm::dot(Vec3(p), far) + p.w < 0) return false;
     }
     return true;

@@ -169,37 +169,37 @@ void ShaderProgram::Set(const char* name, const Vec4& v) const {
     glUniform4f(Uniform(name), v.x, v.y, v.z, v.w);
 }
 void ShaderProgram::Set(const char* name, const Color& v) const {
-    glUniform4f(Uniform(name), v.r, v.g, v.b, v.a);
+    glUniform4f(Uniform(name), v.R, v.G, v.B, v.A);
 }
 void ShaderProgram::Set(const char* name, const Mat4& v) const {
     glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(v));
 }
 
 Texture::Texture(const TextureDef& def) {
-    if (!ContextAlive() || def.width <= 0 || def.height <= 0) {
-        Log::Error("Texture of {}x{} not created (no GL context or empty size)", def.width, def.height);
+    if (!ContextAlive() || def.Width <= 0 || def.Height <= 0) {
+        Log::Error("Texture of {}x{} not created (no GL context or empty size)", def.Width, def.Height);
         return;
     }
     _texture = Make(ObjectKind::Texture);
-    _width = def.width;
-    _height = def.height;
+    _width = def.Width;
+    _height = def.Height;
     glBindTexture(GL_TEXTURE_2D, _texture.Name());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (def.format == TextureFormat::R8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, def.width, def.height, 0, GL_RED, GL_UNSIGNED_BYTE, def.pixels);
-        if (def.alphaFromRed) {
+    if (def.Format == TextureFormat::R8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, def.Width, def.Height, 0, GL_RED, GL_UNSIGNED_BYTE, def.Pixels);
+        if (def.AlphaFromRed) {
             const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, def.width, def.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     def.pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, def.Width, def.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     def.Pixels);
     }
-    const GLint filter = def.linear ? GL_LINEAR : GL_NEAREST;
-    if (def.mipmaps && def.pixels) {
+    const GLint filter = def.Linear ? GL_LINEAR : GL_NEAREST;
+    if (def.Mipmaps && def.Pixels) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        def.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+                        def.Linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     }
@@ -214,7 +214,7 @@ void Texture::Bind(int unit) const {
 }
 
 Framebuffer::Framebuffer(int width, int height) {
-    _color = Texture(TextureDef{.width = width, .height = height});
+    _color = Texture(TextureDef{.Width = width, .Height = height});
     if (!_color.Valid()) return;
     _fbo = Make(ObjectKind::Framebuffer);
     _depth = Make(ObjectKind::Renderbuffer);

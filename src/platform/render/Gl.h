@@ -74,13 +74,13 @@ private:
 enum class TextureFormat { Rgba8, R8 };
 
 struct TextureDef {
-    int width = 1;
-    int height = 1;
-    TextureFormat format = TextureFormat::Rgba8;
-    bool linear = true;            // filtering; false for pixel-exact lookups
-    bool alphaFromRed = false;     // R8 sampled as (1,1,1,r): font atlases work like white sprites
-    bool mipmaps = false;          // for textures drawn well below their size (text at small sizes)
-    const void* pixels = nullptr;  // rows bottom-up; may be null
+    int Width = 1;
+    int Height = 1;
+    TextureFormat Format = TextureFormat::Rgba8;
+    bool Linear = true;            // filtering; false for pixel-exact lookups
+    bool AlphaFromRed = false;     // R8 sampled as (1,1,1,r): font atlases work like white sprites
+    bool Mipmaps = false;          // for textures drawn well below their size (text at small sizes)
+    const void* Pixels = nullptr;  // rows bottom-up; may be null
 };
 
 class Texture {

@@ -32,11 +32,11 @@ void Light::SetAmbient(Color sky, Color ground) {
 }
 
 void Light::Apply(RenderEnvironment& environment) const {
-    environment.light.direction = Node().Forward();
-    environment.light.color = _color;
-    environment.light.intensity = _intensity;
-    environment.ambientSky = _ambientSky;
-    environment.ambientGround = _ambientGround;
+    environment.Light.Direction = Node().Forward();
+    environment.Light.Color = _color;
+    environment.Light.Intensity = _intensity;
+    environment.AmbientSky = _ambientSky;
+    environment.AmbientGround = _ambientGround;
 }
 
 void Light::Describe(Description& d) const {

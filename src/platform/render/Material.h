@@ -9,19 +9,19 @@
 namespace platform {
 
 struct Material {
-    Color baseColor{1, 1, 1, 1};
-    Color multColor{1, 1, 1, 1};  // "_MultColor"
-    Color addColor{0, 0, 0, 0};   // "_AddColor"
-    Color emission{0, 0, 0, 1};   // added after lighting; rgb only
-    float smoothness = 0.3f;      // 0..1, tightness of the highlight
-    float specular = 0.2f;        // 0..1, strength of the highlight
-    bool unlit = false;
+    Color BaseColor{1, 1, 1, 1};
+    Color MultColor{1, 1, 1, 1};  // "_MultColor"
+    Color AddColor{0, 0, 0, 0};   // "_AddColor"
+    Color Emission{0, 0, 0, 1};   // added after lighting; rgb only
+    float Smoothness = 0.3f;      // 0..1, tightness of the highlight
+    float Specular = 0.2f;        // 0..1, strength of the highlight
+    bool Unlit = false;
     // "_MainTex" offset in texture widths; scrolling it moves a pattern along the mesh.
-    Vec2 mainTextureOffset{0, 0};
+    Vec2 MainTextureOffset{0, 0};
 
     Color FinalColor() const {
-        return {baseColor.r * multColor.r + addColor.r, baseColor.g * multColor.g + addColor.g,
-                baseColor.b * multColor.b + addColor.b, baseColor.a * multColor.a + addColor.a};
+        return {BaseColor.R * MultColor.R + AddColor.R, BaseColor.G * MultColor.G + AddColor.G,
+                BaseColor.B * MultColor.B + AddColor.B, BaseColor.A * MultColor.A + AddColor.A};
     }
     // Colour slots by their shader names; unknown names yield null.
     Color* ColorSlot(const char* name);
@@ -29,10 +29,10 @@ struct Material {
 
 inline Color* Material::ColorSlot(const char* name) {
     const std::string_view n(name ? name : "");
-    if (n == "_MultColor") return &multColor;
-    if (n == "_AddColor") return &addColor;
-    if (n == "_Color" || n == "_BaseColor") return &baseColor;
-    if (n == "_EmissionColor") return &emission;
+    if (n == "_MultColor") return &MultColor;
+    if (n == "_AddColor") return &AddColor;
+    if (n == "_Color" || n == "_BaseColor") return &BaseColor;
+    if (n == "_EmissionColor") return &Emission;
     return nullptr;
 }
 

@@ -16,8 +16,8 @@ using IndexList = std::vector<std::uint32_t>;
 // Adds a triangle, reordering it if needed so its winding agrees with the intended normal.
 void AddTriangle(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t a, std::uint32_t b,
                  std::uint32_t c) {
-    Vec3 n = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
-    Vec3 want = v[a].normal + v[b].normal + v[c].normal;
+    Vec3 n = glm::cross(v[b].Position - v[a].Position, v[c].Position - v[a].Position);
+    Vec3 want = v[a].Normal + v[b].Normal + v[c].Normal;
     if (glm::dot(n, want) < 0) std::swap(b, c);
     idx.insert(idx.end(), {a, b, c});
 }
@@ -31,7 +31,7 @@ void AddGrid(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t base, i
             std::uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
             // Skip triangles collapsed at the poles.
             auto degenerate = [&](std::uint32_t a, std::uint32_t b, std::uint32_t d) {
-                return glm::length(glm::cross(v[b].position - v[a].position, v[d].position - v[a].position)) <
+                return glm::length(glm::cross(v[b].Position - v[a].Position, v[d].Position - v[a].Position)) <
                        1e-9f;
             };
             if (!degenerate(i0, i2, i1)) AddTriangle(v, idx, i0, i2, i1);
@@ -42,7 +42,7 @@ void AddGrid(const std::vector<Vertex>& v, IndexList& idx, std::uint32_t base, i
 
 // A lathe around Y: profile points (radius, y, normal radial part, normal y part, v) swept in a circle.
 struct ProfilePoint {
-    float radius, y, nr, ny, v;
+    float Radius, Y, Nr, Ny, V;
 };
 void Lathe(std::vector<Vertex>& verts, IndexList& idx, const std::vector<ProfilePoint>& profile,
            int segments) {
@@ -53,9 +53,9 @@ void Lathe(std::vector<Vertex>& verts, IndexList& idx, const std::vector<Profile
             float a = u * 2.0f * Math::Pi;
             float cs = std::cos(a), sn = std::sin(a);
             Vertex vx;
-            vx.position = {p.radius * cs, p.y, p.radius * sn};
-            vx.normal = glm::normalize(Vec3(p.nr * cs, p.ny, p.nr * sn));
-            vx.uv = {u, p.v};
+            vx.Position = {p.Radius * cs, p.Y, p.Radius * sn};
+            vx.Normal = glm::normalize(Vec3(p.Nr * cs, p.Ny, p.Nr * sn));
+            vx.Uv = {u, p.V};
             verts.push_back(vx);
         }
     }
@@ -80,7 +80,7 @@ void Disc(std::vector<Vertex>& verts, IndexList& idx, float radius, float y, flo
 Bounds Bounds::Transformed(const Mat4& m) const {
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (int i = 0; i < 8; ++i) {
-        Vec3 c{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
+        Vec3 c{(i & 1) ? Max.x : Min.x, (i & 2) ? Max.y : Min.y, (i & 4) ? Max.z : Min.z};
         Vec3 w = Vec3(m * Vec4(c, 1));
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);
@@ -99,10 +99,10 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint
         _indices.clear();
     }
     if (!_vertices.empty()) {
-        _bounds = {_vertices[0].position, _vertices[0].position};
+        _bounds = {_vertices[0].Position, _vertices[0].Position};
         for (const auto& v : _vertices) {
-            _bounds.min = glm::min(_bounds.min, v.position);
-            _bounds.max = glm::max(_bounds.max, v.position);
+            _bounds.Min = glm::min(_bounds.Min, v.Position);
+            _bounds.Max = glm::max(_bounds.Max, v.Position);
         }
     }
 }

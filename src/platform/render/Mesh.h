@@ -15,16 +15,16 @@
 namespace platform {
 
 struct Vertex {
-    Vec3 position{0, 0, 0};
-    Vec3 normal{0, 1, 0};
-    Vec2 uv{0, 0};
+    Vec3 Position{0, 0, 0};
+    Vec3 Normal{0, 1, 0};
+    Vec2 Uv{0, 0};
 };
 
 struct Bounds {
-    Vec3 min{0, 0, 0};
-    Vec3 max{0, 0, 0};
-    Vec3 Center() const { return (min + max) * 0.5f; }
-    Vec3 Size() const { return max - min; }
+    Vec3 Min{0, 0, 0};
+    Vec3 Max{0, 0, 0};
+    Vec3 Center() const { return (Min + Max) * 0.5f; }
+    Vec3 Size() const { return Max - Min; }
     Bounds Transformed(const Mat4& m) const;  // world box around the transformed corners
 };
 

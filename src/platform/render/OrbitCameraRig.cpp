@@ -19,7 +19,7 @@ OrbitCameraRig::Orbit OrbitCameraRig::OrbitAt(float vertical) const {
     const Orbit& low = v < 0.5f ? _orbits[BottomRig] : _orbits[MiddleRig];
     const Orbit& high = v < 0.5f ? _orbits[MiddleRig] : _orbits[TopRig];
     const float t = v < 0.5f ? v * 2 : (v - 0.5f) * 2;
-    return {Math::Lerp(low.height, high.height, t), Math::Lerp(low.radius, high.radius, t)};
+    return {Math::Lerp(low.Height, high.Height, t), Math::Lerp(low.Radius, high.Radius, t)};
 }
 
 Vec3 OrbitCameraRig::DesiredPosition() const {
@@ -27,12 +27,12 @@ Vec3 OrbitCameraRig::DesiredPosition() const {
     const Orbit o = OrbitAt(_vertical);
     // Horizontal 0 sits behind the target, looking along +Z; the angle turns clockwise from above.
     const float a = _horizontal * Math::Deg2Rad;
-    return base + Vec3(-std::sin(a) * o.radius, o.height, -std::cos(a) * o.radius);
+    return base + Vec3(-std::sin(a) * o.Radius, o.Height, -std::cos(a) * o.Radius);
 }
 
 Vec3 OrbitCameraRig::LookAtPoint() const {
     SceneNode* target = LookAt();
-    return (target ? target->Position() : Node().Position()) + Vec3(0, lookAtHeight, 0);
+    return (target ? target->Position() : Node().Position()) + Vec3(0, LookAtHeight, 0);
 }
 
 void OrbitCameraRig::Snap() {
@@ -47,7 +47,7 @@ Vec3 OrbitCameraRig::ShakeOffset() const {
     if (_shake <= 1e-4f) return Vec3(0);
     // Incommensurate frequencies so the shake never settles into a visible loop.
     const float t = _shakeTime;
-    const float k = _shake * shakeAmplitude;
+    const float k = _shake * ShakeAmplitude;
     return k * Vec3(std::sin(t * 47.0f), std::sin(t * 59.0f + 1.3f), std::sin(t * 53.0f + 2.1f));
 }
 
@@ -62,26 +62,26 @@ void OrbitCameraRig::LateFrame() {
         return;
     }
 
-    const float inputT = inputDamping > 0 ? Math::Clamp01(dt / inputDamping) : 1.0f;
+    const float inputT = InputDamping > 0 ? Math::Clamp01(dt / InputDamping) : 1.0f;
     _smoothedInput += (_input - _smoothedInput) * inputT;
     _input = Vec2(0, 0);
-    SetHorizontalValue(_horizontal + _smoothedInput.x * horizontalSpeed * dt);
-    SetVerticalValue(_vertical + (invertY ? -_smoothedInput.y : _smoothedInput.y) * verticalSpeed * dt);
+    SetHorizontalValue(_horizontal + _smoothedInput.x * HorizontalSpeed * dt);
+    SetVerticalValue(_vertical + (InvertY ? -_smoothedInput.y : _smoothedInput.y) * VerticalSpeed * dt);
 
     const Vec3 target = _follow->Position();
-    if (!_placed || followDamping <= 0) {
+    if (!_placed || FollowDamping <= 0) {
         _followPoint = target;
         _placed = true;
     } else {
-        _followPoint += (target - _followPoint) * Math::Clamp01(dt * followDamping);
+        _followPoint += (target - _followPoint) * Math::Clamp01(dt * FollowDamping);
     }
 
     const Orbit o = OrbitAt(_vertical);
     const float a = _horizontal * Math::Deg2Rad;
-    const Vec3 position = _followPoint + Vec3(-std::sin(a) * o.radius, o.height, -std::cos(a) * o.radius);
+    const Vec3 position = _followPoint + Vec3(-std::sin(a) * o.Radius, o.Height, -std::cos(a) * o.Radius);
 
     _shakeTime += dt;
-    _shake *= std::exp(-shakeDecay * dt);
+    _shake *= std::exp(-ShakeDecay * dt);
     if (_shake < 1e-4f) _shake = 0;
 
     Node().SetPosition(position + ShakeOffset());
@@ -91,9 +91,9 @@ void OrbitCameraRig::LateFrame() {
 void OrbitCameraRig::Describe(Description& d) const {
     d.Set("horizontal", _horizontal);
     d.Set("vertical", _vertical);
-    d.Set("topRadius", _orbits[TopRig].radius);
-    d.Set("middleRadius", _orbits[MiddleRig].radius);
-    d.Set("bottomRadius", _orbits[BottomRig].radius);
+    d.Set("topRadius", _orbits[TopRig].Radius);
+    d.Set("middleRadius", _orbits[MiddleRig].Radius);
+    d.Set("bottomRadius", _orbits[BottomRig].Radius);
 }
 
 }  // namespace platform

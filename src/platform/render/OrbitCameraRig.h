@@ -19,8 +19,8 @@ class SceneNode;
 class OrbitCameraRig : public Component {
 public:
     struct Orbit {
-        float height = 0;  // above the followed node
-        float radius = 1;  // horizontal distance from it
+        float Height = 0;  // above the followed node
+        float Radius = 1;  // horizontal distance from it
     };
     static constexpr int TopRig = 0;
     static constexpr int MiddleRig = 1;
@@ -60,17 +60,17 @@ public:
     void Describe(Description& d) const override;
     void LateFrame() override;
 
-    float horizontalSpeed = 180;  // degrees per second at input 1
-    float verticalSpeed = 1.5f;   // vertical value per second at input 1
+    float HorizontalSpeed = 180;  // degrees per second at input 1
+    float VerticalSpeed = 1.5f;   // vertical value per second at input 1
     // Positive y input lowers the camera (drag up to look up), as players expect by default.
-    bool invertY = true;
+    bool InvertY = true;
     // Seconds for the smoothed input to close most of the gap; 0 takes input as it is.
-    float inputDamping = 0.08f;
+    float InputDamping = 0.08f;
     // Follow lag per second toward the target (higher is tighter); 0 snaps every frame.
-    float followDamping = 0;
-    float lookAtHeight = 1;        // aim this far above the look-at node
-    float shakeDecay = 6;          // per second
-    float shakeAmplitude = 0.15f;  // metres at strength 1
+    float FollowDamping = 0;
+    float LookAtHeight = 1;        // aim this far above the look-at node
+    float ShakeDecay = 6;          // per second
+    float ShakeAmplitude = 0.15f;  // metres at strength 1
 
 private:
     Vec3 ShakeOffset() const;

@@ -13,8 +13,8 @@ public:
         : _pixels(std::move(pixels)), _pivot(pivot), _pixelsPerUnit(pixelsPerUnit) {}
 
     const PixelImage& Pixels() const { return _pixels; }
-    int Width() const { return _pixels.width; }
-    int Height() const { return _pixels.height; }
+    int Width() const { return _pixels.Width; }
+    int Height() const { return _pixels.Height; }
     Vec2 Pivot() const { return _pivot; }
     float PixelsPerUnit() const { return _pixelsPerUnit; }
     // Bilinear, no mipmaps; null without a GL context.

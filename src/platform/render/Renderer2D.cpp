@@ -19,7 +19,7 @@ namespace {
 constexpr int Cell = 64;
 
 struct CellPos {
-    int x, y;
+    int X, Y;
 };
 CellPos CellOf(BuiltinSprite s) {
     switch (s) {
@@ -112,10 +112,10 @@ void main() {
 )";
 
 struct Vertex2D {
-    Vec2 position;
-    Vec2 uv;
-    Vec4 color;
-    float slot;
+    Vec2 Position;
+    Vec2 Uv;
+    Vec4 Color;
+    float Slot;
 };
 
 constexpr std::size_t TexturesPerBatch = 4;
@@ -168,16 +168,16 @@ Vec4 SpriteAtlasImage::Region(BuiltinSprite sprite) const {
     const CellPos c = CellOf(sprite);
     const float s = static_cast<float>(Size);
     if (sprite == BuiltinSprite::White) {  // sample the middle so filtering never reaches an edge
-        float m = static_cast<float>(c.x * Cell + Cell / 2);
+        float m = static_cast<float>(c.X * Cell + Cell / 2);
         return {m / s, m / s, (m + 1) / s, (m + 1) / s};
     }
     // Half a texel in from the cell's edge: bilinear filtering at the edge would otherwise blend
     // in the neighbouring cell (the opaque white one, beside the circle), a one-pixel line along
     // the quad's side.
     const float inset = 0.5f;
-    return {(static_cast<float>(c.x * Cell) + inset) / s, (static_cast<float>(c.y * Cell) + inset) / s,
-            (static_cast<float>(c.x * Cell + Cell) - inset) / s,
-            (static_cast<float>(c.y * Cell + Cell) - inset) / s};
+    return {(static_cast<float>(c.X * Cell) + inset) / s, (static_cast<float>(c.Y * Cell) + inset) / s,
+            (static_cast<float>(c.X * Cell + Cell) - inset) / s,
+            (static_cast<float>(c.Y * Cell + Cell) - inset) / s};
 }
 
 float SpriteAtlasImage::Border(BuiltinSprite sprite) const {
@@ -186,9 +186,9 @@ float SpriteAtlasImage::Border(BuiltinSprite sprite) const {
 
 SpriteAtlasImage SpriteAtlasImage::Build() {
     SpriteAtlasImage image;
-    image.rgba.assign(static_cast<std::size_t>(Size) * Size * 4, 0);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
-        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+    image.Rgba.assign(static_cast<std::size_t>(Size) * Size * 4, 0);
+    for (std::size_t i = 0; i < image.Rgba.size(); i += 4)
+        image.Rgba[i] = image.Rgba[i + 1] = image.Rgba[i + 2] = 255;
     const BuiltinSprite all[] = {BuiltinSprite::White, BuiltinSprite::Circle, BuiltinSprite::RoundedRect,
                                  BuiltinSprite::Ring,  BuiltinSprite::Arrow,  BuiltinSprite::SoftCircle};
     for (BuiltinSprite s : all) {
@@ -201,9 +201,9 @@ SpriteAtlasImage SpriteAtlasImage::Build() {
                     for (int sx = 0; sx < 4; ++sx)
                         sum += Inside(s, static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
                                       static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f);
-                const auto px = static_cast<std::size_t>(c.x * Cell + x),
-                           py = static_cast<std::size_t>(c.y * Cell + y);
-                image.rgba[(py * Size + px) * 4 + 3] =
+                const auto px = static_cast<std::size_t>(c.X * Cell + x),
+                           py = static_cast<std::size_t>(c.Y * Cell + y);
+                image.Rgba[(py * Size + px) * 4 + 3] =
                     static_cast<std::uint8_t>(std::lround(sum / 16.0f * 255.0f));
             }
         }
@@ -212,29 +212,29 @@ SpriteAtlasImage SpriteAtlasImage::Build() {
 }
 
 void FillTriangles(const Fill& fill, FillTriangleList& out) {
-    out.count = 0;
-    const float a = Math::Clamp01(fill.amount);
+    out.Count = 0;
+    const float a = Math::Clamp01(fill.Amount);
     auto push = [&out](Vec2 p) {
-        if (out.count < FillTriangleList::Capacity) out.points[out.count++] = p;
+        if (out.Count < FillTriangleList::Capacity) out.Corners[out.Count++] = p;
     };
     auto rect = [&push](float x0, float y0, float x1, float y1) {
         for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
             push(p);
     };
-    switch (fill.method) {
+    switch (fill.Method) {
         case FillMethod::None:
             rect(0, 0, 1, 1);
             return;
         case FillMethod::Horizontal:
             if (a <= 0) return;
-            if (fill.origin == 1)
+            if (fill.Origin == 1)
                 rect(1 - a, 0, 1, 1);
             else
                 rect(0, 0, a, 1);
             return;
         case FillMethod::Vertical:
             if (a <= 0) return;
-            if (fill.origin == 1)
+            if (fill.Origin == 1)
                 rect(0, 1 - a, 1, 1);
             else
                 rect(0, 0, 1, a);
@@ -242,8 +242,8 @@ void FillTriangles(const Fill& fill, FillTriangleList& out) {
         case FillMethod::Radial360: {
             if (a <= 0) return;
             const float starts[4] = {-90, 0, 90, 180};
-            const float start = starts[std::clamp(fill.origin, 0, 3)] * Math::Deg2Rad;
-            const float sweep = a * 2 * Math::Pi * (fill.clockwise ? -1.0f : 1.0f);
+            const float start = starts[std::clamp(fill.Origin, 0, 3)] * Math::Deg2Rad;
+            const float sweep = a * 2 * Math::Pi * (fill.Clockwise ? -1.0f : 1.0f);
             // Split the sweep at the square's corners so each triangle lies against one edge. A sweep of
             // at most one turn passes at most four corners, so the list below never fills up.
             std::array<float, FillTriangleList::Capacity / 3 + 1> angles{};
@@ -282,151 +282,151 @@ std::vector<Vec2> FillTriangles(const Fill& fill) {
 }
 
 struct Renderer2D::Impl {
-    gl::ShaderProgram program;
-    gl::Handle vao, vbo;
-    gl::Texture atlasTexture;
-    SpriteAtlasImage atlas;
-    std::vector<Vertex2D> vertices;
-    std::array<unsigned int, TexturesPerBatch> textures{};
-    std::size_t textureCount = 0;
-    float currentSlot = 0;
-    Vec2 screen{1, 1};
-    bool inFrame = false;
-    std::size_t batches = 0;
-    bool reportedOutsideFrame = false;
-    SpriteResolver resolver;
-    std::set<std::string, std::less<>> reportedSheets;
+    gl::ShaderProgram Program;
+    gl::Handle Vao, Vbo;
+    gl::Texture AtlasTexture;
+    SpriteAtlasImage Atlas;
+    std::vector<Vertex2D> Vertices;
+    std::array<unsigned int, TexturesPerBatch> Textures{};
+    std::size_t TextureCount = 0;
+    float CurrentSlot = 0;
+    Vec2 Screen{1, 1};
+    bool InFrame = false;
+    std::size_t Batches = 0;
+    bool ReportedOutsideFrame = false;
+    SpriteResolver Resolver;
+    std::set<std::string, std::less<>> ReportedSheets;
     struct SheetTexture {
-        std::uint64_t generation = 0;
-        gl::Texture texture;
+        std::uint64_t Generation = 0;
+        gl::Texture Texture;
     };
-    std::map<std::string, SheetTexture, std::less<>> sheetTextures;
+    std::map<std::string, SheetTexture, std::less<>> SheetTextures;
 
     // A registered pixel sheet, uploaded on first use (and again after it is replaced).
     bool ResolveSheet(std::string_view sheet, int index, SpriteRef& out) {
         const SpriteSheetImage* image = SpriteSheets::Find(sheet);
         if (!image) return false;
         const std::uint64_t generation = SpriteSheets::Generation(sheet);
-        auto it = sheetTextures.find(sheet);
-        if (it == sheetTextures.end()) it = sheetTextures.emplace(std::string(sheet), SheetTexture{}).first;
-        if (it->second.generation != generation) {
+        auto it = SheetTextures.find(sheet);
+        if (it == SheetTextures.end()) it = SheetTextures.emplace(std::string(sheet), SheetTexture{}).first;
+        if (it->second.Generation != generation) {
             gl::TextureDef def;
-            def.width = image->width;
-            def.height = image->height;
-            def.mipmaps = true;
-            def.pixels = image->rgba.data();
-            it->second.texture = gl::Texture(def);
-            it->second.generation = generation;
+            def.Width = image->Width;
+            def.Height = image->Height;
+            def.Mipmaps = true;
+            def.Pixels = image->Rgba.data();
+            it->second.Texture = gl::Texture(def);
+            it->second.Generation = generation;
         }
-        if (!it->second.texture.Valid() || !image->Region(index, out.uv)) return false;
-        out.texture = &it->second.texture;
+        if (!it->second.Texture.Valid() || !image->Region(index, out.Uv)) return false;
+        out.Texture = &it->second.Texture;
         return true;
     }
 
     void Flush() {
-        if (vertices.empty() || !program.Valid()) {
-            vertices.clear();
-            textureCount = 0;
+        if (Vertices.empty() || !Program.Valid()) {
+            Vertices.clear();
+            TextureCount = 0;
             return;
         }
-        program.Use();
-        program.Set("uScreen", screen);
+        Program.Use();
+        Program.Set("uScreen", Screen);
         static constexpr const char* samplers[TexturesPerBatch] = {"uTexture0", "uTexture1", "uTexture2",
                                                                    "uTexture3"};
         for (std::size_t i = 0; i < TexturesPerBatch; ++i) {
-            program.Set(samplers[i], static_cast<int>(i));
+            Program.Set(samplers[i], static_cast<int>(i));
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-            glBindTexture(GL_TEXTURE_2D, i < textureCount ? textures[i] : textures[0]);
+            glBindTexture(GL_TEXTURE_2D, i < TextureCount ? Textures[i] : Textures[0]);
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(vao.Name());
-        glBindBuffer(GL_ARRAY_BUFFER, vbo.Name());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex2D)),
-                     vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glBindVertexArray(Vao.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, Vbo.Name());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(Vertex2D)),
+                     Vertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(Vertices.size()));
         glBindVertexArray(0);
-        vertices.clear();
-        textureCount = 0;
-        ++batches;
+        Vertices.clear();
+        TextureCount = 0;
+        ++Batches;
     }
 
     // Picks the batch's slot for a texture; a fifth texture starts a new batch.
     void UseTexture(unsigned int name) {
-        for (std::size_t i = 0; i < textureCount; ++i)
-            if (textures[i] == name) {
-                currentSlot = static_cast<float>(i);
+        for (std::size_t i = 0; i < TextureCount; ++i)
+            if (Textures[i] == name) {
+                CurrentSlot = static_cast<float>(i);
                 return;
             }
-        if (textureCount == TexturesPerBatch) Flush();
-        textures[textureCount] = name;
-        currentSlot = static_cast<float>(textureCount);
-        ++textureCount;
+        if (TextureCount == TexturesPerBatch) Flush();
+        Textures[TextureCount] = name;
+        CurrentSlot = static_cast<float>(TextureCount);
+        ++TextureCount;
     }
 
     // Pushes triangles given in the rect's unit square, mapping uv across `uv` and rotating about the pivot.
     void Push(std::span<const Vec2> unit, const ImageDraw& d, const Vec4& uv) {
-        const Vec2 origin{d.rect.x, d.rect.y}, size{d.rect.width, d.rect.height};
-        const Vec2 pivot = origin + size * d.pivot;
-        const float c = std::cos(d.rotation * Math::Deg2Rad), s = std::sin(d.rotation * Math::Deg2Rad);
-        const Vec4 color{d.color.r, d.color.g, d.color.b, d.color.a};
+        const Vec2 origin{d.Rect.X, d.Rect.Y}, size{d.Rect.Width, d.Rect.Height};
+        const Vec2 pivot = origin + size * d.Pivot;
+        const float c = std::cos(d.Rotation * Math::Deg2Rad), s = std::sin(d.Rotation * Math::Deg2Rad);
+        const Vec4 color{d.Color.R, d.Color.G, d.Color.B, d.Color.A};
         for (const Vec2& p : unit) {
             Vec2 local = origin + size * p - pivot;
             Vec2 pos = pivot + Vec2(local.x * c - local.y * s, local.x * s + local.y * c);
-            vertices.push_back(
-                {pos, {uv.x + (uv.z - uv.x) * p.x, uv.y + (uv.w - uv.y) * p.y}, color, currentSlot});
+            Vertices.push_back(
+                {pos, {uv.x + (uv.z - uv.x) * p.x, uv.y + (uv.w - uv.y) * p.y}, color, CurrentSlot});
         }
     }
 };
 
 Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
-    _impl->atlas = SpriteAtlasImage::Build();
+    _impl->Atlas = SpriteAtlasImage::Build();
     if (!gl::ContextAlive()) {
         Log::Error("Renderer2D created without a GL context; the UI will not be drawn");
         return;
     }
-    _impl->program = gl::ShaderProgram("sprite", SpriteVertex, SpriteFragment);
-    _impl->atlasTexture = gl::Texture(gl::TextureDef{.width = SpriteAtlasImage::Size,
-                                                     .height = SpriteAtlasImage::Size,
-                                                     .pixels = _impl->atlas.rgba.data()});
-    _impl->vao = gl::Make(gl::ObjectKind::VertexArray);
-    _impl->vbo = gl::Make(gl::ObjectKind::Buffer);
-    glBindVertexArray(_impl->vao.Name());
-    glBindBuffer(GL_ARRAY_BUFFER, _impl->vbo.Name());
+    _impl->Program = gl::ShaderProgram("sprite", SpriteVertex, SpriteFragment);
+    _impl->AtlasTexture = gl::Texture(gl::TextureDef{.Width = SpriteAtlasImage::Size,
+                                                     .Height = SpriteAtlasImage::Size,
+                                                     .Pixels = _impl->Atlas.Rgba.data()});
+    _impl->Vao = gl::Make(gl::ObjectKind::VertexArray);
+    _impl->Vbo = gl::Make(gl::ObjectKind::Buffer);
+    glBindVertexArray(_impl->Vao.Name());
+    glBindBuffer(GL_ARRAY_BUFFER, _impl->Vbo.Name());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, Position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, Uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, Color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, slot)));
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, Slot)));
     glBindVertexArray(0);
 }
 
 Renderer2D::~Renderer2D() = default;
 
 bool Renderer2D::Valid() const {
-    return _impl->program.Valid();
+    return _impl->Program.Valid();
 }
 Vec2 Renderer2D::ScreenSize() const {
-    return _impl->screen;
+    return _impl->Screen;
 }
 std::size_t Renderer2D::BatchesLastFrame() const {
-    return _impl->batches;
+    return _impl->Batches;
 }
 
 void Renderer2D::Begin(Vec2 screenSize) {
-    _impl->screen = glm::max(screenSize, Vec2(1, 1));
-    _impl->inFrame = true;
-    _impl->batches = 0;
-    _impl->vertices.clear();
-    _impl->textureCount = 0;
+    _impl->Screen = glm::max(screenSize, Vec2(1, 1));
+    _impl->InFrame = true;
+    _impl->Batches = 0;
+    _impl->Vertices.clear();
+    _impl->TextureCount = 0;
     if (!Valid()) return;
-    glViewport(0, 0, static_cast<GLsizei>(_impl->screen.x), static_cast<GLsizei>(_impl->screen.y));
+    glViewport(0, 0, static_cast<GLsizei>(_impl->Screen.x), static_cast<GLsizei>(_impl->Screen.y));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -434,29 +434,29 @@ void Renderer2D::Begin(Vec2 screenSize) {
 }
 
 void Renderer2D::End() {
-    if (!_impl->inFrame) return;
+    if (!_impl->InFrame) return;
     _impl->Flush();
-    _impl->inFrame = false;
+    _impl->InFrame = false;
     if (Valid()) glDisable(GL_BLEND);
 }
 
 void Renderer2D::Draw(const ImageDraw& d) {
-    if (!_impl->inFrame) {
-        if (!_impl->reportedOutsideFrame) Log::Error("Renderer2D::Draw outside Begin/End; ignored");
-        _impl->reportedOutsideFrame = true;
+    if (!_impl->InFrame) {
+        if (!_impl->ReportedOutsideFrame) Log::Error("Renderer2D::Draw outside Begin/End; ignored");
+        _impl->ReportedOutsideFrame = true;
         return;
     }
-    if (!Valid() || d.color.a <= 0 || d.rect.width == 0 || d.rect.height == 0) return;
-    const bool builtin = d.texture == nullptr;
-    if (!builtin && !d.texture->Valid()) return;
-    _impl->UseTexture(builtin ? _impl->atlasTexture.Name() : d.texture->Name());
-    const Vec4 uv = builtin ? _impl->atlas.Region(d.sprite) : d.uv;
-    if (builtin && d.sliceBorder > 0 && _impl->atlas.Border(d.sprite) > 0) {
+    if (!Valid() || d.Color.A <= 0 || d.Rect.Width == 0 || d.Rect.Height == 0) return;
+    const bool builtin = d.Texture == nullptr;
+    if (!builtin && !d.Texture->Valid()) return;
+    _impl->UseTexture(builtin ? _impl->AtlasTexture.Name() : d.Texture->Name());
+    const Vec4 uv = builtin ? _impl->Atlas.Region(d.Sprite) : d.Uv;
+    if (builtin && d.SliceBorder > 0 && _impl->Atlas.Border(d.Sprite) > 0) {
         // Nine-slice: corners keep their size on screen, edges and centre stretch.
-        const float bx = std::min(d.sliceBorder, std::fabs(d.rect.width) * 0.5f) / d.rect.width;
-        const float by = std::min(d.sliceBorder, std::fabs(d.rect.height) * 0.5f) / d.rect.height;
+        const float bx = std::min(d.SliceBorder, std::fabs(d.Rect.Width) * 0.5f) / d.Rect.Width;
+        const float by = std::min(d.SliceBorder, std::fabs(d.Rect.Height) * 0.5f) / d.Rect.Height;
         const float bu =
-            _impl->atlas.Border(d.sprite) / static_cast<float>(SpriteAtlasImage::Size) / (uv.z - uv.x);
+            _impl->Atlas.Border(d.Sprite) / static_cast<float>(SpriteAtlasImage::Size) / (uv.z - uv.x);
         const float xs[4] = {0, bx, 1 - bx, 1}, us[4] = {0, bu, 1 - bu, 1};
         const float ys[4] = {0, by, 1 - by, 1}, vs[4] = {0, bu, 1 - bu, 1};
         for (int j = 0; j < 3; ++j) {
@@ -466,34 +466,34 @@ void Renderer2D::Draw(const ImageDraw& d) {
                 const Vec2 t0{us[i], vs[j]}, t1{us[i + 1], vs[j + 1]};
                 const Vec2 pos[6] = {p0, {p1.x, p0.y}, p1, p0, p1, {p0.x, p1.y}};
                 const Vec2 tex[6] = {t0, {t1.x, t0.y}, t1, t0, t1, {t0.x, t1.y}};
-                const std::size_t first = _impl->vertices.size();
+                const std::size_t first = _impl->Vertices.size();
                 _impl->Push(pos, d, uv);
                 for (int k = 0; k < 6; ++k) {
-                    auto& v = _impl->vertices[first + static_cast<std::size_t>(k)];
-                    v.uv = {uv.x + (uv.z - uv.x) * tex[k].x, uv.y + (uv.w - uv.y) * tex[k].y};
+                    auto& v = _impl->Vertices[first + static_cast<std::size_t>(k)];
+                    v.Uv = {uv.x + (uv.z - uv.x) * tex[k].x, uv.y + (uv.w - uv.y) * tex[k].y};
                 }
             }
         }
         return;
     }
     FillTriangleList triangles;
-    FillTriangles(d.fill, triangles);
+    FillTriangles(d.Fill, triangles);
     _impl->Push(triangles.Points(), d, uv);
 }
 
 void Renderer2D::DrawRect(const ScreenRect& rect, Color color) {
     ImageDraw d;
-    d.rect = rect;
-    d.color = color;
+    d.Rect = rect;
+    d.Color = color;
     Draw(d);
 }
 
 void Renderer2D::DrawSprite(const ScreenRect& rect, BuiltinSprite sprite, Color color, const Fill& fill) {
     ImageDraw d;
-    d.rect = rect;
-    d.sprite = sprite;
-    d.color = color;
-    d.fill = fill;
+    d.Rect = rect;
+    d.Sprite = sprite;
+    d.Color = color;
+    d.Fill = fill;
     Draw(d);
 }
 
@@ -520,61 +520,61 @@ void Renderer2D::DrawGlyph(const Font& font, char32_t cp, Vec2 pen, float size, 
     const Glyph* g = font.Find(cp);
     if (!g) g = font.Find(0xFFFD);
     if (atlas && g) {
-        if (g->size.x <= 0 || g->size.y <= 0) return;
+        if (g->Size.x <= 0 || g->Size.y <= 0) return;
         ImageDraw d;
-        d.rect = {pen.x + g->offset.x * scale, pen.y + g->offset.y * scale, g->size.x * scale,
-                  g->size.y * scale};
-        d.texture = atlas;
-        d.uv = g->uv;
-        d.color = color;
+        d.Rect = {pen.x + g->Offset.x * scale, pen.y + g->Offset.y * scale, g->Size.x * scale,
+                  g->Size.y * scale};
+        d.Texture = atlas;
+        d.Uv = g->Uv;
+        d.Color = color;
         Draw(d);
         return;
     }
     // No usable font: a box per character keeps the layout readable.
     const float advance = font.Advance(cp, size);
     Color box = color;
-    box.a *= 0.6f;
+    box.A *= 0.6f;
     DrawRect({pen.x + advance * 0.15f, pen.y, advance * 0.7f, font.Ascent(size) * 0.85f}, box);
 }
 
 void Renderer2D::SetSpriteResolver(SpriteResolver resolver) {
-    _impl->resolver = std::move(resolver);
+    _impl->Resolver = std::move(resolver);
 }
 
 void Renderer2D::DrawList(const UiDrawList& list, const Font& font) {
     for (const UiDrawItem& item : list) {
-        switch (item.kind) {
+        switch (item.Kind) {
             case UiDrawItem::Kind::Glyph:
-                DrawGlyph(font, item.codepoint, item.baseline, item.fontSize, item.color);
+                DrawGlyph(font, item.Codepoint, item.Baseline, item.FontSize, item.Color);
                 break;
             case UiDrawItem::Kind::Rect:
             case UiDrawItem::Kind::Sprite: {
                 ImageDraw d;
-                d.rect = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
-                d.color = item.color;
-                d.fill = {static_cast<FillMethod>(item.fillMethod), item.fillAmount, item.fillOrigin,
-                          item.fillClockwise};
-                if (item.kind == UiDrawItem::Kind::Sprite) {
+                d.Rect = {item.Rect.X, item.Rect.Y, item.Rect.Width, item.Rect.Height};
+                d.Color = item.Color;
+                d.Fill = {static_cast<FillMethod>(item.FillMethod), item.FillAmount, item.FillOrigin,
+                          item.FillClockwise};
+                if (item.Kind == UiDrawItem::Kind::Sprite) {
                     SpriteRef ref;
                     BuiltinSprite builtin;
-                    if (BuiltinSpriteByName(item.sheet, builtin)) {
-                        ref.sprite = builtin;
+                    if (BuiltinSpriteByName(item.Sheet, builtin)) {
+                        ref.Sprite = builtin;
                         // Rounded panels keep round corners at any size.
                         if (builtin == BuiltinSprite::RoundedRect)
-                            ref.sliceBorder =
-                                std::min(std::fabs(item.rect.width), std::fabs(item.rect.height)) * 0.3f;
-                    } else if (!_impl->ResolveSheet(item.sheet, item.sprite, ref) &&
-                               !(_impl->resolver && _impl->resolver(item.sheet, item.sprite, ref))) {
-                        if (_impl->reportedSheets.insert(std::string(item.sheet)).second)
+                            ref.SliceBorder =
+                                std::min(std::fabs(item.Rect.Width), std::fabs(item.Rect.Height)) * 0.3f;
+                    } else if (!_impl->ResolveSheet(item.Sheet, item.Sprite, ref) &&
+                               !(_impl->Resolver && _impl->Resolver(item.Sheet, item.Sprite, ref))) {
+                        if (_impl->ReportedSheets.insert(std::string(item.Sheet)).second)
                             Log::Warning(
                                 "Sprite sheet '{}' is not loaded; its sprites are drawn as plain rects",
-                                item.sheet);
+                                item.Sheet);
                         ref = SpriteRef{};
                     }
-                    d.texture = ref.texture;
-                    d.sprite = ref.sprite;
-                    d.uv = ref.uv;
-                    d.sliceBorder = ref.sliceBorder;
+                    d.Texture = ref.Texture;
+                    d.Sprite = ref.Sprite;
+                    d.Uv = ref.Uv;
+                    d.SliceBorder = ref.SliceBorder;
                 }
                 Draw(d);
                 break;

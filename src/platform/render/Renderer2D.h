@@ -24,8 +24,8 @@ namespace platform {
 class Font;
 
 struct ScreenRect {
-    float x = 0, y = 0;  // bottom-left corner, pixels
-    float width = 0, height = 0;
+    float X = 0, Y = 0;  // bottom-left corner, pixels
+    float Width = 0, Height = 0;
 };
 
 enum class BuiltinSprite { White, Circle, RoundedRect, Ring, Arrow, SoftCircle };
@@ -34,31 +34,31 @@ enum class BuiltinSprite { White, Circle, RoundedRect, Ring, Arrow, SoftCircle }
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 struct Fill {
-    FillMethod method = FillMethod::None;
-    float amount = 1;  // 0..1
+    FillMethod Method = FillMethod::None;
+    float Amount = 1;  // 0..1
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
-    int origin = 0;
-    bool clockwise = true;  // Radial360 only
+    int Origin = 0;
+    bool Clockwise = true;  // Radial360 only
 };
 
 struct ImageDraw {
-    ScreenRect rect;
-    const gl::Texture* texture = nullptr;  // null: the built-in sprite below
-    BuiltinSprite sprite = BuiltinSprite::White;
-    Vec4 uv{0, 0, 1, 1};  // u0, v0 (bottom), u1, v1 (top) of texture; ignored for built-in sprites
-    Color color{1, 1, 1, 1};
-    Fill fill;
-    float rotation = 0;      // degrees, counter-clockwise
-    Vec2 pivot{0.5f, 0.5f};  // of the rect, 0..1
-    float sliceBorder = 0;   // pixels on screen; > 0 nine-slices built-in sprites (fill is then ignored)
+    ScreenRect Rect;
+    const gl::Texture* Texture = nullptr;  // null: the built-in sprite below
+    BuiltinSprite Sprite = BuiltinSprite::White;
+    Vec4 Uv{0, 0, 1, 1};  // u0, v0 (bottom), u1, v1 (top) of texture; ignored for built-in sprites
+    platform::Color Color{1, 1, 1, 1};
+    platform::Fill Fill;
+    float Rotation = 0;      // degrees, counter-clockwise
+    Vec2 Pivot{0.5f, 0.5f};  // of the rect, 0..1
+    float SliceBorder = 0;   // pixels on screen; > 0 nine-slices built-in sprites (fill is then ignored)
 };
 
 // Where a sprite of a named sheet lives: a texture region, or a built-in sprite.
 struct SpriteRef {
-    const gl::Texture* texture = nullptr;  // null: `sprite`
-    BuiltinSprite sprite = BuiltinSprite::White;
-    Vec4 uv{0, 0, 1, 1};
-    float sliceBorder = 0;
+    const gl::Texture* Texture = nullptr;  // null: `sprite`
+    BuiltinSprite Sprite = BuiltinSprite::White;
+    Vec4 Uv{0, 0, 1, 1};
+    float SliceBorder = 0;
 };
 // Finds icon `index` of sheet `sheet`; false when unknown.
 using SpriteResolver = std::function<bool(std::string_view sheet, int index, SpriteRef& out)>;
@@ -70,10 +70,10 @@ bool BuiltinSpriteByName(std::string_view name, BuiltinSprite& out);
 // Pixels of the built-in sprite atlas, made without GL so it can be checked on its own.
 struct SpriteAtlasImage {
     static constexpr int Size = 256;
-    std::vector<std::uint8_t> rgba;            // Size × Size, row 0 at v = 0
+    std::vector<std::uint8_t> Rgba;            // Size × Size, row 0 at v = 0
     Vec4 Region(BuiltinSprite sprite) const;   // u0, v0, u1, v1
     float Border(BuiltinSprite sprite) const;  // corner size in atlas pixels, for nine-slicing
-    std::uint8_t Alpha(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * Size + x) * 4 + 3]; }
+    std::uint8_t Alpha(int x, int y) const { return Rgba[(static_cast<std::size_t>(y) * Size + x) * 4 + 3]; }
     static SpriteAtlasImage Build();
 };
 
@@ -82,9 +82,9 @@ struct SpriteAtlasImage {
 struct FillTriangleList {
     // A radial sweep splits at no more than the square's four corners: five triangles.
     static constexpr std::size_t Capacity = 15;
-    std::array<Vec2, Capacity> points{};
-    std::size_t count = 0;
-    std::span<const Vec2> Points() const { return {points.data(), count}; }
+    std::array<Vec2, Capacity> Corners{};
+    std::size_t Count = 0;
+    std::span<const Vec2> Points() const { return {Corners.data(), Count}; }
 };
 void FillTriangles(const Fill& fill, FillTriangleList& out);
 std::vector<Vec2> FillTriangles(const Fill& fill);

@@ -168,160 +168,160 @@ void main() {
 )";
 
 struct GpuMesh {
-    gl::Handle vao;
-    gl::Handle vbo;
-    gl::Handle ibo;
-    GLsizei count = 0;
+    gl::Handle Vao;
+    gl::Handle Vbo;
+    gl::Handle Ibo;
+    GLsizei Count = 0;
 };
 
 // What the shaders read per instance, laid out as the attributes above.
 struct Instance {
-    Mat4 model;
-    glm::mat3 normalMatrix;
-    Vec4 color;
-    Vec4 emission;
-    Vec3 surface;
+    Mat4 Model;
+    glm::mat3 NormalMatrix;
+    Vec4 Color;
+    Vec4 Emission;
+    Vec3 Surface;
 };
 
 struct DrawItem {
-    const Mesh* mesh;
-    Mat4 model;
-    Material material;
-    DrawOptions options;
-    Bounds worldBounds;
-    float depth;
-    bool mirrored;
-    bool transparent;
-    bool fading;
-    const Mesh* shadowMesh;  // null: casts no shadow
+    const platform::Mesh* Mesh;
+    Mat4 Model;
+    platform::Material Material;
+    DrawOptions Options;
+    Bounds WorldBounds;
+    float Depth;
+    bool Mirrored;
+    bool Transparent;
+    bool Fading;
+    const platform::Mesh* ShadowMesh;  // null: casts no shadow
 };
 
 // One instanced draw: `count` instances from `first` in the instance buffer.
 struct Run {
-    const Mesh* mesh;
-    std::size_t first;
-    std::size_t count;
-    bool mirrored;
+    const platform::Mesh* Mesh;
+    std::size_t First;
+    std::size_t Count;
+    bool Mirrored;
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.mirrored == b.mirrored && a.fading == b.fading;
+    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading;
 }
 }  // namespace
 
 struct Renderer3D::Impl {
-    gl::ShaderProgram lit;
-    gl::ShaderProgram litFading;
-    gl::ShaderProgram depth;
-    gl::ShaderProgram blob;
-    RenderEnvironment environment;
-    std::unordered_map<std::uint64_t, GpuMesh> meshes;
-    gl::Handle instanceBuffer;
-    std::size_t instanceCapacity = 0;
-    gl::Handle shadowTexture;
-    gl::Handle shadowFramebuffer;
-    bool shadowSupported = false;
+    gl::ShaderProgram Lit;
+    gl::ShaderProgram LitFading;
+    gl::ShaderProgram Depth;
+    gl::ShaderProgram Blob;
+    RenderEnvironment Environment;
+    std::unordered_map<std::uint64_t, GpuMesh> Meshes;
+    gl::Handle InstanceBuffer;
+    std::size_t InstanceCapacity = 0;
+    gl::Handle ShadowTexture;
+    gl::Handle ShadowFramebuffer;
+    bool ShadowSupported = false;
     // Reused every frame.
-    std::vector<DrawItem> items;
-    std::vector<const DrawItem*> order;
-    std::vector<Instance> instances;
-    std::vector<Run> litRuns, fadingRuns, shadowRuns, transparentRuns;
-    CameraView view;
-    Color clear;
-    ClearMode clearMode = ClearMode::SolidColor;
-    bool inFrame = false;
-    bool reportedOutsideFrame = false;
-    std::size_t drawCalls = 0;
-    std::size_t shadowDrawCalls = 0;
-    Mesh blobQuad = Mesh::Plane(1.0f, 1);
+    std::vector<DrawItem> Items;
+    std::vector<const DrawItem*> Order;
+    std::vector<Instance> Instances;
+    std::vector<Run> LitRuns, FadingRuns, ShadowRuns, TransparentRuns;
+    CameraView View;
+    Color Clear;
+    platform::ClearMode ClearMode = ClearMode::SolidColor;
+    bool InFrame = false;
+    bool ReportedOutsideFrame = false;
+    std::size_t DrawCalls = 0;
+    std::size_t ShadowDrawCalls = 0;
+    Mesh BlobQuad = Mesh::Plane(1.0f, 1);
     // This frame's shadow region and the light's matrix for it.
-    Vec3 shadowFocus{0, 0, 0};
-    float shadowRadius = 0;
-    Mat4 lightViewProjection{1.0f};
-    Vec3 lightDirection{0, -1, 0};
-    float lowDetailRatio = 0.05f;  // world size per unit of depth below which the coarse mesh is used
+    Vec3 ShadowFocus{0, 0, 0};
+    float ShadowRadius = 0;
+    Mat4 LightViewProjection{1.0f};
+    Vec3 LightDirection{0, -1, 0};
+    float LowDetailRatio = 0.05f;  // world size per unit of depth below which the coarse mesh is used
 
-    bool ShadowsOn() const { return environment.shadowMap && shadowSupported && depth.Valid(); }
+    bool ShadowsOn() const { return Environment.ShadowMap && ShadowSupported && Depth.Valid(); }
 
     const GpuMesh& Upload(const Mesh& mesh) {
-        auto it = meshes.find(mesh.Id());
-        if (it != meshes.end()) return it->second;
+        auto it = Meshes.find(mesh.Id());
+        if (it != Meshes.end()) return it->second;
         GpuMesh g;
-        g.vao = gl::Make(gl::ObjectKind::VertexArray);
-        g.vbo = gl::Make(gl::ObjectKind::Buffer);
-        g.ibo = gl::Make(gl::ObjectKind::Buffer);
-        glBindVertexArray(g.vao.Name());
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Name());
+        g.Vao = gl::Make(gl::ObjectKind::VertexArray);
+        g.Vbo = gl::Make(gl::ObjectKind::Buffer);
+        g.Ibo = gl::Make(gl::ObjectKind::Buffer);
+        glBindVertexArray(g.Vao.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo.Name());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)),
                      mesh.Vertices().data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Name());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo.Name());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                      mesh.Indices().data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+                              reinterpret_cast<const void*>(offsetof(Vertex, Position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+                              reinterpret_cast<const void*>(offsetof(Vertex, Normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+                              reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
         for (GLuint i = ModelLocation; i <= SurfaceLocation; ++i) {
             glEnableVertexAttribArray(i);
             glVertexAttribDivisor(i, 1);
         }
         glBindVertexArray(0);
-        g.count = static_cast<GLsizei>(mesh.Indices().size());
-        return meshes.emplace(mesh.Id(), std::move(g)).first->second;
+        g.Count = static_cast<GLsizei>(mesh.Indices().size());
+        return Meshes.emplace(mesh.Id(), std::move(g)).first->second;
     }
 
     // Points the bound mesh's instance attributes at `first` in the instance buffer. GL 3.3 has no
     // base instance, so each run re-points them.
     void PointInstances(std::size_t first) const {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
         const std::size_t base = first * sizeof(Instance);
         auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
         constexpr GLsizei stride = sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(ModelLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, model) + c * sizeof(Vec4)));
+                                  at(offsetof(Instance, Model) + c * sizeof(Vec4)));
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(NormalMatrixLocation + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, normalMatrix) + c * sizeof(Vec3)));
-        glVertexAttribPointer(ColorLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+                                  at(offsetof(Instance, NormalMatrix) + c * sizeof(Vec3)));
+        glVertexAttribPointer(ColorLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Color)));
         glVertexAttribPointer(EmissionLocation, 4, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, emission)));
+                              at(offsetof(Instance, Emission)));
         glVertexAttribPointer(SurfaceLocation, 3, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, surface)));
+                              at(offsetof(Instance, Surface)));
     }
 
     void DrawRun(const Run& run, std::size_t& counter) {
-        const GpuMesh& g = Upload(*run.mesh);
-        glBindVertexArray(g.vao.Name());
-        PointInstances(run.first);
-        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(run.count));
+        const GpuMesh& g = Upload(*run.Mesh);
+        glBindVertexArray(g.Vao.Name());
+        PointInstances(run.First);
+        glDrawElementsInstanced(GL_TRIANGLES, g.Count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.Count));
         ++counter;
     }
 
     static Instance MakeInstance(const DrawItem& item) {
         Instance in;
-        in.model = item.model;
-        in.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        const Color c = item.material.FinalColor();
-        in.color = {c.r, c.g, c.b, c.a};
-        const Color& e = item.material.emission;
-        in.emission = {e.r, e.g, e.b, item.material.unlit ? 1.0f : 0.0f};
-        in.surface = {Math::Clamp01(item.material.smoothness), Math::Clamp01(item.material.specular),
-                      Math::Clamp01(item.options.fade)};
+        in.Model = item.Model;
+        in.NormalMatrix = glm::transpose(glm::inverse(glm::mat3(item.Model)));
+        const Color c = item.Material.FinalColor();
+        in.Color = {c.R, c.G, c.B, c.A};
+        const Color& e = item.Material.Emission;
+        in.Emission = {e.R, e.G, e.B, item.Material.Unlit ? 1.0f : 0.0f};
+        in.Surface = {Math::Clamp01(item.Material.Smoothness), Math::Clamp01(item.Material.Specular),
+                      Math::Clamp01(item.Options.Fade)};
         return in;
     }
 
     void EnsureShadowMap() {
-        if (shadowTexture || !gl::ContextAlive()) return;
-        shadowTexture = gl::Make(gl::ObjectKind::Texture);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture.Name());
+        if (ShadowTexture || !gl::ContextAlive()) return;
+        ShadowTexture = gl::Make(gl::ObjectKind::Texture);
+        glBindTexture(GL_TEXTURE_2D, ShadowTexture.Name());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -330,15 +330,15 @@ struct Renderer3D::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        shadowFramebuffer = gl::Make(gl::ObjectKind::Framebuffer);
+        ShadowFramebuffer = gl::Make(gl::ObjectKind::Framebuffer);
         GLint previous = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Name());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture.Name(), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowTexture.Name(), 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        shadowSupported = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (!shadowSupported)
+        ShadowSupported = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ShadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
@@ -346,32 +346,32 @@ struct Renderer3D::Impl {
     // The region around what the camera looks at, and the sun's orthographic view of it. The
     // centre moves in whole shadow-map texels so shadow edges do not crawl as the camera moves.
     void PlaceShadow() {
-        const RenderEnvironment& env = environment;
-        lightDirection =
-            glm::length(env.light.direction) > 1e-6f ? glm::normalize(env.light.direction) : Vec3(0, -1, 0);
-        shadowRadius = std::max(env.shadowDistance * 0.5f, 1.0f);
-        Vec3 forward = view.Forward();
+        const RenderEnvironment& env = Environment;
+        LightDirection =
+            glm::length(env.Light.Direction) > 1e-6f ? glm::normalize(env.Light.Direction) : Vec3(0, -1, 0);
+        ShadowRadius = std::max(env.ShadowDistance * 0.5f, 1.0f);
+        Vec3 forward = View.Forward();
         forward.y = 0;
         forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec3(0, 0, 1);
-        Vec3 focus = view.Position() + forward * (shadowRadius * 0.6f);
-        focus.y = std::min(view.Position().y, std::max(focus.y - 8.0f, 0.0f));
-        const Vec3 up = std::fabs(lightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        Vec3 focus = View.Position() + forward * (ShadowRadius * 0.6f);
+        focus.y = std::min(View.Position().y, std::max(focus.y - 8.0f, 0.0f));
+        const Vec3 up = std::fabs(LightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const float back = 150;
-        Mat4 lightView = glm::lookAt(focus - lightDirection * back, focus, up);
-        const float texel = 2 * shadowRadius / ShadowMapSize;
+        Mat4 lightView = glm::lookAt(focus - LightDirection * back, focus, up);
+        const float texel = 2 * ShadowRadius / ShadowMapSize;
         Vec4 centre = lightView * Vec4(focus, 1);
         const Vec2 snapped{std::floor(centre.x / texel) * texel, std::floor(centre.y / texel) * texel};
         lightView = glm::translate(Mat4(1.0f), Vec3(Vec2(centre) - snapped, 0)) * lightView;
         const Mat4 projection =
-            glm::ortho(-shadowRadius, shadowRadius, -shadowRadius, shadowRadius, 1.0f, back + 150.0f);
-        lightViewProjection = projection * lightView;
-        shadowFocus = focus;
+            glm::ortho(-ShadowRadius, ShadowRadius, -ShadowRadius, ShadowRadius, 1.0f, back + 150.0f);
+        LightViewProjection = projection * lightView;
+        ShadowFocus = focus;
     }
 
     void DrawShadowPass() {
         GLint previous = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.Name());
+        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -381,9 +381,9 @@ struct Renderer3D::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        depth.Use();
-        depth.Set("uLightViewProjection", lightViewProjection);
-        for (const Run& run : shadowRuns) DrawRun(run, shadowDrawCalls);
+        Depth.Use();
+        Depth.Set("uLightViewProjection", LightViewProjection);
+        for (const Run& run : ShadowRuns) DrawRun(run, ShadowDrawCalls);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -391,50 +391,50 @@ struct Renderer3D::Impl {
 
     // The top of the highest submitted solid under the blob caster's centre; false if none.
     bool GroundBelow(const DrawItem& caster, float& groundY) const {
-        const Vec3 c = caster.worldBounds.Center();
-        const float bottom = caster.worldBounds.min.y + 0.05f;
+        const Vec3 c = caster.WorldBounds.Center();
+        const float bottom = caster.WorldBounds.Min.y + 0.05f;
         bool found = false;
-        for (const DrawItem& other : items) {
-            if (&other == &caster || other.options.castsBlob || other.transparent || other.options.shadowOnly)
+        for (const DrawItem& other : Items) {
+            if (&other == &caster || other.Options.CastsBlob || other.Transparent || other.Options.ShadowOnly)
                 continue;
-            const Bounds& b = other.worldBounds;
-            if (c.x < b.min.x || c.x > b.max.x || c.z < b.min.z || c.z > b.max.z) continue;
-            if (b.max.y > bottom) continue;
-            if (!found || b.max.y > groundY) groundY = b.max.y;
+            const Bounds& b = other.WorldBounds;
+            if (c.x < b.Min.x || c.x > b.Max.x || c.z < b.Min.z || c.z > b.Max.z) continue;
+            if (b.Max.y > bottom) continue;
+            if (!found || b.Max.y > groundY) groundY = b.Max.y;
             found = true;
         }
         return found;
     }
 
     void DrawBlobs() {
-        if (!environment.blobShadows || !blob.Valid()) return;
-        blob.Use();
-        blob.Set("uViewProjection", view.ViewProjection());
-        const GpuMesh& g = Upload(blobQuad);
-        glBindVertexArray(g.vao.Name());
+        if (!Environment.BlobShadows || !Blob.Valid()) return;
+        Blob.Use();
+        Blob.Set("uViewProjection", View.ViewProjection());
+        const GpuMesh& g = Upload(BlobQuad);
+        glBindVertexArray(g.Vao.Name());
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glDisable(GL_CULL_FACE);
-        for (const DrawItem& item : items) {
-            if (!item.options.castsBlob || item.options.shadowOnly) continue;
+        for (const DrawItem& item : Items) {
+            if (!item.Options.CastsBlob || item.Options.ShadowOnly) continue;
             float groundY = 0;
             if (!GroundBelow(item, groundY)) continue;
-            const Vec3 size = item.worldBounds.Size();
+            const Vec3 size = item.WorldBounds.Size();
             const float radius = std::max(size.x, size.z) * 0.75f;
-            const float height = item.worldBounds.min.y - groundY;
+            const float height = item.WorldBounds.Min.y - groundY;
             const float fade = Math::Clamp01(1.0f - height / 6.0f);
             if (fade <= 0 || radius <= 0) continue;
-            const Vec3 c = item.worldBounds.Center();
+            const Vec3 c = item.WorldBounds.Center();
             Mat4 model = glm::translate(Mat4(1.0f), Vec3(c.x, groundY + 0.01f, c.z)) *
                          glm::scale(Mat4(1.0f), Vec3(radius * 2, 1, radius * 2));
-            blob.Set("uModel", model);
-            blob.Set("uOpacity", environment.blobOpacity * fade);
+            Blob.Set("uModel", model);
+            Blob.Set("uOpacity", Environment.BlobOpacity * fade);
             // The instance attributes of this VAO are unused by the blob program.
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-            ++drawCalls;
+            glDrawElements(GL_TRIANGLES, g.Count, GL_UNSIGNED_INT, nullptr);
+            ++DrawCalls;
         }
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -444,111 +444,111 @@ struct Renderer3D::Impl {
 
     // Sorts and groups this frame's items, fills the instance buffer and uploads it once.
     void BuildRuns(bool shadows) {
-        order.clear();
-        for (const DrawItem& item : items)
-            if (!item.transparent && !item.options.shadowOnly) order.push_back(&item);
+        Order.clear();
+        for (const DrawItem& item : Items)
+            if (!item.Transparent && !item.Options.ShadowOnly) Order.push_back(&item);
         // Runs of one mesh (and handedness, and fading), each near to far, so the depth test
         // spares the shading of what they hide.
-        std::sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
-            if (a->mesh != b->mesh) return a->mesh->Id() < b->mesh->Id();
-            if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-            if (a->fading != b->fading) return a->fading < b->fading;
-            if (a->depth != b->depth) return a->depth < b->depth;
+        std::sort(Order.begin(), Order.end(), [](const DrawItem* a, const DrawItem* b) {
+            if (a->Mesh != b->Mesh) return a->Mesh->Id() < b->Mesh->Id();
+            if (a->Mirrored != b->Mirrored) return a->Mirrored < b->Mirrored;
+            if (a->Fading != b->Fading) return a->Fading < b->Fading;
+            if (a->Depth != b->Depth) return a->Depth < b->Depth;
             return a < b;
         });
-        const std::size_t opaqueEnd = order.size();
-        for (const DrawItem& item : items)
-            if (item.transparent) order.push_back(&item);
+        const std::size_t opaqueEnd = Order.size();
+        for (const DrawItem& item : Items)
+            if (item.Transparent) Order.push_back(&item);
         // Far to near, ties in submission order. NaN depths (broken matrices) sort first so the
         // order stays a strict one.
         auto depthOf = [](const DrawItem* d) {
-            return std::isnan(d->depth) ? std::numeric_limits<float>::infinity() : d->depth;
+            return std::isnan(d->Depth) ? std::numeric_limits<float>::infinity() : d->Depth;
         };
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(opaqueEnd), order.end(),
+        std::sort(Order.begin() + static_cast<std::ptrdiff_t>(opaqueEnd), Order.end(),
                   [&](const DrawItem* a, const DrawItem* b) {
                       const float da = depthOf(a), db = depthOf(b);
                       return da != db ? da > db : a < b;
                   });
-        const std::size_t transparentEnd = order.size();
+        const std::size_t transparentEnd = Order.size();
         // Shadow casters, by their coarse meshes where they have them.
         if (shadows) {
-            for (const DrawItem& item : items)
-                if (item.shadowMesh) order.push_back(&item);
-            std::sort(order.begin() + static_cast<std::ptrdiff_t>(transparentEnd), order.end(),
+            for (const DrawItem& item : Items)
+                if (item.ShadowMesh) Order.push_back(&item);
+            std::sort(Order.begin() + static_cast<std::ptrdiff_t>(transparentEnd), Order.end(),
                       [](const DrawItem* a, const DrawItem* b) {
-                          if (a->shadowMesh != b->shadowMesh)
-                              return a->shadowMesh->Id() < b->shadowMesh->Id();
+                          if (a->ShadowMesh != b->ShadowMesh)
+                              return a->ShadowMesh->Id() < b->ShadowMesh->Id();
                           return a < b;
                       });
         }
 
-        instances.clear();
-        litRuns.clear();
-        fadingRuns.clear();
-        shadowRuns.clear();
-        transparentRuns.clear();
-        for (std::size_t i = 0; i < order.size();) {
+        Instances.clear();
+        LitRuns.clear();
+        FadingRuns.clear();
+        ShadowRuns.clear();
+        TransparentRuns.clear();
+        for (std::size_t i = 0; i < Order.size();) {
             const bool shadow = i >= transparentEnd;
             const bool transparent = !shadow && i >= opaqueEnd;
-            const std::size_t end = shadow ? order.size() : transparent ? transparentEnd : opaqueEnd;
+            const std::size_t end = shadow ? Order.size() : transparent ? transparentEnd : opaqueEnd;
             std::size_t j = i + 1;
             if (shadow)
-                while (j < end && order[j]->shadowMesh == order[i]->shadowMesh) ++j;
+                while (j < end && Order[j]->ShadowMesh == Order[i]->ShadowMesh) ++j;
             else
-                while (j < end && SameRun(*order[i], *order[j])) ++j;
-            const std::size_t first = instances.size();
-            for (std::size_t k = i; k < j; ++k) instances.push_back(MakeInstance(*order[k]));
-            const Run run{shadow ? order[i]->shadowMesh : order[i]->mesh, first, j - i, order[i]->mirrored};
+                while (j < end && SameRun(*Order[i], *Order[j])) ++j;
+            const std::size_t first = Instances.size();
+            for (std::size_t k = i; k < j; ++k) Instances.push_back(MakeInstance(*Order[k]));
+            const Run run{shadow ? Order[i]->ShadowMesh : Order[i]->Mesh, first, j - i, Order[i]->Mirrored};
             if (shadow)
-                shadowRuns.push_back(run);
+                ShadowRuns.push_back(run);
             else if (transparent)
-                transparentRuns.push_back(run);
+                TransparentRuns.push_back(run);
             else
-                (order[i]->fading ? fadingRuns : litRuns).push_back(run);
+                (Order[i]->Fading ? FadingRuns : LitRuns).push_back(run);
             i = j;
         }
-        if (instances.empty()) return;
-        if (!instanceBuffer) instanceBuffer = gl::Make(gl::ObjectKind::Buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Name());
-        const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
-        if (instances.size() > instanceCapacity) {
-            instanceCapacity = instances.capacity();
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)),
+        if (Instances.empty()) return;
+        if (!InstanceBuffer) InstanceBuffer = gl::Make(gl::ObjectKind::Buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
+        const auto bytes = static_cast<GLsizeiptr>(Instances.size() * sizeof(Instance));
+        if (Instances.size() > InstanceCapacity) {
+            InstanceCapacity = Instances.capacity();
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(InstanceCapacity * sizeof(Instance)),
                          nullptr, GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, Instances.data());
     }
 
     void SetLitUniforms(const gl::ShaderProgram& lit, bool shadows) {
-        const RenderEnvironment& env = environment;
+        const RenderEnvironment& env = Environment;
         lit.Use();
-        lit.Set("uViewProjection", view.ViewProjection());
-        lit.Set("uLightDirection", lightDirection);
+        lit.Set("uViewProjection", View.ViewProjection());
+        lit.Set("uLightDirection", LightDirection);
         lit.Set("uLightColor",
-                Vec3(env.light.color.r, env.light.color.g, env.light.color.b) * env.light.intensity);
-        lit.Set("uSky", Vec3(env.ambientSky.r, env.ambientSky.g, env.ambientSky.b));
-        lit.Set("uGround", Vec3(env.ambientGround.r, env.ambientGround.g, env.ambientGround.b));
-        lit.Set("uCameraPosition", view.Position());
-        lit.Set("uFogColor", Vec3(clear.r, clear.g, clear.b));
-        const float fogEnd = env.fogEnd > 0 ? env.fogEnd : view.farClip;
-        const float fogStart = env.fogStart > 0 ? env.fogStart : view.farClip * 0.4f;
-        lit.Set("uFog", env.fog ? Vec2(fogStart, fogEnd) : Vec2(0, 0));
+                Vec3(env.Light.Color.R, env.Light.Color.G, env.Light.Color.B) * env.Light.Intensity);
+        lit.Set("uSky", Vec3(env.AmbientSky.R, env.AmbientSky.G, env.AmbientSky.B));
+        lit.Set("uGround", Vec3(env.AmbientGround.R, env.AmbientGround.G, env.AmbientGround.B));
+        lit.Set("uCameraPosition", View.Position());
+        lit.Set("uFogColor", Vec3(Clear.R, Clear.G, Clear.B));
+        const float fogEnd = env.FogEnd > 0 ? env.FogEnd : View.FarClip;
+        const float fogStart = env.FogStart > 0 ? env.FogStart : View.FarClip * 0.4f;
+        lit.Set("uFog", env.Fog ? Vec2(fogStart, fogEnd) : Vec2(0, 0));
         lit.Set("uShadows", shadows ? 1 : 0);
-        lit.Set("uShadowStrength", Math::Clamp01(env.shadowStrength));
-        lit.Set("uShadowFocus", shadowFocus);
-        lit.Set("uShadowRadius", std::max(shadowRadius, 1.0f));
-        lit.Set("uLightViewProjection", lightViewProjection);
-        lit.Set("uShadowNormalOffset", shadows ? 2 * shadowRadius / ShadowMapSize * 1.5f : 0.0f);
+        lit.Set("uShadowStrength", Math::Clamp01(env.ShadowStrength));
+        lit.Set("uShadowFocus", ShadowFocus);
+        lit.Set("uShadowRadius", std::max(ShadowRadius, 1.0f));
+        lit.Set("uLightViewProjection", LightViewProjection);
+        lit.Set("uShadowNormalOffset", shadows ? 2 * ShadowRadius / ShadowMapSize * 1.5f : 0.0f);
         lit.Set("uShadowMap", ShadowUnit);
         glActiveTexture(GL_TEXTURE0 + ShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture.Name() : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? ShadowTexture.Name() : 0);
     }
 
     void DrawLitRuns(const std::vector<Run>& runs) {
         for (const Run& run : runs) {
             // Our view mirrors Z, so outward faces wind clockwise on screen; a mirrored model flips again.
-            glFrontFace(run.mirrored ? GL_CCW : GL_CW);
-            DrawRun(run, drawCalls);
+            glFrontFace(run.Mirrored ? GL_CCW : GL_CW);
+            DrawRun(run, DrawCalls);
         }
     }
 };
@@ -559,106 +559,106 @@ Renderer3D::Renderer3D() : _impl(std::make_unique<Impl>()) {
         return;
     }
     const std::string fragment = LitFragment;
-    _impl->lit = gl::ShaderProgram("lit", LitVertex, "#version 330 core\n#define FADE 0\n" + fragment);
-    _impl->litFading =
+    _impl->Lit = gl::ShaderProgram("lit", LitVertex, "#version 330 core\n#define FADE 0\n" + fragment);
+    _impl->LitFading =
         gl::ShaderProgram("lit fading", LitVertex, "#version 330 core\n#define FADE 1\n" + fragment);
-    _impl->depth = gl::ShaderProgram("shadow depth", DepthVertex, DepthFragment);
-    _impl->blob = gl::ShaderProgram("blob shadow", BlobVertex, BlobFragment);
+    _impl->Depth = gl::ShaderProgram("shadow depth", DepthVertex, DepthFragment);
+    _impl->Blob = gl::ShaderProgram("blob shadow", BlobVertex, BlobFragment);
 }
 
 Renderer3D::~Renderer3D() = default;
 
 bool Renderer3D::Valid() const {
-    return _impl->lit.Valid();
+    return _impl->Lit.Valid();
 }
 void Renderer3D::SetEnvironment(const RenderEnvironment& environment) {
-    _impl->environment = environment;
+    _impl->Environment = environment;
 }
 const RenderEnvironment& Renderer3D::Environment() const {
-    return _impl->environment;
+    return _impl->Environment;
 }
 std::size_t Renderer3D::DrawCallsLastFrame() const {
-    return _impl->drawCalls + _impl->shadowDrawCalls;
+    return _impl->DrawCalls + _impl->ShadowDrawCalls;
 }
 std::size_t Renderer3D::ShadowDrawCallsLastFrame() const {
-    return _impl->shadowDrawCalls;
+    return _impl->ShadowDrawCalls;
 }
 
 bool Renderer3D::ShadowsActive() const {
-    if (!_impl->environment.shadowMap || !Valid() || !_impl->depth.Valid()) return false;
+    if (!_impl->Environment.ShadowMap || !Valid() || !_impl->Depth.Valid()) return false;
     _impl->EnsureShadowMap();
-    return _impl->shadowSupported;
+    return _impl->ShadowSupported;
 }
 
 bool Renderer3D::InShadowRegion(const Bounds& b) const {
     const Impl& s = *_impl;
-    if (!s.environment.shadowMap) return false;
+    if (!s.Environment.ShadowMap) return false;
     // Within the region's reach across the ground, and not below the ground it shades.
-    const Vec3 nearest = glm::clamp(s.shadowFocus, b.min, b.max);
-    const float dx = nearest.x - s.shadowFocus.x, dz = nearest.z - s.shadowFocus.z;
-    return dx * dx + dz * dz <= s.shadowRadius * s.shadowRadius * 1.5f && b.max.y > s.shadowFocus.y - 20.0f;
+    const Vec3 nearest = glm::clamp(s.ShadowFocus, b.Min, b.Max);
+    const float dx = nearest.x - s.ShadowFocus.x, dz = nearest.z - s.ShadowFocus.z;
+    return dx * dx + dz * dz <= s.ShadowRadius * s.ShadowRadius * 1.5f && b.Max.y > s.ShadowFocus.y - 20.0f;
 }
 
 void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode) {
-    _impl->view = view;
-    _impl->clearMode = mode;
-    _impl->clear = clear;
-    _impl->items.clear();
-    _impl->inFrame = true;
+    _impl->View = view;
+    _impl->ClearMode = mode;
+    _impl->Clear = clear;
+    _impl->Items.clear();
+    _impl->InFrame = true;
     _impl->PlaceShadow();
-    const float halfHeight = std::tan(view.fieldOfView * 0.5f * Math::Deg2Rad);
-    _impl->lowDetailRatio = 2 * halfHeight * 0.08f;
+    const float halfHeight = std::tan(view.FieldOfView * 0.5f * Math::Deg2Rad);
+    _impl->LowDetailRatio = 2 * halfHeight * 0.08f;
 }
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob) {
     DrawOptions options;
-    options.castsBlob = castsBlob;
+    options.CastsBlob = castsBlob;
     Submit(mesh, model, material, options);
 }
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material,
                         const DrawOptions& options) {
-    if (!_impl->inFrame) {
-        if (!_impl->reportedOutsideFrame)
+    if (!_impl->InFrame) {
+        if (!_impl->ReportedOutsideFrame)
             Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/EndFrame; ignored", mesh.Name());
-        _impl->reportedOutsideFrame = true;
+        _impl->ReportedOutsideFrame = true;
         return;
     }
-    if (mesh.Indices().empty() || options.fade <= 0) return;
-    const Vec3 eye = Vec3(_impl->view.view * model[3]);
-    const bool transparent = material.FinalColor().a < 0.999f;
-    if (transparent && options.shadowOnly) return;
+    if (mesh.Indices().empty() || options.Fade <= 0) return;
+    const Vec3 eye = Vec3(_impl->View.View * model[3]);
+    const bool transparent = material.FinalColor().A < 0.999f;
+    if (transparent && options.ShadowOnly) return;
     const Bounds bounds = mesh.LocalBounds().Transformed(model);
     const Vec3 size = bounds.Size();
     // Round meshes smaller than a few percent of the picture's height take their coarse
     // stand-in, and the shadow map always does.
     const Mesh* low = mesh.LowDetail() ? mesh.LowDetail() : &mesh;
-    const Mesh* drawn = glm::length(size) < -eye.z * _impl->lowDetailRatio ? low : &mesh;
+    const Mesh* drawn = glm::length(size) < -eye.z * _impl->LowDetailRatio ? low : &mesh;
     // Flat ground pieces cast nothing: there is nothing under them to shade, and they would fill
     // the whole map.
     const bool flat = size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
-    _impl->items.push_back({drawn, model, material, options, bounds, -eye.z,
+    _impl->Items.push_back({drawn, model, material, options, bounds, -eye.z,
                             glm::determinant(glm::mat3(model)) < 0, transparent,
-                            !transparent && options.fade < 1, shadowMesh});
+                            !transparent && options.Fade < 1, shadowMesh});
 }
 
 void Renderer3D::EndFrame() {
     Impl& s = *_impl;
-    if (!s.inFrame) return;
-    s.inFrame = false;
-    s.drawCalls = 0;
-    s.shadowDrawCalls = 0;
+    if (!s.InFrame) return;
+    s.InFrame = false;
+    s.DrawCalls = 0;
+    s.ShadowDrawCalls = 0;
     if (!Valid()) return;
     const bool shadows = ShadowsActive();
     s.BuildRuns(shadows);
     if (shadows) s.DrawShadowPass();
 
-    const Vec2 size = s.view.viewportSize;
+    const Vec2 size = s.View.ViewportSize;
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
-    glClearColor(s.clear.r, s.clear.g, s.clear.b, 1.0f);
+    glClearColor(s.Clear.R, s.Clear.G, s.Clear.B, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(s.clearMode == ClearMode::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+    glClear(s.ClearMode == ClearMode::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
                                                  : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -666,19 +666,19 @@ void Renderer3D::EndFrame() {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    s.SetLitUniforms(s.lit, shadows);
-    s.DrawLitRuns(s.litRuns);
-    if (!s.fadingRuns.empty() && s.litFading.Valid()) {
-        s.SetLitUniforms(s.litFading, shadows);
-        s.DrawLitRuns(s.fadingRuns);
+    s.SetLitUniforms(s.Lit, shadows);
+    s.DrawLitRuns(s.LitRuns);
+    if (!s.FadingRuns.empty() && s.LitFading.Valid()) {
+        s.SetLitUniforms(s.LitFading, shadows);
+        s.DrawLitRuns(s.FadingRuns);
     }
     if (!shadows) s.DrawBlobs();
-    if (!s.transparentRuns.empty()) {
-        s.lit.Use();
+    if (!s.TransparentRuns.empty()) {
+        s.Lit.Use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        s.DrawLitRuns(s.transparentRuns);
+        s.DrawLitRuns(s.TransparentRuns);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -686,7 +686,7 @@ void Renderer3D::EndFrame() {
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0 + ShadowUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
-    s.items.clear();
+    s.Items.clear();
 }
 
 }  // namespace platform

@@ -18,33 +18,33 @@
 namespace platform {
 
 struct DirectionalLight {
-    Vec3 direction{-0.35f, -1.0f, 0.45f};  // the way the light travels
-    Color color{1.0f, 0.96f, 0.9f, 1};
-    float intensity = 1.0f;
+    Vec3 Direction{-0.35f, -1.0f, 0.45f};  // the way the light travels
+    platform::Color Color{1.0f, 0.96f, 0.9f, 1};
+    float Intensity = 1.0f;
 };
 
 struct RenderEnvironment {
-    DirectionalLight light;
-    Color ambientSky{0.55f, 0.62f, 0.75f, 1};     // lights faces pointing up
-    Color ambientGround{0.32f, 0.28f, 0.25f, 1};  // lights faces pointing down
-    bool fog = true;
-    float fogStart = 0;         // world units; 0: 40% of the far clip
-    float fogEnd = 0;           // 0: the far clip
-    bool shadowMap = true;      // the sun's shadow map; blobs stand in where it is off
-    float shadowDistance = 70;  // world units around the camera's focus that get shadows
-    float shadowStrength = 0.6f;
-    bool blobShadows = true;  // only while shadowMap is off
-    float blobOpacity = 0.45f;
+    DirectionalLight Light;
+    Color AmbientSky{0.55f, 0.62f, 0.75f, 1};     // lights faces pointing up
+    Color AmbientGround{0.32f, 0.28f, 0.25f, 1};  // lights faces pointing down
+    bool Fog = true;
+    float FogStart = 0;         // world units; 0: 40% of the far clip
+    float FogEnd = 0;           // 0: the far clip
+    bool ShadowMap = true;      // the sun's shadow map; blobs stand in where it is off
+    float ShadowDistance = 70;  // world units around the camera's focus that get shadows
+    float ShadowStrength = 0.6f;
+    bool BlobShadows = true;  // only while shadowMap is off
+    float BlobOpacity = 0.45f;
 };
 
 // How one submitted object takes part in the frame.
 struct DrawOptions {
-    bool castsBlob = false;
+    bool CastsBlob = false;
     // Outside the camera's view but able to throw a shadow into it: drawn into the shadow map only.
-    bool shadowOnly = false;
+    bool ShadowOnly = false;
     // 1 drawn whole; below 1 the object dissolves (screen-door), so reaching a draw distance is
     // a fade and not a pop.
-    float fade = 1;
+    float Fade = 1;
 };
 
 // SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).

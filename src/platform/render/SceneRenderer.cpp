@@ -19,13 +19,13 @@ namespace platform {
 
 namespace {
 float DistanceToBounds(const Vec3& p, const Bounds& b) {
-    const Vec3 nearest = glm::clamp(p, b.min, b.max);
+    const Vec3 nearest = glm::clamp(p, b.Min, b.Max);
     return glm::length(p - nearest);
 }
 }  // namespace
 
 SceneRenderer::SceneRenderer(Engine& engine) : _engine(engine) {
-    _environment.shadowMap = Settings::GetInt(ShadowSettingKey, 1) != 0;
+    _environment.ShadowMap = Settings::GetInt(ShadowSettingKey, 1) != 0;
 }
 
 std::vector<SceneDraw> SceneRenderer::Collect(const Engine& engine, const Camera& camera) {
@@ -76,16 +76,16 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
     if (const Light* light = Light::Main()) light->Apply(env);
     _world.SetEnvironment(env);
     CameraView view = camera.View();
-    view.viewportSize = size;
+    view.ViewportSize = size;
     _world.BeginFrame(view, camera.BackgroundColor(), camera.GetClearMode());
     CollectFor(_engine, camera, view, _draws, _world.ShadowsActive() ? &_world : nullptr);
     for (const SceneDraw& d : _draws) {
         DrawOptions options;
-        options.castsBlob = d.renderer->CastsBlob();
-        options.shadowOnly = d.shadowOnly;
-        options.fade = d.fade;
-        _world.Submit(*d.mesh, d.model, d.renderer->GetMaterial(), options);
-        if (!d.shadowOnly) ++_submitted;
+        options.CastsBlob = d.Renderer->CastsBlob();
+        options.ShadowOnly = d.ShadowOnly;
+        options.Fade = d.Fade;
+        _world.Submit(*d.Mesh, d.Model, d.Renderer->GetMaterial(), options);
+        if (!d.ShadowOnly) ++_submitted;
     }
     _world.EndFrame();
     _drawCalls += _world.DrawCallsLastFrame();

@@ -18,11 +18,11 @@
 namespace platform {
 
 struct SceneDraw {
-    const MeshRenderer* renderer;
-    const Mesh* mesh;
-    Mat4 model;
-    float fade = 1;           // below 1 near the layer's draw distance (see DrawOptions)
-    bool shadowOnly = false;  // out of view, but shadows what is in view
+    const MeshRenderer* Renderer;
+    const platform::Mesh* Mesh;
+    Mat4 Model;
+    float Fade = 1;           // below 1 near the layer's draw distance (see DrawOptions)
+    bool ShadowOnly = false;  // out of view, but shadows what is in view
 };
 
 class SceneRenderer : public EngineSystem {

@@ -10,11 +10,11 @@
 namespace platform {
 
 struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // rows top-down, as image files store them
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Rgba;  // rows top-down, as image files store them
 
-    bool Empty() const { return width <= 0 || height <= 0; }
+    bool Empty() const { return Width <= 0 || Height <= 0; }
     // Pixel by screen position (origin bottom left); transparent black outside the image.
     Color Pixel(int x, int y) const;
 };

@@ -14,11 +14,11 @@
 namespace platform {
 
 struct SpriteSheetImage {
-    int width = 0;
-    int height = 0;
-    int columns = 1;
-    int rows = 1;
-    std::vector<std::uint8_t> rgba;  // width × height, rows bottom-up
+    int Width = 0;
+    int Height = 0;
+    int Columns = 1;
+    int Rows = 1;
+    std::vector<std::uint8_t> Rgba;  // width × height, rows bottom-up
 
     // u0, v0, u1, v1 of icon `index`, half a texel inside its cell; false when out of range.
     bool Region(int index, Vec4& uv) const;

@@ -15,30 +15,30 @@ namespace {
 using Bytes = std::span<const unsigned char>;
 
 struct Table {
-    std::size_t offset = 0;
-    std::size_t length = 0;
-    bool present = false;
+    std::size_t Offset = 0;
+    std::size_t Length = 0;
+    bool Present = false;
 };
 
 struct Bounds {
-    int minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
+    int MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    bool Any = false;
     void Add(int x, int y) {
-        if (!any) {
-            minX = maxX = x;
-            minY = maxY = y;
-            any = true;
+        if (!Any) {
+            MinX = MaxX = x;
+            MinY = MaxY = y;
+            Any = true;
             return;
         }
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+        MinX = std::min(MinX, x);
+        MaxX = std::max(MaxX, x);
+        MinY = std::min(MinY, y);
+        MaxY = std::max(MaxY, y);
     }
     void Add(const Bounds& b) {
-        if (!b.any) return;
-        Add(b.minX, b.minY);
-        Add(b.maxX, b.maxY);
+        if (!b.Any) return;
+        Add(b.MinX, b.MinY);
+        Add(b.MaxX, b.MaxY);
     }
 };
 
@@ -83,13 +83,13 @@ private:
             for (auto& [name, table] : TablesByTag())
                 if (Tag(name) == tag) t = table;
             // stb takes the first table of a name, so the first is the one to check.
-            if (!t || t->present) continue;
+            if (!t || t->Present) continue;
             if (!Has(offset, length))
                 return fmt::format("table '{}' lies outside the file", std::string_view(NameOf(tag), 4));
             *t = Table{offset, length, true};
         }
         for (auto& [name, table] : TablesByTag())
-            if (!table->present) return fmt::format("no '{}' table", name);
+            if (!table->Present) return fmt::format("no '{}' table", name);
         return {};
     }
 
@@ -111,39 +111,39 @@ private:
     }
 
     Error CheckHeader() {
-        if (_head.length < 54) return "'head' table too short";
-        _unitsPerEm = static_cast<int>(U16(_head.offset + 18));
+        if (_head.Length < 54) return "'head' table too short";
+        _unitsPerEm = static_cast<int>(U16(_head.Offset + 18));
         if (_unitsPerEm < 16 || _unitsPerEm > 16384)
             return fmt::format("units per em {} out of range", _unitsPerEm);
-        _longOffsets = U16(_head.offset + 50);
+        _longOffsets = U16(_head.Offset + 50);
         if (_longOffsets > 1) return "unknown glyph location format";
-        if (_maxp.length < 6) return "'maxp' table too short";
-        _numGlyphs = U16(_maxp.offset + 4);
+        if (_maxp.Length < 6) return "'maxp' table too short";
+        _numGlyphs = U16(_maxp.Offset + 4);
         if (_numGlyphs == 0) return "no glyphs";
         return {};
     }
 
     Error CheckMetrics() {
-        if (_hhea.length < 36) return "'hhea' table too short";
-        const int ascent = I16(_hhea.offset + 4), descent = I16(_hhea.offset + 6);
+        if (_hhea.Length < 36) return "'hhea' table too short";
+        const int ascent = I16(_hhea.Offset + 4), descent = I16(_hhea.Offset + 6);
         // The pixel scale divides by this height.
         if (ascent - descent < 16) return fmt::format("line height {} too small", ascent - descent);
-        const std::size_t longMetrics = U16(_hhea.offset + 34);
+        const std::size_t longMetrics = U16(_hhea.Offset + 34);
         if (longMetrics == 0) return "no horizontal metrics";
         const std::size_t shortMetrics = _numGlyphs > longMetrics ? _numGlyphs - longMetrics : 0;
-        if (_hmtx.length < 4 * longMetrics + 2 * shortMetrics) return "'hmtx' table too short";
+        if (_hmtx.Length < 4 * longMetrics + 2 * shortMetrics) return "'hmtx' table too short";
         return {};
     }
 
     std::size_t GlyphStart(std::size_t glyph) const {
-        return _longOffsets ? U32(_loca.offset + 4 * glyph) : std::size_t(U16(_loca.offset + 2 * glyph)) * 2;
+        return _longOffsets ? U32(_loca.Offset + 4 * glyph) : std::size_t(U16(_loca.Offset + 2 * glyph)) * 2;
     }
 
     Error CheckLocations() {
-        if (_loca.length < (_numGlyphs + 1) * (_longOffsets ? 4 : 2)) return "'loca' table too short";
+        if (_loca.Length < (_numGlyphs + 1) * (_longOffsets ? 4 : 2)) return "'loca' table too short";
         for (std::size_t g = 0; g < _numGlyphs; ++g) {
             const std::size_t start = GlyphStart(g), end = GlyphStart(g + 1);
-            if (start > end || end > _glyf.length) return fmt::format("glyph {} lies outside 'glyf'", g);
+            if (start > end || end > _glyf.Length) return fmt::format("glyph {} lies outside 'glyf'", g);
             if (end != start && end - start < 10) return fmt::format("glyph {} too short", g);
         }
         return {};
@@ -151,20 +151,20 @@ private:
 
     // The character map stb picks (the last Unicode one), checked for every lookup it can make.
     Error CheckCharacterMap() {
-        if (_cmap.length < 4) return "'cmap' table too short";
-        const std::size_t count = U16(_cmap.offset + 2);
-        if (4 + 8 * count > _cmap.length) return "'cmap' records run past the table";
+        if (_cmap.Length < 4) return "'cmap' table too short";
+        const std::size_t count = U16(_cmap.Offset + 2);
+        if (4 + 8 * count > _cmap.Length) return "'cmap' records run past the table";
         std::optional<std::size_t> chosen;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t record = _cmap.offset + 4 + 8 * i;
+            const std::size_t record = _cmap.Offset + 4 + 8 * i;
             const std::uint32_t platformId = U16(record), encoding = U16(record + 2);
             if (platformId == 0 || (platformId == 3 && (encoding == 1 || encoding == 10)))
                 chosen = U32(record + 4);
         }
         if (!chosen) return "no Unicode character map";
-        if (*chosen >= _cmap.length) return "character map lies outside 'cmap'";
-        const std::size_t map = _cmap.offset + *chosen;
-        const std::size_t room = _cmap.length - *chosen;  // bytes from the map to the end of 'cmap'
+        if (*chosen >= _cmap.Length) return "character map lies outside 'cmap'";
+        const std::size_t map = _cmap.Offset + *chosen;
+        const std::size_t room = _cmap.Length - *chosen;  // bytes from the map to the end of 'cmap'
         if (room < 4) return "character map too short";
         switch (U16(map)) {
             case 0:
@@ -188,7 +188,7 @@ private:
         // Each lookup stb will make, made the way stb makes it but with every read checked. The glyph it
         // gives must exist: stb reads its metrics without checking.
         for (const CodepointRange& r : _used)
-            for (char32_t cp = r.first; cp <= r.last && cp >= r.first; ++cp) {
+            for (char32_t cp = r.First; cp <= r.Last && cp >= r.First; ++cp) {
                 std::uint32_t glyph = 0;
                 if (!Lookup(map, static_cast<std::uint32_t>(cp), glyph))
                     return fmt::format("character map lookup of U+{:04X} reads outside the file",
@@ -325,9 +325,9 @@ private:
     }
 
     struct GlyphFacts {
-        int state = 0;  // 0 unchecked, 1 being checked (a composite cycle), 2 done
-        Bounds points;  // where stb's vertices for this glyph can lie
-        std::uint64_t vertices = 0;
+        int State = 0;  // 0 unchecked, 1 being checked (a composite cycle), 2 done
+        Bounds Points;  // where stb's vertices for this glyph can lie
+        std::uint64_t Vertices = 0;
     };
 
     Error CheckGlyphs() {
@@ -339,13 +339,13 @@ private:
 
     Error CheckGlyph(std::size_t g, int depth) {
         GlyphFacts& facts = _facts[g];
-        if (facts.state == 2) return {};
-        if (facts.state == 1) return fmt::format("glyph {} contains itself", g);
+        if (facts.State == 2) return {};
+        if (facts.State == 1) return fmt::format("glyph {} contains itself", g);
         if (depth > MaxCompositeDepth) return fmt::format("glyph {} nests too deep", g);
-        facts.state = 1;
+        facts.State = 1;
         const std::size_t start = GlyphStart(g), end = GlyphStart(g + 1);
         if (end > start) {
-            const std::size_t at = _glyf.offset + start, length = end - start;
+            const std::size_t at = _glyf.Offset + start, length = end - start;
             const int contours = I16(at);
             Error e;
             if (contours > 0)
@@ -355,15 +355,15 @@ private:
             if (e) return e;
             const int x0 = I16(at + 2), y0 = I16(at + 4), x1 = I16(at + 6), y1 = I16(at + 8);
             if (x0 > x1 || y0 > y1) return fmt::format("glyph {} has an inverted box", g);
-            const Bounds& p = _facts[g].points;
+            const Bounds& p = _facts[g].Points;
             // The bitmap is sized from the box, so every vertex must lie in it (composites get a unit of
             // slack for stb's rounding).
             const int slack = contours < 0 ? 2 : 0;
-            if (p.any &&
-                (p.minX < x0 - slack || p.maxX > x1 + slack || p.minY < y0 - slack || p.maxY > y1 + slack))
+            if (p.Any &&
+                (p.MinX < x0 - slack || p.MaxX > x1 + slack || p.MinY < y0 - slack || p.MaxY > y1 + slack))
                 return fmt::format("glyph {} has points outside its box", g);
         }
-        _facts[g].state = 2;
+        _facts[g].State = 2;
         return {};
     }
 
@@ -419,8 +419,8 @@ private:
             first = last + 1;
         }
         GlyphFacts& facts = _facts[g];
-        for (std::size_t i = 0; i < points; ++i) facts.points.Add(xs[i], ys[i]);
-        facts.vertices = points + 2 * std::uint64_t(contours);
+        for (std::size_t i = 0; i < points; ++i) facts.Points.Add(xs[i], ys[i]);
+        facts.Vertices = points + 2 * std::uint64_t(contours);
         return {};
     }
 
@@ -470,37 +470,37 @@ private:
             if (child < _numGlyphs) {
                 if (auto e = CheckGlyph(child, depth + 1)) return e;
                 const GlyphFacts& part = _facts[child];
-                if (part.points.any) {
+                if (part.Points.Any) {
                     // stb transforms every vertex and control point, the unused (0, 0) ones too, and
                     // stores them in 16 bits: all must fit before the conversion.
                     const float m = std::sqrt(mtx[0] * mtx[0] + mtx[1] * mtx[1]);
                     const float n = std::sqrt(mtx[2] * mtx[2] + mtx[3] * mtx[3]);
-                    Bounds withOrigin = part.points;
+                    Bounds withOrigin = part.Points;
                     withOrigin.Add(0, 0);
                     Bounds placed;
                     for (int corner = 0; corner < 4; ++corner) {
                         auto place = [&](const Bounds& box, float& px, float& py) {
-                            const float x = static_cast<float>(corner & 1 ? box.maxX : box.minX);
-                            const float y = static_cast<float>(corner & 2 ? box.maxY : box.minY);
+                            const float x = static_cast<float>(corner & 1 ? box.MaxX : box.MinX);
+                            const float y = static_cast<float>(corner & 2 ? box.MaxY : box.MinY);
                             px = m * (mtx[0] * x + mtx[2] * y + mtx[4]);
                             py = n * (mtx[1] * x + mtx[3] * y + mtx[5]);
                             return px > -32768.f && px < 32768.f && py > -32768.f && py < 32768.f;
                         };
                         float px = 0, py = 0;
-                        if (!place(withOrigin, px, py) || !place(part.points, px, py))
+                        if (!place(withOrigin, px, py) || !place(part.Points, px, py))
                             return fail("a component is placed beyond the coordinate range");
                         // Only the real points bound where the outline goes.
                         placed.Add(static_cast<int>(px), static_cast<int>(py));
                     }
                     bounds.Add(placed);
                 }
-                vertices += part.vertices;
+                vertices += part.Vertices;
                 if (vertices > MaxGlyphVertices) return fail("too many points");
             }
             if (!(flags & (1 << 5))) break;
         }
-        _facts[g].points = bounds;
-        _facts[g].vertices = vertices;
+        _facts[g].Points = bounds;
+        _facts[g].Vertices = vertices;
         return {};
     }
 

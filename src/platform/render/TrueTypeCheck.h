@@ -10,7 +10,7 @@
 namespace platform {
 
 struct CodepointRange {
-    char32_t first, last;
+    char32_t First, Last;
 };
 
 // Empty when `font` is a TrueType font stb_truetype can bake safely for the codepoints in `used`;

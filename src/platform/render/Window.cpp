@@ -32,12 +32,12 @@ std::uint64_t g_nextGeneration = 0;
 
 // Owns one SDL video subsystem reference so that a failed attempt is undone in full.
 struct VideoSubsystem {
-    bool active = false;
-    bool controllers = false;
+    bool Active = false;
+    bool Controllers = false;
     void Quit() {
-        if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        if (active) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        active = controllers = false;
+        if (Controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (Active) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Active = Controllers = false;
     }
     ~VideoSubsystem() { Quit(); }
 };
@@ -171,13 +171,13 @@ std::string ControllerAxisName(int axis) {
 struct Window::Impl {
     // Declaration order is destruction order in reverse: controllers and context go before the
     // window, the window before the video subsystem.
-    VideoSubsystem video;
-    WindowPtr window;
-    ContextPtr context;
-    std::map<SDL_JoystickID, ControllerPtr> controllers;
-    std::string driver;
-    bool vsync = false;
-    std::function<void(const void*)> rawEventHook;
+    VideoSubsystem Video;
+    WindowPtr Window;
+    ContextPtr Context;
+    std::map<SDL_JoystickID, ControllerPtr> Controllers;
+    std::string Driver;
+    bool Vsync = false;
+    std::function<void(const void*)> RawEventHook;
 
     bool Open(const WindowDef& def, const char* forcedDriver) {
         if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
@@ -186,9 +186,9 @@ struct Window::Impl {
                          SDL_GetError());
             return false;
         }
-        video.active = true;
+        Video.Active = true;
         // Controllers are optional; a machine without joystick support still gets its window.
-        video.controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        Video.Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -196,45 +196,45 @@ struct Window::Impl {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-        if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window.reset(SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      def.width, def.height, flags));
-        if (!window) {
+        if (def.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (def.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        Window.reset(SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      def.Width, def.Height, flags));
+        if (!Window) {
             Log::Warning("Window could not be created on '{}': {}", SDL_GetCurrentVideoDriver(),
                          SDL_GetError());
             return false;
         }
-        context.reset(SDL_GL_CreateContext(window.get()));
-        if (!context) {
+        Context.reset(SDL_GL_CreateContext(Window.get()));
+        if (!Context) {
             Log::Warning("OpenGL 3.3 context could not be created on '{}': {}", SDL_GetCurrentVideoDriver(),
                          SDL_GetError());
-            window.reset();
+            Window.reset();
             return false;
         }
         gl::SetContextGeneration(++g_nextGeneration, true);
-        vsync = SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) == 0 && def.vsync;
-        if (def.vsync && !vsync) Log::Info("Vsync not available on '{}'", SDL_GetCurrentVideoDriver());
-        driver = SDL_GetCurrentVideoDriver();
-        Log::Info("Window {}x{} on '{}' with {}", def.width, def.height, driver,
+        Vsync = SDL_GL_SetSwapInterval(def.Vsync ? 1 : 0) == 0 && def.Vsync;
+        if (def.Vsync && !Vsync) Log::Info("Vsync not available on '{}'", SDL_GetCurrentVideoDriver());
+        Driver = SDL_GetCurrentVideoDriver();
+        Log::Info("Window {}x{} on '{}' with {}", def.Width, def.Height, Driver,
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
     }
 
     void Close() {
-        controllers.clear();
-        if (context) {
-            context.reset();
+        Controllers.clear();
+        if (Context) {
+            Context.reset();
             gl::SetContextGeneration(++g_nextGeneration, false);
         }
-        window.reset();
-        video.Quit();
+        Window.reset();
+        Video.Quit();
     }
 
     Vec2 Scale() const {
         int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window.get(), &ww, &wh);
-        SDL_GL_GetDrawableSize(window.get(), &dw, &dh);
+        SDL_GetWindowSize(Window.get(), &ww, &wh);
+        SDL_GL_GetDrawableSize(Window.get(), &dw, &dh);
         if (ww <= 0 || wh <= 0) return {1, 1};
         return {static_cast<float>(dw) / static_cast<float>(ww),
                 static_cast<float>(dh) / static_cast<float>(wh)};
@@ -244,7 +244,7 @@ struct Window::Impl {
     Vec2 ToPixels(int x, int y) const {
         Vec2 s = Scale();
         int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window.get(), &dw, &dh);
+        SDL_GL_GetDrawableSize(Window.get(), &dw, &dh);
         return {static_cast<float>(x) * s.x, static_cast<float>(dh) - static_cast<float>(y) * s.y};
     }
 };
@@ -268,122 +268,122 @@ Window::~Window() {
 }
 
 bool Window::Valid() const {
-    return _impl->context != nullptr;
+    return _impl->Context != nullptr;
 }
 std::string_view Window::VideoDriver() const {
-    return _impl->driver;
+    return _impl->Driver;
 }
 
 void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback) {
-    if (!_impl->video.active) return;
+    if (!_impl->Video.Active) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (_impl->rawEventHook) _impl->rawEventHook(&e);
+        if (_impl->RawEventHook) _impl->RawEventHook(&e);
         WindowEvent out;
         switch (e.type) {
             case SDL_QUIT:
-                out.type = WindowEventType::Quit;
+                out.Type = WindowEventType::Quit;
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                out.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
-                out.key = KeyName(e.key.keysym.sym);
-                out.repeat = e.key.repeat != 0;
-                if (out.key.empty()) continue;
+                out.Type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+                out.Key = KeyName(e.key.keysym.sym);
+                out.Repeat = e.key.repeat != 0;
+                if (out.Key.empty()) continue;
                 break;
             case SDL_MOUSEMOTION: {
                 // Touches also arrive as synthetic mouse events; fingers are reported on their own.
                 if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
-                out.type = WindowEventType::MouseMove;
-                out.position = _impl->ToPixels(e.motion.x, e.motion.y);
+                out.Type = WindowEventType::MouseMove;
+                out.Position = _impl->ToPixels(e.motion.x, e.motion.y);
                 Vec2 s = _impl->Scale();
-                out.delta = {static_cast<float>(e.motion.xrel) * s.x,
+                out.Delta = {static_cast<float>(e.motion.xrel) * s.x,
                              -static_cast<float>(e.motion.yrel) * s.y};
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) continue;
-                out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseButtonDown
+                out.Type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseButtonDown
                                                          : WindowEventType::MouseButtonUp;
-                out.position = _impl->ToPixels(e.button.x, e.button.y);
+                out.Position = _impl->ToPixels(e.button.x, e.button.y);
                 switch (e.button.button) {
                     case SDL_BUTTON_LEFT:
-                        out.button = 0;
+                        out.Button = 0;
                         break;
                     case SDL_BUTTON_RIGHT:
-                        out.button = 1;
+                        out.Button = 1;
                         break;
                     case SDL_BUTTON_MIDDLE:
-                        out.button = 2;
+                        out.Button = 2;
                         break;
                     case SDL_BUTTON_X1:
-                        out.button = 3;
+                        out.Button = 3;
                         break;
                     default:
-                        out.button = 4;
+                        out.Button = 4;
                         break;
                 }
                 break;
             case SDL_MOUSEWHEEL: {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) continue;
-                out.type = WindowEventType::MouseWheel;
+                out.Type = WindowEventType::MouseWheel;
                 float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                out.delta = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+                out.Delta = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
-                out.position = _impl->ToPixels(mx, my);
+                out.Position = _impl->ToPixels(mx, my);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: {
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                    _impl->controllers[id] = ControllerPtr(c);
+                    _impl->Controllers[id] = ControllerPtr(c);
                     Log::Info("Controller connected: {}",
                               SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
                 }
                 continue;
             }
             case SDL_CONTROLLERDEVICEREMOVED:
-                _impl->controllers.erase(e.cdevice.which);
+                _impl->Controllers.erase(e.cdevice.which);
                 continue;
             case SDL_CONTROLLERAXISMOTION:
-                out.type = WindowEventType::ControllerAxis;
-                out.key = ControllerAxisName(e.caxis.axis);
-                out.value = AxisValue(e.caxis.value);
+                out.Type = WindowEventType::ControllerAxis;
+                out.Key = ControllerAxisName(e.caxis.axis);
+                out.Value = AxisValue(e.caxis.value);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
-                    out.value = -out.value;
-                out.controller = e.caxis.which;
-                if (out.key.empty()) continue;
+                    out.Value = -out.Value;
+                out.Controller = e.caxis.which;
+                if (out.Key.empty()) continue;
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
+                out.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
                                                               : WindowEventType::ControllerButtonUp;
-                out.key = ControllerButtonName(e.cbutton.button);
-                out.controller = e.cbutton.which;
-                if (out.key.empty()) continue;
+                out.Key = ControllerButtonName(e.cbutton.button);
+                out.Controller = e.cbutton.which;
+                if (out.Key.empty()) continue;
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                out.type = e.type == SDL_FINGERDOWN ? WindowEventType::FingerDown
+                out.Type = e.type == SDL_FINGERDOWN ? WindowEventType::FingerDown
                            : e.type == SDL_FINGERUP ? WindowEventType::FingerUp
                                                     : WindowEventType::FingerMove;
-                out.fingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
-                out.normalised = {e.tfinger.x, 1.0f - e.tfinger.y};
+                out.FingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
+                out.Normalised = {e.tfinger.x, 1.0f - e.tfinger.y};
                 Vec2 size = DrawableSize();
-                out.position = out.normalised * size;
-                out.delta = {e.tfinger.dx * size.x, -e.tfinger.dy * size.y};
+                out.Position = out.Normalised * size;
+                out.Delta = {e.tfinger.dx * size.x, -e.tfinger.dy * size.y};
                 break;
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
-                out.type = WindowEventType::Resized;
+                out.Type = WindowEventType::Resized;
                 {
                     Vec2 size = DrawableSize();
-                    out.width = static_cast<int>(size.x);
-                    out.height = static_cast<int>(size.y);
+                    out.Width = static_cast<int>(size.x);
+                    out.Height = static_cast<int>(size.y);
                 }
                 break;
             default:
@@ -394,62 +394,62 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
 }
 
 void Window::SwapBuffers() {
-    if (_impl->window && _impl->context) SDL_GL_SwapWindow(_impl->window.get());
+    if (_impl->Window && _impl->Context) SDL_GL_SwapWindow(_impl->Window.get());
 }
 
 void Window::ToggleFullscreen() {
-    if (!_impl->window) return;
+    if (!_impl->Window) return;
     const bool full = IsFullscreen();
-    if (SDL_SetWindowFullscreen(_impl->window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (SDL_SetWindowFullscreen(_impl->Window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning("Fullscreen switch failed: {}", SDL_GetError());
 }
 
 bool Window::IsFullscreen() const {
-    return _impl->window && (SDL_GetWindowFlags(_impl->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    return _impl->Window && (SDL_GetWindowFlags(_impl->Window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 bool Window::IsMinimised() const {
-    if (!_impl->window) return true;
-    Uint32 flags = SDL_GetWindowFlags(_impl->window.get());
+    if (!_impl->Window) return true;
+    Uint32 flags = SDL_GetWindowFlags(_impl->Window.get());
     return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 Vec2 Window::DrawableSize() const {
-    if (!_impl->window) return {0, 0};
+    if (!_impl->Window) return {0, 0};
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(_impl->window.get(), &w, &h);
+    SDL_GL_GetDrawableSize(_impl->Window.get(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 bool Window::VsyncActive() const {
-    return _impl->context && _impl->vsync;
+    return _impl->Context && _impl->Vsync;
 }
 
 int Window::RefreshRate() const {
-    if (!_impl->window) return 0;
+    if (!_impl->Window) return 0;
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(_impl->window.get(), &mode) != 0) return 0;
+    if (SDL_GetWindowDisplayMode(_impl->Window.get(), &mode) != 0) return 0;
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void Window::SetTitle(const std::string& title) {
-    if (_impl->window) SDL_SetWindowTitle(_impl->window.get(), title.c_str());
+    if (_impl->Window) SDL_SetWindowTitle(_impl->Window.get(), title.c_str());
 }
 
 void Window::MakeCurrent() {
-    if (_impl->window && _impl->context) SDL_GL_MakeCurrent(_impl->window.get(), _impl->context.get());
+    if (_impl->Window && _impl->Context) SDL_GL_MakeCurrent(_impl->Window.get(), _impl->Context.get());
 }
 
 void Window::SetRawEventHook(std::function<void(const void* sdlEvent)> hook) {
-    _impl->rawEventHook = std::move(hook);
+    _impl->RawEventHook = std::move(hook);
 }
 
 void* Window::NativeWindow() const {
-    return _impl->window.get();
+    return _impl->Window.get();
 }
 
 void* Window::NativeContext() const {
-    return _impl->context.get();
+    return _impl->Context.get();
 }
 
 }  // namespace platform

@@ -14,12 +14,12 @@
 namespace platform {
 
 struct WindowDef {
-    int width = 1280;
-    int height = 720;
-    std::string title = "Tunnelkin";
-    bool fullscreen = false;
-    bool vsync = true;
-    bool resizable = true;
+    int Width = 1280;
+    int Height = 720;
+    std::string Title = "Tunnelkin";
+    bool Fullscreen = false;
+    bool Vsync = true;
+    bool Resizable = true;
 };
 
 enum class WindowEventType {
@@ -41,18 +41,18 @@ enum class WindowEventType {
 
 // One input or window notice. Positions are pixels with the origin at the bottom left.
 struct WindowEvent {
-    WindowEventType type = WindowEventType::Quit;
-    std::string key;      // keys: "w", "space", "leftCtrl", "f11"...; controller: "a", "leftX", "dpadUp"...
-    bool repeat = false;  // key auto-repeat
-    int button = 0;       // mouse: 0 left, 1 right, 2 middle, 3/4 extra
-    Vec2 position{0, 0};  // mouse position in pixels
-    Vec2 delta{0, 0};     // mouse motion in pixels (y up) or wheel steps (y up = away from the user)
-    float value = 0;      // controller axis in -1..1 (y up positive for sticks), triggers 0..1
-    int controller = 0;   // joystick instance id
-    std::int64_t fingerId = 0;
-    Vec2 normalised{0, 0};  // finger position in 0..1, origin bottom left
-    int width = 0;          // Resized: new drawable size in pixels
-    int height = 0;
+    WindowEventType Type = WindowEventType::Quit;
+    std::string Key;      // keys: "w", "space", "leftCtrl", "f11"...; controller: "a", "leftX", "dpadUp"...
+    bool Repeat = false;  // key auto-repeat
+    int Button = 0;       // mouse: 0 left, 1 right, 2 middle, 3/4 extra
+    Vec2 Position{0, 0};  // mouse position in pixels
+    Vec2 Delta{0, 0};     // mouse motion in pixels (y up) or wheel steps (y up = away from the user)
+    float Value = 0;      // controller axis in -1..1 (y up positive for sticks), triggers 0..1
+    int Controller = 0;   // joystick instance id
+    std::int64_t FingerId = 0;
+    Vec2 Normalised{0, 0};  // finger position in 0..1, origin bottom left
+    int Width = 0;          // Resized: new drawable size in pixels
+    int Height = 0;
 };
 
 // Name for an SDL keycode in our vocabulary; empty for keys we do not name.

@@ -90,7 +90,7 @@ public:
     bool start_object(std::size_t) { return Open(Json(Json::Object{})); }
     bool start_array(std::size_t) { return Open(Json(Json::Array{})); }
     bool key(std::string& k) {
-        _stack.back().key = std::move(k);
+        _stack.back().Key = std::move(k);
         return true;
     }
     bool end_object() { return Close(); }
@@ -113,9 +113,9 @@ public:
 
 private:
     struct Frame {
-        Json value;
-        std::string key;
-        std::unordered_map<std::string, std::size_t> places;  // object keys seen so far
+        Json Value;
+        std::string Key;
+        std::unordered_map<std::string, std::size_t> Places;  // object keys seen so far
     };
 
     bool Open(Json container) {
@@ -127,7 +127,7 @@ private:
         return true;
     }
     bool Close() {
-        Json done = std::move(_stack.back().value);
+        Json done = std::move(_stack.back().Value);
         _stack.pop_back();
         return Put(std::move(done));
     }
@@ -137,15 +137,15 @@ private:
             return true;
         }
         Frame& top = _stack.back();
-        if (auto* items = std::get_if<Json::Array>(&top.value._value)) {
+        if (auto* items = std::get_if<Json::Array>(&top.Value._value)) {
             items->push_back(std::move(v));
             return true;
         }
         // A repeated key keeps its first place and takes the later value.
-        auto& members = std::get<Json::Object>(top.value._value);
-        const auto [place, fresh] = top.places.emplace(top.key, members.size());
+        auto& members = std::get<Json::Object>(top.Value._value);
+        const auto [place, fresh] = top.Places.emplace(top.Key, members.size());
         if (fresh)
-            members.emplace_back(std::move(top.key), std::move(v));
+            members.emplace_back(std::move(top.Key), std::move(v));
         else
             members[place->second].second = std::move(v);
         return true;

@@ -92,9 +92,9 @@ private:
 };
 
 struct JsonParsed {
-    Json value;         // null when the text was not JSON
-    std::string error;  // empty on success, else what is wrong and where ("line 1, column 7: ...")
-    bool Ok() const { return error.empty(); }
+    Json Value;         // null when the text was not JSON
+    std::string Error;  // empty on success, else what is wrong and where ("line 1, column 7: ...")
+    bool Ok() const { return Error.empty(); }
     explicit operator bool() const { return Ok(); }
 };
 

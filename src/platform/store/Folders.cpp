@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 struct FolderState {
-    std::mutex mutex;
-    fs::path persistentOverride;
-    fs::path readOnlyOverride;
+    std::mutex Mutex;
+    fs::path PersistentOverride;
+    fs::path ReadOnlyOverride;
     // Resolved lazily and cached; cleared by the setters so environment changes are picked up then.
-    fs::path persistent;
-    fs::path readOnly;
-    bool persistentCreated = false;
+    fs::path Persistent;
+    fs::path ReadOnly;
+    bool PersistentCreated = false;
 };
 FolderState& State() {
     static FolderState state;
@@ -90,42 +90,42 @@ fs::path Absolute(const fs::path& p) {
 
 fs::path Folders::PersistentDataPath() {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.persistent.empty())
-        s.persistent = s.persistentOverride.empty() ? DefaultPersistentPath() : s.persistentOverride;
-    if (!s.persistentCreated) {
+    std::lock_guard lock(s.Mutex);
+    if (s.Persistent.empty())
+        s.Persistent = s.PersistentOverride.empty() ? DefaultPersistentPath() : s.PersistentOverride;
+    if (!s.PersistentCreated) {
         // Tried once per path: a folder we cannot create would otherwise log on every call.
-        s.persistentCreated = true;
+        s.PersistentCreated = true;
         std::error_code ec;
-        fs::create_directories(s.persistent, ec);
+        fs::create_directories(s.Persistent, ec);
         if (ec)
-            Log::Error("Folders: cannot create the persistent data folder {}: {}", s.persistent.string(),
+            Log::Error("Folders: cannot create the persistent data folder {}: {}", s.Persistent.string(),
                        ec.message());
     }
-    return s.persistent;
+    return s.Persistent;
 }
 
 void Folders::SetPersistentDataPath(const fs::path& path) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.persistentOverride = path.empty() ? fs::path() : Absolute(path);
-    s.persistent.clear();
-    s.persistentCreated = false;
+    std::lock_guard lock(s.Mutex);
+    s.PersistentOverride = path.empty() ? fs::path() : Absolute(path);
+    s.Persistent.clear();
+    s.PersistentCreated = false;
 }
 
 fs::path Folders::ReadOnlyDataPath() {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.readOnly.empty())
-        s.readOnly = s.readOnlyOverride.empty() ? DefaultReadOnlyPath() : s.readOnlyOverride;
-    return s.readOnly;
+    std::lock_guard lock(s.Mutex);
+    if (s.ReadOnly.empty())
+        s.ReadOnly = s.ReadOnlyOverride.empty() ? DefaultReadOnlyPath() : s.ReadOnlyOverride;
+    return s.ReadOnly;
 }
 
 void Folders::SetReadOnlyDataPath(const fs::path& path) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.readOnlyOverride = path.empty() ? fs::path() : Absolute(path);
-    s.readOnly.clear();
+    std::lock_guard lock(s.Mutex);
+    s.ReadOnlyOverride = path.empty() ? fs::path() : Absolute(path);
+    s.ReadOnly.clear();
 }
 
 }  // namespace platform

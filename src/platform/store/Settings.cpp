@@ -50,16 +50,16 @@ constexpr const char* kSchema =
     "int_value INTEGER, float_value REAL, text_value TEXT)";
 
 struct Database {
-    DbHandle db;
-    StmtHandle write;
-    StmtHandle remove;
-    StmtHandle removeAll;
+    DbHandle Db;
+    StmtHandle Write;
+    StmtHandle Remove;
+    StmtHandle RemoveAll;
 };
 
 struct OpenFailure {
-    bool corrupt = false;  // the file's content is at fault, not the system around it
-    std::string reason;
-    int code = SQLITE_ERROR;
+    bool Corrupt = false;  // the file's content is at fault, not the system around it
+    std::string Reason;
+    int Code = SQLITE_ERROR;
 };
 
 std::atomic<std::int64_t> g_retryBudgetMs{5000};
@@ -174,7 +174,7 @@ std::variant<Database, OpenFailure> OpenDatabase(const fs::path& file,
                              readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     Database d;
-    d.db.reset(raw);  // sqlite hands out a handle even when opening fails; it must still be closed
+    d.Db.reset(raw);  // sqlite hands out a handle even when opening fails; it must still be closed
     if (rc != SQLITE_OK) return Failure(raw, rc, "opening");
     sqlite3_extended_result_codes(raw, 1);
     // A short wait inside sqlite; longer waits are the retry loop's, which can report how long it tried.
@@ -204,14 +204,14 @@ std::variant<Database, OpenFailure> OpenDatabase(const fs::path& file,
             return Failure(raw, rc, sql == kSchema ? "creating the table" : sql);
     if (auto failure = LoadRows(raw, rows)) return *failure;
 
-    d.write = Prepare(raw,
+    d.Write = Prepare(raw,
                       "INSERT OR REPLACE INTO settings (key, type, int_value, float_value, text_value) "
                       "VALUES (?1, ?2, ?3, ?4, ?5)",
                       rc);
     if (rc != SQLITE_OK) return Failure(raw, rc, "preparing writes");
-    d.remove = Prepare(raw, "DELETE FROM settings WHERE key = ?1", rc);
+    d.Remove = Prepare(raw, "DELETE FROM settings WHERE key = ?1", rc);
     if (rc != SQLITE_OK) return Failure(raw, rc, "preparing deletes");
-    d.removeAll = Prepare(raw, "DELETE FROM settings", rc);
+    d.RemoveAll = Prepare(raw, "DELETE FROM settings", rc);
     if (rc != SQLITE_OK) return Failure(raw, rc, "preparing deletes");
     return d;
 }
@@ -257,27 +257,27 @@ fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
 }
 
 struct Store {
-    std::mutex mutex;
-    bool open = false;
-    bool warnedNotOpen = false;
-    std::optional<Database> database;  // empty: values live in `cache` only
-    fs::path file;
-    FolderLock lock;
+    std::mutex Mutex;
+    bool Opened = false;
+    bool WarnedNotOpen = false;
+    std::optional<Database> Connection;  // empty: values live in `cache` only
+    fs::path File;
+    FolderLock Lock;
     // A file was asked for, so values that do not reach it are unsaved (not just memory by choice).
-    bool wantsFile = false;
+    bool WantsFile = false;
     // Reads are frequent (every frame in places); the database is only read when opening.
-    std::map<std::string, Value, std::less<>> cache;
+    std::map<std::string, Value, std::less<>> Cache;
     // Latest value of each key that did not reach the file; nullopt stands for a deletion.
-    std::map<std::string, std::optional<Value>, std::less<>> unsaved;
+    std::map<std::string, std::optional<Value>, std::less<>> Unsaved;
 
     void NoteUse() {
-        if (open || warnedNotOpen) return;
-        warnedNotOpen = true;
+        if (Opened || WarnedNotOpen) return;
+        WarnedNotOpen = true;
         Log::Warning("Settings: no store is open; keeping settings in memory only, they will not be saved");
     }
 
     int StoreRow(std::string_view key, const Value& value) {
-        sqlite3_stmt* s = database->write.get();
+        sqlite3_stmt* s = Connection->Write.get();
         int rc = BindText(s, 1, key);
         std::int64_t intValue = 0;
         std::optional<double> floatValue;
@@ -301,7 +301,7 @@ struct Store {
     }
 
     int RemoveRow(std::string_view key) {
-        sqlite3_stmt* stmt = database->remove.get();
+        sqlite3_stmt* stmt = Connection->Remove.get();
         int rc = BindText(stmt, 1, key);
         return rc == SQLITE_OK ? Run(stmt) : (sqlite3_clear_bindings(stmt), rc);
     }
@@ -312,8 +312,8 @@ struct Store {
 
     // Writes one key with retries; a failure is logged and the key stays unsaved.
     void Commit(std::string_view key, std::optional<Value> value) {
-        if (!database) {
-            if (wantsFile) unsaved.insert_or_assign(std::string(key), std::move(value));
+        if (!Connection) {
+            if (WantsFile) Unsaved.insert_or_assign(std::string(key), std::move(value));
             return;
         }
         int tries = 0;
@@ -325,21 +325,21 @@ struct Store {
             Log::Error(
                 "Settings: could not {} '{}' in {} after {} tries in {} ms: {}; the value is kept for this "
                 "run only",
-                value ? "save" : "delete", key, file.string(), tries, ms.count(),
-                sqlite3_errmsg(database->db.get()));
-            unsaved.insert_or_assign(std::string(key), std::move(value));
+                value ? "save" : "delete", key, File.string(), tries, ms.count(),
+                sqlite3_errmsg(Connection->Db.get()));
+            Unsaved.insert_or_assign(std::string(key), std::move(value));
             return;
         }
-        if (auto it = unsaved.find(key); it != unsaved.end()) unsaved.erase(it);
+        if (auto it = Unsaved.find(key); it != Unsaved.end()) Unsaved.erase(it);
         FlushUnsaved();
     }
 
     // The store answers again: earlier failures get one more try each, without waiting.
     void FlushUnsaved() {
-        for (auto it = unsaved.begin(); it != unsaved.end();) {
+        for (auto it = Unsaved.begin(); it != Unsaved.end();) {
             if (Apply(it->first, it->second) != SQLITE_OK) return;
             Log::Info("Settings: '{}' is saved now", it->first);
-            it = unsaved.erase(it);
+            it = Unsaved.erase(it);
         }
     }
 
@@ -347,38 +347,38 @@ struct Store {
         NoteUse();
         Commit(key, value);
         // The run goes on with the new value even if the disk refused it.
-        if (auto it = cache.find(key); it != cache.end())
+        if (auto it = Cache.find(key); it != Cache.end())
             it->second = std::move(value);
         else
-            cache.emplace(std::string(key), std::move(value));
+            Cache.emplace(std::string(key), std::move(value));
     }
 
     void Remove(std::string_view key) {
         NoteUse();
         Commit(key, std::nullopt);
-        if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+        if (auto it = Cache.find(key); it != Cache.end()) Cache.erase(it);
     }
 
     void RemoveAll() {
         NoteUse();
         int rc = SQLITE_OK, tries = 0;
-        if (database) rc = WithRetry([&] { return Run(database->removeAll.get()); }, tries);
-        if (rc != SQLITE_OK || (!database && wantsFile)) {
-            if (database)
-                Log::Error("Settings: could not delete all keys in {} after {} tries: {}", file.string(),
-                           tries, sqlite3_errmsg(database->db.get()));
-            for (const auto& [key, value] : cache) unsaved.insert_or_assign(key, std::nullopt);
+        if (Connection) rc = WithRetry([&] { return Run(Connection->RemoveAll.get()); }, tries);
+        if (rc != SQLITE_OK || (!Connection && WantsFile)) {
+            if (Connection)
+                Log::Error("Settings: could not delete all keys in {} after {} tries: {}", File.string(),
+                           tries, sqlite3_errmsg(Connection->Db.get()));
+            for (const auto& [key, value] : Cache) Unsaved.insert_or_assign(key, std::nullopt);
         } else {
-            unsaved.clear();
+            Unsaved.clear();
         }
-        cache.clear();
+        Cache.clear();
     }
 
     template <class T>
     const T* Read(std::string_view key) {
         NoteUse();
-        auto it = cache.find(key);
-        return it == cache.end() ? nullptr : std::get_if<T>(&it->second);
+        auto it = Cache.find(key);
+        return it == Cache.end() ? nullptr : std::get_if<T>(&it->second);
     }
 
     bool MoveAside(const fs::path& from, fs::path& to) {
@@ -446,9 +446,9 @@ struct Store {
         }
 
         CloseLocked();
-        lock = std::move(newLock);
-        open = true;
-        wantsFile = true;
+        Lock = std::move(newLock);
+        Opened = true;
+        WantsFile = true;
 
         if (std::string unwritable = UnwritableFiles(dbFile, folder); !unwritable.empty()) {
             const std::string me = UserName(::geteuid());
@@ -458,16 +458,16 @@ struct Store {
                 unwritable, me, me, folder.string());
             // The player's values still show; nothing can change on disk.
             if (auto loaded = OpenDatabaseRetrying(dbFile, true); std::holds_alternative<OpenFailure>(loaded))
-                cache.clear();
+                Cache.clear();
             return Settings::OpenOutcome::MemoryOnly;
         }
 
         bool existed = fs::exists(dbFile, ec);
         auto result = OpenDatabaseRetrying(dbFile, false);
         // The failed attempt has already closed its connection, so the file can be renamed.
-        if (auto* failure = std::get_if<OpenFailure>(&result); failure && existed && failure->corrupt) {
-            std::string reason = failure->reason;
-            cache.clear();
+        if (auto* failure = std::get_if<OpenFailure>(&result); failure && existed && failure->Corrupt) {
+            std::string reason = failure->Reason;
+            Cache.clear();
             fs::path aside;
             if (!MoveAside(dbFile, aside)) {
                 Log::Error(
@@ -483,13 +483,13 @@ struct Store {
             result = OpenDatabaseRetrying(dbFile, false);
         }
         if (auto* failure = std::get_if<OpenFailure>(&result)) {
-            cache.clear();
+            Cache.clear();
             Log::Error("Settings: cannot open {} ({}); keeping settings in memory only", dbFile.string(),
-                       failure->reason);
+                       failure->Reason);
             return Settings::OpenOutcome::MemoryOnly;
         }
-        database = std::move(std::get<Database>(result));
-        file = dbFile;
+        Connection = std::move(std::get<Database>(result));
+        File = dbFile;
         return Settings::OpenOutcome::Stored;
     }
 
@@ -498,24 +498,24 @@ struct Store {
         int tries = 0;
         WithRetry(
             [&] {
-                cache.clear();
-                result = OpenDatabase(dbFile, cache, readOnly);
+                Cache.clear();
+                result = OpenDatabase(dbFile, Cache, readOnly);
                 auto* failure = std::get_if<OpenFailure>(&result);
-                return failure ? failure->code : SQLITE_OK;
+                return failure ? failure->Code : SQLITE_OK;
             },
             tries);
         return result;
     }
 
     void CloseLocked() {
-        database.reset();
-        file.clear();
-        cache.clear();
-        unsaved.clear();
-        open = false;
-        wantsFile = false;
-        warnedNotOpen = false;
-        lock.Release();
+        Connection.reset();
+        File.clear();
+        Cache.clear();
+        Unsaved.clear();
+        Opened = false;
+        WantsFile = false;
+        WarnedNotOpen = false;
+        Lock.Release();
     }
 };
 
@@ -531,7 +531,7 @@ std::string Settings::Entry::ValueText() const {
 
 Settings::OpenOutcome Settings::OpenStore(const fs::path& dbFile) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     return s.Open(dbFile);
 }
 
@@ -541,29 +541,29 @@ bool Settings::Open(const fs::path& dbFile) {
 
 void Settings::Close() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    if (!s.unsaved.empty())
+    std::lock_guard lock(s.Mutex);
+    if (!s.Unsaved.empty())
         Log::Error("Settings: closing {} with {} unsaved setting(s); their values are lost",
-                   s.file.empty() ? std::string("the store") : s.file.string(), s.unsaved.size());
+                   s.File.empty() ? std::string("the store") : s.File.string(), s.Unsaved.size());
     s.CloseLocked();
 }
 
 bool Settings::IsOpen() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    return s.open;
+    std::lock_guard lock(s.Mutex);
+    return s.Opened;
 }
 
 bool Settings::Persistent() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    return s.database.has_value();
+    std::lock_guard lock(s.Mutex);
+    return s.Connection.has_value();
 }
 
 fs::path Settings::File() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    return s.file;
+    std::lock_guard lock(s.Mutex);
+    return s.File;
 }
 
 fs::path Settings::DefaultFile() {
@@ -572,79 +572,79 @@ fs::path Settings::DefaultFile() {
 
 void Settings::SetInt(std::string_view key, int value) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.Write(key, value);
 }
 
 int Settings::GetInt(std::string_view key, int def) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     const int* v = s.Read<int>(key);
     return v ? *v : def;
 }
 
 void Settings::SetFloat(std::string_view key, float value) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.Write(key, value);
 }
 
 float Settings::GetFloat(std::string_view key, float def) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     const float* v = s.Read<float>(key);
     return v ? *v : def;
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.Write(key, std::string(value));
 }
 
 std::string Settings::GetString(std::string_view key, std::string_view def) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     const std::string* v = s.Read<std::string>(key);
     return v ? *v : std::string(def);
 }
 
 bool Settings::HasKey(std::string_view key) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.NoteUse();
-    return s.cache.find(key) != s.cache.end();
+    return s.Cache.find(key) != s.Cache.end();
 }
 
 void Settings::DeleteKey(std::string_view key) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.Remove(key);
 }
 
 void Settings::DeleteAll() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.RemoveAll();
 }
 
 std::vector<Settings::Entry> Settings::All() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     s.NoteUse();
     std::vector<Entry> entries;
-    entries.reserve(s.cache.size());
-    for (const auto& [key, value] : s.cache)
+    entries.reserve(s.Cache.size());
+    for (const auto& [key, value] : s.Cache)
         entries.push_back(Entry{key, static_cast<SettingType>(value.index()), value});
     return entries;
 }
 
 std::vector<std::string> Settings::UnsavedKeys() {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     std::vector<std::string> keys;
-    keys.reserve(s.unsaved.size());
-    for (const auto& [key, value] : s.unsaved) keys.push_back(key);
+    keys.reserve(s.Unsaved.size());
+    for (const auto& [key, value] : s.Unsaved) keys.push_back(key);
     return keys;
 }
 

@@ -14,10 +14,10 @@ public:
     };
 
     struct Keyframe {
-        float time = 0;
-        float value = 0;
-        float inTangent = 0;   // slope arriving at the key (Smooth only)
-        float outTangent = 0;  // slope leaving the key (Smooth only)
+        float Time = 0;
+        float Value = 0;
+        float InTangent = 0;   // slope arriving at the key (Smooth only)
+        float OutTangent = 0;  // slope leaving the key (Smooth only)
     };
 
     AnimationCurve() = default;

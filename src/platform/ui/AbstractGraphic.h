@@ -16,12 +16,12 @@ public:
     virtual void EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const = 0;
     // Whether a screen point is on the element; the default is its whole rect.
     virtual bool HitTest(const UiElementLayout& layout, Vec2 screenPoint) const {
-        return layout.screen.Contains(screenPoint);
+        return layout.Screen.Contains(screenPoint);
     }
 
-    Color color{1, 1, 1, 1};
+    platform::Color Color{1, 1, 1, 1};
     // Off: raycasts pass through (decorations over buttons).
-    bool raycastTarget = true;
+    bool RaycastTarget = true;
 };
 
 }  // namespace platform

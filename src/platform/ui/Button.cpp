@@ -6,19 +6,19 @@
 namespace platform {
 
 bool Button::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && CanvasGroup::StateOf(Object()).interactable;
+    return Interactable && IsActiveAndEnabled() && CanvasGroup::StateOf(Object()).Interactable;
 }
 
 void Button::OnPointerDown(PointerEventData& data) {
-    if (IsInteractable()) _pressedBy = data.pointerId;
+    if (IsInteractable()) _pressedBy = data.PointerId;
 }
 
 void Button::OnPointerUp(PointerEventData& data) {
-    if (_pressedBy == data.pointerId) _pressedBy = NoPointer;
+    if (_pressedBy == data.PointerId) _pressedBy = NoPointer;
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) onClick.Raise();
+    if (IsInteractable()) OnClick.Raise();
 }
 
 }  // namespace platform

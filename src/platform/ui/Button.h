@@ -22,12 +22,12 @@ public:
     void OnPointerClick(PointerEventData& data) override;
     void Disabled() override { _pressedBy = NoPointer; }
     void Describe(Description& d) const override {
-        d.Set("interactable", interactable);
+        d.Set("interactable", Interactable);
         d.Set("pressed", IsPressed());
     }
 
-    bool interactable = true;
-    Event<> onClick;
+    bool Interactable = true;
+    Event<> OnClick;
 
 private:
     static constexpr int NoPointer = -1000000;

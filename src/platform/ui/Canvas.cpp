@@ -30,8 +30,8 @@ void WalkNode(const SceneObject& object, const UiElementLayout& layout, const Ca
     for (const auto& c : object.Components())
         if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->IsEnabled())
             state = group->Apply(state);
-    visit(UiVisit{const_cast<SceneObject&>(object), layout, state.alpha, state.blocksRaycasts,
-                  state.interactable});
+    visit(UiVisit{const_cast<SceneObject&>(object), layout, state.Alpha, state.BlocksRaycasts,
+                  state.Interactable});
     for (SceneNode* child : object.Node().Children()) {
         const SceneObject& o = child->Object();
         if (!o.ActiveSelf() || o.IsDestroyed()) continue;
@@ -56,12 +56,12 @@ Vec2 Canvas::ScreenSize() {
 }
 
 float Canvas::ScaleFactor(Vec2 screen) const {
-    if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
-    if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)) return 1;
+    if (ScaleMode == ScaleMode::ConstantPixelSize) return ConstantScale > 0 ? ConstantScale : 1;
+    if (!(ReferenceResolution.x > 0 && ReferenceResolution.y > 0 && screen.x > 0 && screen.y > 0)) return 1;
     // Blending the logarithms keeps a screen twice as wide and half as tall at scale 1.
-    const float m = Math::Clamp01(matchWidthOrHeight);
-    const float logW = std::log2(screen.x / referenceResolution.x);
-    const float logH = std::log2(screen.y / referenceResolution.y);
+    const float m = Math::Clamp01(MatchWidthOrHeight);
+    const float logW = std::log2(screen.x / ReferenceResolution.x);
+    const float logH = std::log2(screen.y / ReferenceResolution.y);
     return std::exp2(Math::Lerp(logW, logH, m));
 }
 
@@ -69,10 +69,10 @@ UiElementLayout Canvas::RootLayout() const {
     const Vec2 screen = ScreenSize();
     const float s = ScaleFactor(screen);
     UiElementLayout l;
-    l.local = {0, 0, screen.x / s, screen.y / s};
-    l.toScreen = {{0, 0}, {s, s}};
-    l.parentToScreen = l.toScreen;
-    l.screen = {0, 0, screen.x, screen.y};
+    l.Local = {0, 0, screen.x / s, screen.y / s};
+    l.ToScreen = {{0, 0}, {s, s}};
+    l.ParentToScreen = l.ToScreen;
+    l.Screen = {0, 0, screen.x, screen.y};
     return l;
 }
 
@@ -89,9 +89,9 @@ void Canvas::Walk(const std::function<void(const UiVisit&)>& visit) const {
 
 void Canvas::CollectDrawList(UiDrawList& out) const {
     Walk([&out](const UiVisit& v) {
-        for (const auto& c : v.object.Components())
+        for (const auto& c : v.Object.Components())
             if (auto* g = dynamic_cast<const AbstractGraphic*>(c.get()); g && g->IsActiveAndEnabled())
-                g->EmitDraw(v.layout, v.alpha, out);
+                g->EmitDraw(v.Layout, v.Alpha, out);
     });
 }
 
@@ -100,7 +100,7 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     for (Canvas* c : g_live)
         if (c->IsRootCanvas()) out.push_back(c);
     StableSortSmall(out, [](const Canvas* a, const Canvas* b) {
-        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        if (a->SortOrder != b->SortOrder) return a->SortOrder < b->SortOrder;
         return a->_enabledStamp < b->_enabledStamp;
     });
 }

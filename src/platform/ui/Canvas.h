@@ -24,19 +24,19 @@ class SceneObject;
 // those units to screen pixels; `parentToScreen` maps the units of its parent (where its
 // anchoredPosition lives).
 struct UiElementLayout {
-    UiRect local;
-    UiTransform toScreen;
-    UiTransform parentToScreen;
-    UiRect screen;
+    UiRect Local;
+    UiTransform ToScreen;
+    UiTransform ParentToScreen;
+    UiRect Screen;
 };
 
 // State handed to a walk over the elements of a canvas, one call per active object.
 struct UiVisit {
-    SceneObject& object;
-    const UiElementLayout& layout;
-    float alpha;          // product of the canvas group alphas down to this object
-    bool blocksRaycasts;  // every canvas group on the way lets raycasts through to graphics
-    bool interactable;
+    SceneObject& Object;
+    const UiElementLayout& Layout;
+    float Alpha;          // product of the canvas group alphas down to this object
+    bool BlocksRaycasts;  // every canvas group on the way lets raycasts through to graphics
+    bool Interactable;
 };
 
 class Canvas : public Component {
@@ -67,12 +67,12 @@ public:
     void Enabled() override;
     void Disabled() override;
 
-    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
-    Vec2 referenceResolution{1080, 1920};  // portrait phone
+    ScaleMode ScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vec2 ReferenceResolution{1080, 1920};  // portrait phone
     // 0 scales with the width only, 1 with the height only; between blends them logarithmically.
-    float matchWidthOrHeight = 0.5f;
-    float scaleFactor = 1;  // ConstantPixelSize only
-    int sortOrder = 0;
+    float MatchWidthOrHeight = 0.5f;
+    float ConstantScale = 1;  // ConstantPixelSize only
+    int SortOrder = 0;
 
 private:
     std::uint64_t _enabledStamp = 0;

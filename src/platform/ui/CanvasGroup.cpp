@@ -5,8 +5,8 @@
 namespace platform {
 
 CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& inherited) const {
-    CanvasGroupState base = ignoreParentGroups ? CanvasGroupState{} : inherited;
-    return {base.alpha * alpha, base.interactable && interactable, base.blocksRaycasts && blocksRaycasts};
+    CanvasGroupState base = IgnoreParentGroups ? CanvasGroupState{} : inherited;
+    return {base.Alpha * Alpha, base.Interactable && Interactable, base.BlocksRaycasts && BlocksRaycasts};
 }
 
 CanvasGroupState CanvasGroup::StateOf(const SceneObject& object) {

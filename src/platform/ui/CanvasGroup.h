@@ -9,9 +9,9 @@ namespace platform {
 class SceneObject;
 
 struct CanvasGroupState {
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
+    float Alpha = 1;
+    bool Interactable = true;
+    bool BlocksRaycasts = true;
 };
 
 class CanvasGroup : public Component {
@@ -21,10 +21,10 @@ public:
     // Folds this group into the state inherited from above.
     CanvasGroupState Apply(const CanvasGroupState& inherited) const;
 
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    float Alpha = 1;
+    bool Interactable = true;
+    bool BlocksRaycasts = true;
+    bool IgnoreParentGroups = false;
 };
 
 }  // namespace platform

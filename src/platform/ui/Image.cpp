@@ -5,43 +5,43 @@
 namespace platform {
 
 UiRect Image::DrawRect(const UiRect& screen) const {
-    if (!preserveAspect || !(spriteAspect > 0) || !(screen.height > 0)) return screen;
+    if (!PreserveAspect || !(SpriteAspect > 0) || !(screen.Height > 0)) return screen;
     UiRect r = screen;
-    if (screen.width / screen.height > spriteAspect) {
-        r.width = screen.height * spriteAspect;
-        r.x += (screen.width - r.width) * 0.5f;
+    if (screen.Width / screen.Height > SpriteAspect) {
+        r.Width = screen.Height * SpriteAspect;
+        r.X += (screen.Width - r.Width) * 0.5f;
     } else {
-        r.height = screen.width / spriteAspect;
-        r.y += (screen.height - r.height) * 0.5f;
+        r.Height = screen.Width / SpriteAspect;
+        r.Y += (screen.Height - r.Height) * 0.5f;
     }
     return r;
 }
 
 void Image::EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const {
-    Color c = color;
-    c.a *= alpha;
-    if (c.a <= 0) return;
-    const float fill = Math::Clamp01(fillAmount);
-    if (fillMethod != FillMethod::None && fill <= 0) return;
+    platform::Color c = Color;
+    c.A *= alpha;
+    if (c.A <= 0) return;
+    const float fill = Math::Clamp01(FillAmount);
+    if (FillMethod != ImageFillMethod::None && fill <= 0) return;
     UiDrawItem item;
-    item.kind = sprite >= 0 ? UiDrawItem::Kind::Sprite : UiDrawItem::Kind::Rect;
-    item.rect = DrawRect(layout.screen);
-    item.color = c;
-    item.sheet = spriteSheet;
-    item.sprite = sprite;
-    item.fillMethod = fillMethod;
-    item.fillAmount = fillMethod == FillMethod::None ? 1 : fill;
-    item.fillOrigin = fillOrigin;
-    item.fillClockwise = fillClockwise;
-    item.source = &Object();
+    item.Kind = Sprite >= 0 ? UiDrawItem::Kind::Sprite : UiDrawItem::Kind::Rect;
+    item.Rect = DrawRect(layout.Screen);
+    item.Color = c;
+    item.Sheet = SpriteSheet;
+    item.Sprite = Sprite;
+    item.FillMethod = FillMethod;
+    item.FillAmount = FillMethod == ImageFillMethod::None ? 1 : fill;
+    item.FillOrigin = FillOrigin;
+    item.FillClockwise = FillClockwise;
+    item.Source = &Object();
     out.push_back(item);
 }
 
 void Image::Describe(Description& d) const {
-    d.Set("color", color);
-    d.Set("sprite", sprite);
-    d.Set("fillAmount", fillAmount);
-    d.Set("raycastTarget", raycastTarget);
+    d.Set("color", Color);
+    d.Set("sprite", Sprite);
+    d.Set("fillAmount", FillAmount);
+    d.Set("raycastTarget", RaycastTarget);
 }
 
 }  // namespace platform

@@ -10,22 +10,20 @@ namespace platform {
 
 class Image : public AbstractGraphic {
 public:
-    using FillMethod = ImageFillMethod;
-
     void EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const override;
     // Rect actually covered: with preserveAspect and a known aspect, the largest centred fit.
     UiRect DrawRect(const UiRect& screen) const;
     void Describe(Description& d) const override;
 
-    std::string spriteSheet;
-    int sprite = -1;  // < 0: a plain rect of `color`
-    FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1;  // 0..1
-    int fillOrigin = 0;    // see UiDrawItem
-    bool fillClockwise = true;
-    bool preserveAspect = false;
+    std::string SpriteSheet;
+    int Sprite = -1;  // < 0: a plain rect of `color`
+    ImageFillMethod FillMethod = ImageFillMethod::None;
+    float FillAmount = 1;  // 0..1
+    int FillOrigin = 0;    // see UiDrawItem
+    bool FillClockwise = true;
+    bool PreserveAspect = false;
     // Width over height of the sprite, set by whoever knows the sheet; 0 when unknown.
-    float spriteAspect = 0;
+    float SpriteAspect = 0;
 };
 
 }  // namespace platform

@@ -67,7 +67,7 @@ const IFontMetrics& Label::Metrics() const {
 
 const std::vector<RichTextRun>& Label::Runs() const {
     if (!_parsed) {
-        _runs = ParseRichText(_text, Object().Name()).runs;
+        _runs = ParseRichText(_text, Object().Name()).Runs;
         _parsed = true;
     }
     return _runs;
@@ -75,7 +75,7 @@ const std::vector<RichTextRun>& Label::Runs() const {
 
 const TextLayout& Label::Layout() const {
     UiElementLayout l;
-    const Vec2 box = ComputeUiLayout(Object(), l) ? l.local.Size() : Vec2(0, 0);
+    const Vec2 box = ComputeUiLayout(Object(), l) ? l.Local.Size() : Vec2(0, 0);
     return LayoutFor(box);
 }
 
@@ -83,11 +83,11 @@ const TextLayout& Label::LayoutFor(Vec2 box) const {
     const IFontMetrics& metrics = Metrics();
     if (_laidOut && box == _layoutBox && &metrics == _layoutMetrics) return _layout;
     TextLayoutDef def;
-    def.fontSize = _fontSize;
-    def.box = box;
-    def.alignX = _alignX;
-    def.alignY = _alignY;
-    def.wrap = _wrap;
+    def.FontSize = _fontSize;
+    def.Box = box;
+    def.AlignX = _alignX;
+    def.AlignY = _alignY;
+    def.Wrap = _wrap;
     LayoutRichText(Runs(), metrics, def, _layout);
     _layoutBox = box;
     _layoutMetrics = &metrics;
@@ -97,42 +97,42 @@ const TextLayout& Label::LayoutFor(Vec2 box) const {
 }
 
 void Label::EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const {
-    const float baseAlpha = color.a * alpha;
+    const float baseAlpha = Color.A * alpha;
     if (baseAlpha <= 0) return;
-    const TextLayout& text = LayoutFor(layout.local.Size());
-    const Vec2 origin = layout.local.Min();
-    const Vec2 scale = layout.toScreen.scale;
-    for (const TextGlyph& g : text.glyphs) {
+    const TextLayout& text = LayoutFor(layout.Local.Size());
+    const Vec2 origin = layout.Local.Min();
+    const Vec2 scale = layout.ToScreen.Scale;
+    for (const TextGlyph& g : text.Glyphs) {
         UiDrawItem item;
-        item.source = &Object();
-        if (g.kind == TextGlyph::Kind::Sprite) {
+        item.Source = &Object();
+        if (g.Kind == TextGlyphKind::Sprite) {
             // Icons keep their own colours; only fading reaches them.
-            item.kind = UiDrawItem::Kind::Sprite;
-            item.color = {1, 1, 1, baseAlpha * (g.color ? g.color->a : 1)};
-            item.rect = layout.toScreen.Apply(
-                UiRect{origin.x + g.pen.x, origin.y + g.pen.y, text.ascent, text.ascent});
-            item.sheet = _spriteSheet;
-            item.sprite = g.sprite;
+            item.Kind = UiDrawItem::Kind::Sprite;
+            item.Color = {1, 1, 1, baseAlpha * (g.Color ? g.Color->A : 1)};
+            item.Rect = layout.ToScreen.Apply(
+                UiRect{origin.x + g.Pen.x, origin.y + g.Pen.y, text.Ascent, text.Ascent});
+            item.Sheet = _spriteSheet;
+            item.Sprite = g.Sprite;
         } else {
-            item.kind = UiDrawItem::Kind::Glyph;
-            Color c = g.color ? *g.color : color;
-            c.a = (g.color ? g.color->a : 1) * baseAlpha;
-            item.color = c;
-            item.codepoint = g.codepoint;
-            item.baseline = layout.toScreen.Apply(origin + g.pen);
-            item.fontSize = _fontSize * std::fabs(scale.y);
-            const float below = text.lineHeight - text.ascent;
-            item.rect = layout.toScreen.Apply(
-                UiRect{origin.x + g.pen.x, origin.y + g.pen.y - below, g.advance, text.lineHeight});
+            item.Kind = UiDrawItem::Kind::Glyph;
+            platform::Color c = g.Color ? *g.Color : Color;
+            c.A = (g.Color ? g.Color->A : 1) * baseAlpha;
+            item.Color = c;
+            item.Codepoint = g.Codepoint;
+            item.Baseline = layout.ToScreen.Apply(origin + g.Pen);
+            item.FontSize = _fontSize * std::fabs(scale.y);
+            const float below = text.LineHeight - text.Ascent;
+            item.Rect = layout.ToScreen.Apply(
+                UiRect{origin.x + g.Pen.x, origin.y + g.Pen.y - below, g.Advance, text.LineHeight});
         }
-        if (item.color.a > 0) out.push_back(item);
+        if (item.Color.A > 0) out.push_back(item);
     }
 }
 
 void Label::Describe(Description& d) const {
     d.Set("text", _text);
     d.Set("fontSize", _fontSize);
-    d.Set("color", color);
+    d.Set("color", Color);
 }
 
 }  // namespace platform

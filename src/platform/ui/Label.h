@@ -42,7 +42,7 @@ public:
     const TextLayout& Layout() const;
     const TextLayout& LayoutFor(Vec2 box) const;
     // Widest line by the height of all lines, laid out in the current rect.
-    Vec2 PreferredSize() const { return Layout().size; }
+    Vec2 PreferredSize() const { return Layout().Size; }
     // How many times a layout was computed; lets tests see that drawing reuses it.
     std::uint64_t LayoutCount() const { return _layoutCount; }
 

@@ -12,7 +12,7 @@ input::InputSystem* OnScreenControl::InputSystem() const {
 
 bool OnScreenControl::Ready() {
     const char* problem = nullptr;
-    if (controlPath.empty())
+    if (ControlPath.empty())
         problem = "has no control path";
     else if (!InputSystem())
         problem = "has no input system";
@@ -25,11 +25,11 @@ bool OnScreenControl::Ready() {
 }
 
 bool OnScreenControl::SendValueToControl(float value) {
-    return Ready() && InputSystem()->SetControl(controlPath, value);
+    return Ready() && InputSystem()->SetControl(ControlPath, value);
 }
 
 bool OnScreenControl::SendValueToControl(Vec2 value) {
-    return Ready() && InputSystem()->SetControl(controlPath, value);
+    return Ready() && InputSystem()->SetControl(ControlPath, value);
 }
 
 }  // namespace platform

@@ -20,7 +20,7 @@ public:
     void SetInputSystem(input::InputSystem* system) { _system = system; }
     input::InputSystem* InputSystem() const;
 
-    std::string controlPath;
+    std::string ControlPath;
 
 protected:
     // Returns false (after one log line per control) when the value could not be written.

@@ -9,30 +9,30 @@ void OnScreenStick::OnPointerDown(PointerEventData& data) {
     // A second finger on a held stick is ignored; the first one keeps steering.
     if (IsDragging()) return;
     auto* rt = GetComponent<RectTransform>();
-    _pointer = data.pointerId;
-    _restPosition = rt ? rt->anchoredPosition : Vec2(0, 0);
-    _pressPosition = data.position;
+    _pointer = data.PointerId;
+    _restPosition = rt ? rt->AnchoredPosition : Vec2(0, 0);
+    _pressPosition = data.Position;
 }
 
 void OnScreenStick::OnDrag(PointerEventData& data) {
-    if (data.pointerId != _pointer) return;
+    if (data.PointerId != _pointer) return;
     auto* rt = GetComponent<RectTransform>();
     // The knob moves in its parent's units; pointer positions are screen pixels.
     Vec2 scale{1, 1};
-    if (rt) scale = rt->Layout().parentToScreen.scale;
-    Vec2 offset = data.position - _pressPosition;
+    if (rt) scale = rt->Layout().ParentToScreen.Scale;
+    Vec2 offset = data.Position - _pressPosition;
     offset.x = scale.x != 0 ? offset.x / scale.x : 0;
     offset.y = scale.y != 0 ? offset.y / scale.y : 0;
-    const float range = movementRange > 0 ? movementRange : 0;
+    const float range = MovementRange > 0 ? MovementRange : 0;
     const float length = glm::length(offset);
     if (length > range) offset = length > 0 ? offset * (range / length) : Vec2(0, 0);
-    if (rt) rt->anchoredPosition = _restPosition + offset;
+    if (rt) rt->AnchoredPosition = _restPosition + offset;
     _value = range > 0 ? offset / range : Vec2(0, 0);
     SendValueToControl(_value);
 }
 
 void OnScreenStick::OnPointerUp(PointerEventData& data) {
-    if (data.pointerId == _pointer) Release();
+    if (data.PointerId == _pointer) Release();
 }
 
 void OnScreenStick::Disabled() {
@@ -41,7 +41,7 @@ void OnScreenStick::Disabled() {
 
 void OnScreenStick::Release() {
     _pointer = NoPointer;
-    if (auto* rt = GetComponent<RectTransform>()) rt->anchoredPosition = _restPosition;
+    if (auto* rt = GetComponent<RectTransform>()) rt->AnchoredPosition = _restPosition;
     _value = {0, 0};
     SendValueToControl(_value);
 }

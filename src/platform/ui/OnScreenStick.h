@@ -22,7 +22,7 @@ public:
     void OnPointerUp(PointerEventData& data) override;
     void Disabled() override;
 
-    float movementRange = 50;
+    float MovementRange = 50;
 
 private:
     static constexpr int NoPointer = -1000000;

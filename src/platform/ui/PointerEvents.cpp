@@ -8,27 +8,27 @@
 namespace platform {
 
 bool UiHit::IsOnScreenControl() const {
-    return object && object->GetComponent<OnScreenControl>();
+    return Object && Object->GetComponent<OnScreenControl>();
 }
 
 bool UiHit::IsOnScreenButton() const {
-    return object && object->GetComponent<OnScreenButton>();
+    return Object && Object->GetComponent<OnScreenButton>();
 }
 
 bool UiHit::IsControl() const {
-    for (const SceneNode* n = object ? &object->Node() : nullptr; n; n = n->Parent())
+    for (const SceneNode* n = Object ? &Object->Node() : nullptr; n; n = n->Parent())
         if (n->Object().GetComponent<Button>() || n->Object().GetComponent<OnScreenControl>()) return true;
     return false;
 }
 
 void PointerEventData::ResetPress() {
-    pointerPressRaycast = {};
-    rawPointerPress = nullptr;
-    pointerPress = nullptr;
-    pointerDrag = nullptr;
-    pressed = false;
-    dragging = false;
-    eligibleForClick = false;
+    PointerPressRaycast = {};
+    RawPointerPress = nullptr;
+    PointerPress = nullptr;
+    PointerDrag = nullptr;
+    Pressed = false;
+    Dragging = false;
+    EligibleForClick = false;
 }
 
 }  // namespace platform

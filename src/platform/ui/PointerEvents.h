@@ -13,14 +13,14 @@ class SceneObject;
 class UiEventSystem;
 
 struct UiHit {
-    SceneObject* object = nullptr;  // the graphic's object
-    AbstractGraphic* graphic = nullptr;
-    Canvas* canvas = nullptr;  // root canvas the graphic is drawn on
-    Vec2 screenPosition{0, 0};
-    int sortOrder = 0;  // of the canvas
-    int depth = 0;      // draw index within the canvas, higher on top
+    SceneObject* Object = nullptr;  // the graphic's object
+    AbstractGraphic* Graphic = nullptr;
+    platform::Canvas* Canvas = nullptr;  // root canvas the graphic is drawn on
+    Vec2 ScreenPosition{0, 0};
+    int SortOrder = 0;  // of the canvas
+    int Depth = 0;      // draw index within the canvas, higher on top
 
-    bool Valid() const { return object != nullptr; }
+    bool Valid() const { return Object != nullptr; }
     // The object itself carries an on-screen control (button or stick) of the input facility.
     bool IsOnScreenControl() const;
     // The object itself carries an on-screen button: a tap on it is not a tap on the world.
@@ -30,24 +30,24 @@ struct UiHit {
 };
 
 struct PointerEventData {
-    explicit PointerEventData(UiEventSystem* system = nullptr) : eventSystem(system) {}
+    explicit PointerEventData(UiEventSystem* system = nullptr) : EventSystem(system) {}
 
     // Forget everything about the previous press, keeping the id and system.
     void ResetPress();
 
-    UiEventSystem* eventSystem = nullptr;
-    int pointerId = 0;
-    Vec2 position{0, 0};
-    Vec2 delta{0, 0};
-    Vec2 pressPosition{0, 0};
-    UiHit pointerCurrentRaycast;
-    UiHit pointerPressRaycast;
-    SceneObject* rawPointerPress = nullptr;  // topmost hit at the press
-    SceneObject* pointerPress = nullptr;     // object that took the down (or would take the click)
-    SceneObject* pointerDrag = nullptr;      // object receiving drags of this press
-    bool pressed = false;
-    bool dragging = false;
-    bool eligibleForClick = false;
+    UiEventSystem* EventSystem = nullptr;
+    int PointerId = 0;
+    Vec2 Position{0, 0};
+    Vec2 Delta{0, 0};
+    Vec2 PressPosition{0, 0};
+    UiHit PointerCurrentRaycast;
+    UiHit PointerPressRaycast;
+    SceneObject* RawPointerPress = nullptr;  // topmost hit at the press
+    SceneObject* PointerPress = nullptr;     // object that took the down (or would take the click)
+    SceneObject* PointerDrag = nullptr;      // object receiving drags of this press
+    bool Pressed = false;
+    bool Dragging = false;
+    bool EligibleForClick = false;
 };
 
 class IPointerDownHandler {

@@ -5,15 +5,15 @@
 namespace platform {
 
 UiRect RectTransform::ScreenRect() const {
-    return Layout().screen;
+    return Layout().Screen;
 }
 
 void RectTransform::Describe(Description& d) const {
-    d.Set("anchorMin", anchorMin);
-    d.Set("anchorMax", anchorMax);
-    d.Set("pivot", pivot);
-    d.Set("sizeDelta", sizeDelta);
-    d.Set("anchoredPosition", anchoredPosition);
+    d.Set("anchorMin", AnchorMin);
+    d.Set("anchorMax", AnchorMax);
+    d.Set("pivot", Pivot);
+    d.Set("sizeDelta", SizeDelta);
+    d.Set("anchoredPosition", AnchoredPosition);
     const UiRect rect = ScreenRect();
     d.Set("screenMin", rect.Min());
     d.Set("screenMax", Vec2(rect.XMax(), rect.YMax()));
@@ -27,27 +27,27 @@ UiElementLayout RectTransform::Layout() const {
 }
 
 UiElementLayout RectTransform::LayoutIn(const UiElementLayout& parent) const {
-    const UiRect& p = parent.local;
-    const Vec2 span = anchorMax - anchorMin;
-    const Vec2 size = p.Size() * span + sizeDelta;
+    const UiRect& p = parent.Local;
+    const Vec2 span = AnchorMax - AnchorMin;
+    const Vec2 size = p.Size() * span + SizeDelta;
     // The anchor reference point sits between the anchors where the pivot sits in the rect.
-    const Vec2 reference = p.Min() + p.Size() * (anchorMin + span * pivot);
-    const Vec2 pivotInParent = reference + anchoredPosition;
+    const Vec2 reference = p.Min() + p.Size() * (AnchorMin + span * Pivot);
+    const Vec2 pivotInParent = reference + AnchoredPosition;
     const Vec3& s = Node().LocalScale();
 
     UiElementLayout l;
-    l.local = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-    l.parentToScreen = parent.toScreen;
-    l.toScreen = {parent.toScreen.Apply(pivotInParent), parent.toScreen.scale * Vec2(s.x, s.y)};
-    l.screen = l.toScreen.Apply(l.local);
+    l.Local = {-Pivot.x * size.x, -Pivot.y * size.y, size.x, size.y};
+    l.ParentToScreen = parent.ToScreen;
+    l.ToScreen = {parent.ToScreen.Apply(pivotInParent), parent.ToScreen.Scale * Vec2(s.x, s.y)};
+    l.Screen = l.ToScreen.Apply(l.Local);
     return l;
 }
 
 void RectTransform::StretchToParent(float left, float bottom, float right, float top) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    sizeDelta = {-(left + right), -(bottom + top)};
-    anchoredPosition = {left * (1 - pivot.x) - right * pivot.x, bottom * (1 - pivot.y) - top * pivot.y};
+    AnchorMin = {0, 0};
+    AnchorMax = {1, 1};
+    SizeDelta = {-(left + right), -(bottom + top)};
+    AnchoredPosition = {left * (1 - Pivot.x) - right * Pivot.x, bottom * (1 - Pivot.y) - top * Pivot.y};
 }
 
 }  // namespace platform

@@ -25,13 +25,13 @@ public:
     void StretchToParent(float left = 0, float bottom = 0, float right = 0, float top = 0);
 
     // Fractions of the parent's rect; equal min and max fix the size to sizeDelta.
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};  // fraction of this rect
+    Vec2 AnchorMin{0.5f, 0.5f};
+    Vec2 AnchorMax{0.5f, 0.5f};
+    Vec2 Pivot{0.5f, 0.5f};  // fraction of this rect
     // Size beyond the anchored span, in the parent's units.
-    Vec2 sizeDelta{100, 100};
+    Vec2 SizeDelta{100, 100};
     // Pivot position relative to the anchor point, in the parent's units.
-    Vec2 anchoredPosition{0, 0};
+    Vec2 AnchoredPosition{0, 0};
 };
 
 }  // namespace platform

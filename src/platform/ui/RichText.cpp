@@ -58,24 +58,24 @@ std::optional<int> ParseIndex(std::string_view s) {
 enum class TagResult { NotATag, Color, CloseColor, Sprite, Malformed };
 
 struct Tag {
-    TagResult result = TagResult::NotATag;
-    Color color;
-    int sprite = -1;
+    TagResult Result = TagResult::NotATag;
+    platform::Color Color;
+    int Sprite = -1;
 };
 
 Tag ReadTag(std::string_view body) {
     Tag tag;
     std::string_view b = Trim(body);
     if (IEquals(b, "/color")) {
-        tag.result = TagResult::CloseColor;
+        tag.Result = TagResult::CloseColor;
         return tag;
     }
     if (IStartsWith(b, "color=")) {
         if (auto c = ParseTagColor(b.substr(6))) {
-            tag.result = TagResult::Color;
-            tag.color = *c;
+            tag.Result = TagResult::Color;
+            tag.Color = *c;
         } else {
-            tag.result = TagResult::Malformed;
+            tag.Result = TagResult::Malformed;
         }
         return tag;
     }
@@ -85,7 +85,7 @@ Tag ReadTag(std::string_view body) {
     } else if (IStartsWith(b, "sprite ")) {
         std::string_view rest = Trim(b.substr(7));
         if (!IStartsWith(rest, "index=")) {
-            tag.result = TagResult::Malformed;
+            tag.Result = TagResult::Malformed;
             return tag;
         }
         value = rest.substr(6);
@@ -93,10 +93,10 @@ Tag ReadTag(std::string_view body) {
         return tag;  // some other bracketed text: shown as it is, not a mistake
     }
     if (auto index = ParseIndex(value)) {
-        tag.result = TagResult::Sprite;
-        tag.sprite = *index;
+        tag.Result = TagResult::Sprite;
+        tag.Sprite = *index;
     } else {
-        tag.result = TagResult::Malformed;
+        tag.Result = TagResult::Malformed;
     }
     return tag;
 }
@@ -114,18 +114,18 @@ public:
         std::size_t start = 0;
         for (std::size_t i = 0; i <= decoded.size(); ++i) {
             if (i < decoded.size() && decoded[i] != U'\n') continue;
-            if (i > start) TextRun().text.append(decoded, start, i - start);
-            if (i < decoded.size()) _runs.push_back({RichTextRun::Kind::LineBreak, {}, -1, _color});
+            if (i > start) TextRun().Text.append(decoded, start, i - start);
+            if (i < decoded.size()) _runs.push_back({RichTextRunKind::LineBreak, {}, -1, _color});
             start = i + 1;
         }
     }
 
-    void AppendSprite(int index) { _runs.push_back({RichTextRun::Kind::Sprite, {}, index, _color}); }
+    void AppendSprite(int index) { _runs.push_back({RichTextRunKind::Sprite, {}, index, _color}); }
 
 private:
     RichTextRun& TextRun() {
-        if (_runs.empty() || _runs.back().kind != RichTextRun::Kind::Text || _runs.back().color != _color)
-            _runs.push_back({RichTextRun::Kind::Text, {}, -1, _color});
+        if (_runs.empty() || _runs.back().Kind != RichTextRunKind::Text || _runs.back().Color != _color)
+            _runs.push_back({RichTextRunKind::Text, {}, -1, _color});
         return _runs.back();
     }
 
@@ -191,8 +191,8 @@ std::optional<Color> ParseTagColor(std::string_view value) {
         return Color{ch[0], ch[1], ch[2], ch[3]};
     }
     struct Named {
-        std::string_view name;
-        Color color;
+        std::string_view Name;
+        platform::Color Color;
     };
     static constexpr Named names[] = {
         {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
@@ -201,13 +201,13 @@ std::optional<Color> ParseTagColor(std::string_view value) {
         {"orange", {1, 0.5f, 0, 1}}, {"purple", {160.0f / 255, 32.0f / 255, 240.0f / 255, 1}},
     };
     for (const auto& n : names)
-        if (IEquals(v, n.name)) return n.color;
+        if (IEquals(v, n.Name)) return n.Color;
     return std::nullopt;
 }
 
 RichTextParse ParseRichText(std::string_view s, std::string_view context) {
     RichTextParse parse;
-    RunBuilder builder(parse.runs);
+    RunBuilder builder(parse.Runs);
     std::string_view firstBad;
     std::size_t textStart = 0;
     std::size_t i = 0;
@@ -223,23 +223,23 @@ RichTextParse ParseRichText(std::string_view s, std::string_view context) {
             continue;
         }
         Tag tag = ReadTag(s.substr(i + 1, close - i - 1));
-        if (tag.result == TagResult::NotATag || tag.result == TagResult::Malformed) {
-            if (tag.result == TagResult::Malformed) {
-                if (parse.malformedTags++ == 0) firstBad = s.substr(i, close - i + 1);
+        if (tag.Result == TagResult::NotATag || tag.Result == TagResult::Malformed) {
+            if (tag.Result == TagResult::Malformed) {
+                if (parse.MalformedTags++ == 0) firstBad = s.substr(i, close - i + 1);
             }
             i = close + 1;  // the whole bracket stays in the text
             continue;
         }
         builder.AppendText(s.substr(textStart, i - textStart));
-        switch (tag.result) {
+        switch (tag.Result) {
             case TagResult::Color:
-                builder.SetColor(tag.color);
+                builder.SetColor(tag.Color);
                 break;
             case TagResult::CloseColor:
                 builder.SetColor(std::nullopt);
                 break;
             case TagResult::Sprite:
-                builder.AppendSprite(tag.sprite);
+                builder.AppendSprite(tag.Sprite);
                 break;
             default:
                 break;
@@ -248,7 +248,7 @@ RichTextParse ParseRichText(std::string_view s, std::string_view context) {
         textStart = i;
     }
     builder.AppendText(s.substr(textStart));
-    if (parse.malformedTags > 0) {
+    if (parse.MalformedTags > 0) {
         Log::Warning("Rich text{}{}: malformed tag \"{}\" shown as text", context.empty() ? "" : " of ",
                      context, firstBad);
     }
@@ -256,22 +256,22 @@ RichTextParse ParseRichText(std::string_view s, std::string_view context) {
 }
 
 void TextLayout::Clear() {
-    glyphs.clear();
-    lineWidths.clear();
-    lineHeight = 0;
-    ascent = 0;
-    size = {0, 0};
+    Glyphs.clear();
+    LineWidths.clear();
+    LineHeight = 0;
+    Ascent = 0;
+    Size = {0, 0};
 }
 
 namespace {
 
 struct Atom {
     enum class Kind { Glyph, Sprite, Space, Break };
-    Kind kind;
-    char32_t codepoint;
-    int sprite;
-    float advance;
-    std::optional<Color> color;
+    Kind Kind;
+    char32_t Codepoint;
+    int Sprite;
+    float Advance;
+    std::optional<platform::Color> Color;
 };
 
 bool IsSpace(char32_t c) {
@@ -283,25 +283,25 @@ bool IsSpace(char32_t c) {
 void LayoutRichText(const std::vector<RichTextRun>& runs, const IFontMetrics& metrics,
                     const TextLayoutDef& def, TextLayout& out) {
     out.Clear();
-    const float size = def.fontSize > 0 ? def.fontSize : 0;
-    out.lineHeight = metrics.LineHeight(size);
-    out.ascent = metrics.Ascent(size);
+    const float size = def.FontSize > 0 ? def.FontSize : 0;
+    out.LineHeight = metrics.LineHeight(size);
+    out.Ascent = metrics.Ascent(size);
 
     thread_local std::vector<Atom> atoms;
     atoms.clear();
     for (const auto& run : runs) {
-        switch (run.kind) {
-            case RichTextRun::Kind::LineBreak:
-                atoms.push_back({Atom::Kind::Break, U'\n', -1, 0, run.color});
+        switch (run.Kind) {
+            case RichTextRunKind::LineBreak:
+                atoms.push_back({Atom::Kind::Break, U'\n', -1, 0, run.Color});
                 break;
-            case RichTextRun::Kind::Sprite:
-                atoms.push_back({Atom::Kind::Sprite, 0, run.sprite, out.ascent, run.color});
+            case RichTextRunKind::Sprite:
+                atoms.push_back({Atom::Kind::Sprite, 0, run.Sprite, out.Ascent, run.Color});
                 break;
-            case RichTextRun::Kind::Text:
-                for (char32_t c : run.text) {
+            case RichTextRunKind::Text:
+                for (char32_t c : run.Text) {
                     if (c == U'\r') continue;
                     atoms.push_back({IsSpace(c) ? Atom::Kind::Space : Atom::Kind::Glyph, c, -1,
-                                     metrics.Advance(c, size), run.color});
+                                     metrics.Advance(c, size), run.Color});
                 }
                 break;
         }
@@ -310,51 +310,51 @@ void LayoutRichText(const std::vector<RichTextRun>& runs, const IFontMetrics& me
     // Line ranges [begin, end) of atoms; a break atom or the space a wrap consumed is outside both.
     thread_local std::vector<std::pair<std::size_t, std::size_t>> lines;
     lines.clear();
-    const float limit = def.box.x + 0.001f;
+    const float limit = def.Box.x + 0.001f;
     std::size_t lineStart = 0;
     std::size_t lastSpace = std::string::npos;
     float width = 0;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         const Atom& a = atoms[i];
-        if (a.kind == Atom::Kind::Break) {
+        if (a.Kind == Atom::Kind::Break) {
             lines.emplace_back(lineStart, i);
             lineStart = i + 1;
             width = 0;
             lastSpace = std::string::npos;
             continue;
         }
-        if (a.kind == Atom::Kind::Space) {
+        if (a.Kind == Atom::Kind::Space) {
             lastSpace = i;
-            width += a.advance;
+            width += a.Advance;
             continue;
         }
-        if (def.wrap && i > lineStart && width + a.advance > limit) {
+        if (def.Wrap && i > lineStart && width + a.Advance > limit) {
             if (lastSpace != std::string::npos && lastSpace >= lineStart) {
                 lines.emplace_back(lineStart, lastSpace);
                 lineStart = lastSpace + 1;
                 width = 0;
-                for (std::size_t k = lineStart; k < i; ++k) width += atoms[k].advance;
+                for (std::size_t k = lineStart; k < i; ++k) width += atoms[k].Advance;
                 lastSpace = std::string::npos;
             }
-            if (width + a.advance > limit && i > lineStart) {
+            if (width + a.Advance > limit && i > lineStart) {
                 // A word wider than the box breaks inside.
                 lines.emplace_back(lineStart, i);
                 lineStart = i;
                 width = 0;
             }
         }
-        width += a.advance;
+        width += a.Advance;
     }
     lines.emplace_back(lineStart, atoms.size());
 
-    const float totalHeight = out.lineHeight * static_cast<float>(lines.size());
-    float top = def.box.y;
-    switch (def.alignY) {
+    const float totalHeight = out.LineHeight * static_cast<float>(lines.size());
+    float top = def.Box.y;
+    switch (def.AlignY) {
         case TextAlignY::Top:
-            top = def.box.y;
+            top = def.Box.y;
             break;
         case TextAlignY::Middle:
-            top = def.box.y - (def.box.y - totalHeight) * 0.5f;
+            top = def.Box.y - (def.Box.y - totalHeight) * 0.5f;
             break;
         case TextAlignY::Bottom:
             top = totalHeight;
@@ -366,31 +366,31 @@ void LayoutRichText(const std::vector<RichTextRun>& runs, const IFontMetrics& me
         auto [begin, end] = lines[l];
         float lineWidth = 0, pen = 0;
         for (std::size_t k = begin; k < end; ++k) {
-            pen += atoms[k].advance;
-            if (atoms[k].kind != Atom::Kind::Space) lineWidth = pen;
+            pen += atoms[k].Advance;
+            if (atoms[k].Kind != Atom::Kind::Space) lineWidth = pen;
         }
-        out.lineWidths.push_back(lineWidth);
+        out.LineWidths.push_back(lineWidth);
         widest = std::fmax(widest, lineWidth);
         float x = 0;
-        if (def.alignX == TextAlignX::Center) x = (def.box.x - lineWidth) * 0.5f;
-        if (def.alignX == TextAlignX::Right) x = def.box.x - lineWidth;
-        const float baseline = top - out.ascent - out.lineHeight * static_cast<float>(l);
+        if (def.AlignX == TextAlignX::Center) x = (def.Box.x - lineWidth) * 0.5f;
+        if (def.AlignX == TextAlignX::Right) x = def.Box.x - lineWidth;
+        const float baseline = top - out.Ascent - out.LineHeight * static_cast<float>(l);
         for (std::size_t k = begin; k < end; ++k) {
             const Atom& a = atoms[k];
-            if (a.kind == Atom::Kind::Glyph || a.kind == Atom::Kind::Sprite) {
-                out.glyphs.push_back(
-                    {a.kind == Atom::Kind::Sprite ? TextGlyph::Kind::Sprite : TextGlyph::Kind::Glyph,
-                     a.codepoint,
-                     a.sprite,
+            if (a.Kind == Atom::Kind::Glyph || a.Kind == Atom::Kind::Sprite) {
+                out.Glyphs.push_back(
+                    {a.Kind == Atom::Kind::Sprite ? TextGlyphKind::Sprite : TextGlyphKind::Glyph,
+                     a.Codepoint,
+                     a.Sprite,
                      {x, baseline},
-                     a.advance,
-                     a.color,
+                     a.Advance,
+                     a.Color,
                      static_cast<int>(l)});
             }
-            x += a.advance;
+            x += a.Advance;
         }
     }
-    out.size = {widest, totalHeight};
+    out.Size = {widest, totalHeight};
 }
 
 }  // namespace platform

@@ -23,18 +23,18 @@ namespace platform {
 // Malformed bytes become U+FFFD, one per bad sequence.
 std::u32string DecodeUtf8(std::string_view utf8);
 
+enum class RichTextRunKind { Text, Sprite, LineBreak };
 struct RichTextRun {
-    enum class Kind { Text, Sprite, LineBreak };
-    Kind kind = Kind::Text;
-    std::u32string text;  // Text only
-    int sprite = -1;      // Sprite only
+    RichTextRunKind Kind = RichTextRunKind::Text;
+    std::u32string Text;  // Text only
+    int Sprite = -1;      // Sprite only
     // nullopt: the label's own colour, so recolouring a label needs no new layout.
-    std::optional<Color> color;
+    std::optional<platform::Color> Color;
 };
 
 struct RichTextParse {
-    std::vector<RichTextRun> runs;
-    int malformedTags = 0;
+    std::vector<RichTextRun> Runs;
+    int MalformedTags = 0;
 };
 
 // Consecutive characters of one colour form one run. `context` names the text in the log line.
@@ -47,33 +47,33 @@ enum class TextAlignX { Left, Center, Right };
 enum class TextAlignY { Top, Middle, Bottom };
 
 struct TextLayoutDef {
-    float fontSize = 36;
-    Vec2 box{0, 0};  // width and height of the area, in the same units as fontSize
-    TextAlignX alignX = TextAlignX::Left;
-    TextAlignY alignY = TextAlignY::Top;
-    bool wrap = false;  // break at spaces (or inside over-long words) to stay within box.x
+    float FontSize = 36;
+    Vec2 Box{0, 0};  // width and height of the area, in the same units as fontSize
+    TextAlignX AlignX = TextAlignX::Left;
+    TextAlignY AlignY = TextAlignY::Top;
+    bool Wrap = false;  // break at spaces (or inside over-long words) to stay within box.x
 };
 
+enum class TextGlyphKind { Glyph, Sprite };
 struct TextGlyph {
-    enum class Kind { Glyph, Sprite };
-    Kind kind = Kind::Glyph;
-    char32_t codepoint = 0;
-    int sprite = -1;
-    Vec2 pen{0, 0};  // on the baseline, relative to the box's bottom-left corner
-    float advance = 0;
-    std::optional<Color> color;
-    int line = 0;
+    TextGlyphKind Kind = TextGlyphKind::Glyph;
+    char32_t Codepoint = 0;
+    int Sprite = -1;
+    Vec2 Pen{0, 0};  // on the baseline, relative to the box's bottom-left corner
+    float Advance = 0;
+    std::optional<platform::Color> Color;
+    int Line = 0;
 };
 
 struct TextLayout {
     // Visible glyphs and sprites in reading order; spaces and line breaks take room but are not here.
-    std::vector<TextGlyph> glyphs;
-    std::vector<float> lineWidths;  // without trailing spaces
-    float lineHeight = 0;
-    float ascent = 0;  // also the side of a sprite
-    Vec2 size{0, 0};   // widest line by the height of all lines
+    std::vector<TextGlyph> Glyphs;
+    std::vector<float> LineWidths;  // without trailing spaces
+    float LineHeight = 0;
+    float Ascent = 0;  // also the side of a sprite
+    Vec2 Size{0, 0};   // widest line by the height of all lines
 
-    int LineCount() const { return static_cast<int>(lineWidths.size()); }
+    int LineCount() const { return static_cast<int>(LineWidths.size()); }
     void Clear();
 };
 

@@ -61,7 +61,7 @@ void UiEventSystem::Disabled() {
     std::erase(g_systems, this);
     // Presses in flight end without clicks, so held buttons and sticks let go.
     for (auto& p : _pointers) {
-        if (!p.pressed) continue;
+        if (!p.Pressed) continue;
         ForgetDeadObjects(p);
         Release(p, false);
     }
@@ -70,19 +70,19 @@ void UiEventSystem::Disabled() {
 }
 
 void UiEventSystem::Frame() {
-    if (!pollInput) return;
+    if (!PollInput) return;
     if (auto* input = input::InputSystem::Current()) ProcessInput(*input);
 }
 
 PointerEventData* UiEventSystem::Find(int id) {
     for (auto& p : _pointers)
-        if (p.pointerId == id) return &p;
+        if (p.PointerId == id) return &p;
     return nullptr;
 }
 
 const PointerEventData* UiEventSystem::Find(int id) const {
     for (const auto& p : _pointers)
-        if (p.pointerId == id) return &p;
+        if (p.PointerId == id) return &p;
     return nullptr;
 }
 
@@ -93,74 +93,74 @@ const PointerEventData* UiEventSystem::Pointer(int id) const {
 PointerEventData& UiEventSystem::Data(int id) {
     if (auto* p = Find(id)) return *p;
     PointerEventData data(this);
-    data.pointerId = id;
+    data.PointerId = id;
     _pointers.push_back(data);
     return _pointers.back();
 }
 
 void UiEventSystem::RaycastInto(PointerEventData& data) {
     _hits.clear();
-    UiRaycaster::RaycastAll(data.position, _hits);
-    data.pointerCurrentRaycast = _hits.empty() ? UiHit{} : _hits.front();
+    UiRaycaster::RaycastAll(data.Position, _hits);
+    data.PointerCurrentRaycast = _hits.empty() ? UiHit{} : _hits.front();
 }
 
 void UiEventSystem::ForgetDeadObjects(PointerEventData& data) {
-    if (data.rawPointerPress && !Alive(data.rawPointerPress)) data.rawPointerPress = nullptr;
-    if (data.pointerPress && !Alive(data.pointerPress)) data.pointerPress = nullptr;
-    if (data.pointerDrag && !Alive(data.pointerDrag)) data.pointerDrag = nullptr;
-    data.pointerPressRaycast.object = data.rawPointerPress;
-    if (!data.rawPointerPress) data.pointerPressRaycast = {};
+    if (data.RawPointerPress && !Alive(data.RawPointerPress)) data.RawPointerPress = nullptr;
+    if (data.PointerPress && !Alive(data.PointerPress)) data.PointerPress = nullptr;
+    if (data.PointerDrag && !Alive(data.PointerDrag)) data.PointerDrag = nullptr;
+    data.PointerPressRaycast.Object = data.RawPointerPress;
+    if (!data.RawPointerPress) data.PointerPressRaycast = {};
 }
 
 void UiEventSystem::PointerDown(int id, Vec2 position) {
     PointerEventData& data = Data(id);
-    if (data.pressed) Release(data, false);  // a lost up: end the old press quietly
+    if (data.Pressed) Release(data, false);  // a lost up: end the old press quietly
     data.ResetPress();
-    data.delta = {0, 0};
-    data.position = position;
-    data.pressPosition = position;
-    data.pressed = true;
-    data.eligibleForClick = true;
+    data.Delta = {0, 0};
+    data.Position = position;
+    data.PressPosition = position;
+    data.Pressed = true;
+    data.EligibleForClick = true;
     RaycastInto(data);
-    data.pointerPressRaycast = data.pointerCurrentRaycast;
-    SceneObject* hit = data.pointerCurrentRaycast.object;
-    data.rawPointerPress = hit;
+    data.PointerPressRaycast = data.PointerCurrentRaycast;
+    SceneObject* hit = data.PointerCurrentRaycast.Object;
+    data.RawPointerPress = hit;
 
     SceneObject* owner = nullptr;
     if (auto* down = FindHandler<IPointerDownHandler>(hit, &owner)) {
-        data.pointerPress = owner;
+        data.PointerPress = owner;
         // Handlers may deactivate or destroy objects; destruction waits for the frame's end.
         down->OnPointerDown(data);
     } else {
         FindHandler<IPointerClickHandler>(hit, &owner);
-        data.pointerPress = owner;
+        data.PointerPress = owner;
     }
     FindHandler<IDragHandler>(hit, &owner);
-    data.pointerDrag = owner;
+    data.PointerDrag = owner;
 }
 
 void UiEventSystem::PointerMove(int id, Vec2 position) {
     PointerEventData& data = Data(id);
-    data.delta = position - data.position;
-    data.position = position;
-    if (!data.pressed) {
+    data.Delta = position - data.Position;
+    data.Position = position;
+    if (!data.Pressed) {
         RaycastInto(data);
         return;
     }
     ForgetDeadObjects(data);
-    if (data.delta == Vec2(0, 0)) return;
+    if (data.Delta == Vec2(0, 0)) return;
     RaycastInto(data);
-    if (auto* drag = HandlerOn<IDragHandler>(data.pointerDrag)) {
-        data.dragging = true;
+    if (auto* drag = HandlerOn<IDragHandler>(data.PointerDrag)) {
+        data.Dragging = true;
         drag->OnDrag(data);
     }
 }
 
 void UiEventSystem::PointerUp(int id, Vec2 position) {
     PointerEventData* data = Find(id);
-    if (!data || !data->pressed) return;
-    data->delta = position - data->position;
-    data->position = position;
+    if (!data || !data->Pressed) return;
+    data->Delta = position - data->Position;
+    data->Position = position;
     ForgetDeadObjects(*data);
     RaycastInto(*data);
     Release(*data, true);
@@ -168,17 +168,17 @@ void UiEventSystem::PointerUp(int id, Vec2 position) {
 
 void UiEventSystem::PointerCancel(int id) {
     PointerEventData* data = Find(id);
-    if (!data || !data->pressed) return;
+    if (!data || !data->Pressed) return;
     ForgetDeadObjects(*data);
     Release(*data, false);
 }
 
 void UiEventSystem::Release(PointerEventData& data, bool click) {
-    SceneObject* press = data.pointerPress;
+    SceneObject* press = data.PointerPress;
     if (auto* up = HandlerOn<IPointerUpHandler>(press)) up->OnPointerUp(data);
-    if (click && press && data.eligibleForClick) {
+    if (click && press && data.EligibleForClick) {
         SceneObject* clickOwner = nullptr;
-        FindHandler<IPointerClickHandler>(data.pointerCurrentRaycast.object, &clickOwner);
+        FindHandler<IPointerClickHandler>(data.PointerCurrentRaycast.Object, &clickOwner);
         if (clickOwner == press)
             if (auto* handler = HandlerOn<IPointerClickHandler>(press)) handler->OnPointerClick(data);
     }
@@ -187,12 +187,12 @@ void UiEventSystem::Release(PointerEventData& data, bool click) {
 
 bool UiEventSystem::IsPointerOverUi(int id) const {
     const PointerEventData* data = Find(id);
-    return data && data->pointerCurrentRaycast.Valid();
+    return data && data->PointerCurrentRaycast.Valid();
 }
 
 bool UiEventSystem::IsPointerDown(int id) const {
     const PointerEventData* data = Find(id);
-    return data && data->pressed;
+    return data && data->Pressed;
 }
 
 void UiEventSystem::ProcessInput(input::InputSystem& input) {
@@ -216,31 +216,31 @@ void UiEventSystem::ProcessInput(input::InputSystem& input) {
     if (!screen) return;
     for (const input::Touch& t : screen->Touches()) {
         const bool seen =
-            std::find(_seenTouches.begin(), _seenTouches.end(), t.touchId) != _seenTouches.end();
-        switch (t.phase) {
+            std::find(_seenTouches.begin(), _seenTouches.end(), t.TouchId) != _seenTouches.end();
+        switch (t.Phase) {
             case input::TouchPhase::Began:
-                PointerDown(t.touchId, t.position);
-                if (!seen) _seenTouches.push_back(t.touchId);
+                PointerDown(t.TouchId, t.Position);
+                if (!seen) _seenTouches.push_back(t.TouchId);
                 break;
             case input::TouchPhase::Moved:
             case input::TouchPhase::Stationary:
                 if (!seen) {
                     // Began in an update this system did not see: start the press now.
-                    PointerDown(t.touchId, t.position);
-                    _seenTouches.push_back(t.touchId);
-                } else if (t.phase == input::TouchPhase::Moved) {
-                    PointerMove(t.touchId, t.position);
+                    PointerDown(t.TouchId, t.Position);
+                    _seenTouches.push_back(t.TouchId);
+                } else if (t.Phase == input::TouchPhase::Moved) {
+                    PointerMove(t.TouchId, t.Position);
                 }
                 break;
             case input::TouchPhase::Ended:
                 // A tap that began and ended between two updates still gets its down.
-                if (!seen) PointerDown(t.touchId, t.startPosition);
-                PointerUp(t.touchId, t.position);
-                std::erase(_seenTouches, t.touchId);
+                if (!seen) PointerDown(t.TouchId, t.StartPosition);
+                PointerUp(t.TouchId, t.Position);
+                std::erase(_seenTouches, t.TouchId);
                 break;
             case input::TouchPhase::Canceled:
-                PointerCancel(t.touchId);
-                std::erase(_seenTouches, t.touchId);
+                PointerCancel(t.TouchId);
+                std::erase(_seenTouches, t.TouchId);
                 break;
             case input::TouchPhase::None:
                 break;

@@ -48,7 +48,7 @@ public:
     void Disabled() override;
     void Frame() override;
 
-    bool pollInput = true;
+    bool PollInput = true;
 
 private:
     PointerEventData& Data(int pointerId);

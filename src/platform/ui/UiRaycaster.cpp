@@ -15,18 +15,18 @@ void UiRaycaster::RaycastAll(Vec2 point, std::vector<UiHit>& results) {
         // One reference is all the walk's callback holds, so it fits std::function's own storage
         // and a raycast (several per pointer per frame) allocates nothing.
         struct WalkState {
-            Canvas* canvas;
-            Vec2 point;
-            int depth;
+            platform::Canvas* Canvas;
+            Vec2 Point;
+            int Depth;
         } state{*it, point, 0};
-        state.canvas->Walk([&state](const UiVisit& v) {
-            for (const auto& c : v.object.Components()) {
+        state.Canvas->Walk([&state](const UiVisit& v) {
+            for (const auto& c : v.Object.Components()) {
                 auto* g = dynamic_cast<AbstractGraphic*>(c.get());
                 if (!g) continue;
-                const int d = state.depth++;
-                if (!v.blocksRaycasts || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-                if (!g->HitTest(v.layout, state.point)) continue;
-                canvasHits.push_back({&v.object, g, state.canvas, state.point, state.canvas->sortOrder, d});
+                const int d = state.Depth++;
+                if (!v.BlocksRaycasts || !g->RaycastTarget || !g->IsActiveAndEnabled()) continue;
+                if (!g->HitTest(v.Layout, state.Point)) continue;
+                canvasHits.push_back({&v.Object, g, state.Canvas, state.Point, state.Canvas->SortOrder, d});
             }
         });
         results.insert(results.end(), canvasHits.rbegin(), canvasHits.rend());

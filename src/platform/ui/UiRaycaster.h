@@ -20,7 +20,7 @@ public:
     // Append the hits to results (callers reuse the list and clear it first).
     void Raycast(Vec2 screenPoint, std::vector<UiHit>& results) const { RaycastAll(screenPoint, results); }
     void Raycast(const PointerEventData& data, std::vector<UiHit>& results) const {
-        RaycastAll(data.position, results);
+        RaycastAll(data.Position, results);
     }
 
     static void RaycastAll(Vec2 screenPoint, std::vector<UiHit>& results);

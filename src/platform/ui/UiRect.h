@@ -7,29 +7,29 @@
 namespace platform {
 
 struct UiRect {
-    float x = 0, y = 0;  // bottom-left corner
-    float width = 0, height = 0;
+    float X = 0, Y = 0;  // bottom-left corner
+    float Width = 0, Height = 0;
 
-    float XMax() const { return x + width; }
-    float YMax() const { return y + height; }
-    Vec2 Min() const { return {x, y}; }
-    Vec2 Size() const { return {width, height}; }
-    Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    float XMax() const { return X + Width; }
+    float YMax() const { return Y + Height; }
+    Vec2 Min() const { return {X, Y}; }
+    Vec2 Size() const { return {Width, Height}; }
+    Vec2 Center() const { return {X + Width * 0.5f, Y + Height * 0.5f}; }
     // Half-open, so a point on the edge shared by two neighbouring buttons hits only one of them.
-    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool Contains(Vec2 p) const { return p.x >= X && p.x < X + Width && p.y >= Y && p.y < Y + Height; }
     friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
 // Maps an element's local units to screen pixels: screen = offset + scale * local. Rotation is
 // not part of UI layout, so two scales and an offset are all there is.
 struct UiTransform {
-    Vec2 offset{0, 0};
-    Vec2 scale{1, 1};
+    Vec2 Offset{0, 0};
+    Vec2 Scale{1, 1};
 
-    Vec2 Apply(Vec2 local) const { return offset + scale * local; }
+    Vec2 Apply(Vec2 local) const { return Offset + Scale * local; }
     Vec2 Inverse(Vec2 screen) const {
-        return {scale.x != 0 ? (screen.x - offset.x) / scale.x : 0,
-                scale.y != 0 ? (screen.y - offset.y) / scale.y : 0};
+        return {Scale.x != 0 ? (screen.x - Offset.x) / Scale.x : 0,
+                Scale.y != 0 ? (screen.y - Offset.y) / Scale.y : 0};
     }
     // Mirrored scales still give a rect with positive size.
     UiRect Apply(const UiRect& local) const {

@@ -20,23 +20,23 @@ Tween Bound(Component& c, Tween t) {
 }  // namespace
 
 Tween Fade(AbstractGraphic& graphic, float alpha, float duration) {
-    return Bound(graphic, To([&graphic] { return graphic.color.a; },
-                             [&graphic](float a) { graphic.color.a = a; }, alpha, duration));
+    return Bound(graphic, To([&graphic] { return graphic.Color.A; },
+                             [&graphic](float a) { graphic.Color.A = a; }, alpha, duration));
 }
 
 Tween ColorTo(AbstractGraphic& graphic, Color color, float duration) {
-    return Bound(graphic, To([&graphic] { return graphic.color; },
-                             [&graphic](const Color& c) { graphic.color = c; }, color, duration));
+    return Bound(graphic, To([&graphic] { return graphic.Color; },
+                             [&graphic](const Color& c) { graphic.Color = c; }, color, duration));
 }
 
 Tween FillTo(Image& image, float fillAmount, float duration) {
-    return Bound(image, To([&image] { return image.fillAmount; }, [&image](float f) { image.fillAmount = f; },
+    return Bound(image, To([&image] { return image.FillAmount; }, [&image](float f) { image.FillAmount = f; },
                            fillAmount, duration));
 }
 
 Tween Fade(CanvasGroup& group, float alpha, float duration) {
     return Bound(
-        group, To([&group] { return group.alpha; }, [&group](float a) { group.alpha = a; }, alpha, duration));
+        group, To([&group] { return group.Alpha; }, [&group](float a) { group.Alpha = a; }, alpha, duration));
 }
 
 }  // namespace platform::Tweens

@@ -81,7 +81,7 @@ TEST_F(HudTest, ControlsSitInTheirCornersAndTheBlockerStartsHidden) {
     const platform::UiRect jumpRect =
         hud.jump->Object().GetComponent<platform::RectTransform>()->ScreenRect();
     EXPECT_GT(board.Center().x, ScreenSize.x * 2 / 3);
-    EXPECT_GT(board.y, jumpRect.YMax());
+    EXPECT_GT(board.Y, jumpRect.YMax());
     EXPECT_FALSE(hud.blocker->Object().ActiveSelf());
     EXPECT_EQ(runtime.GetEngine().FindComponents<platform::UiEventSystem>().size(), 1u);
 }

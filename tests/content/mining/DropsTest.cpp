@@ -56,7 +56,7 @@ TEST_F(DropsTest, ADebugDropOfAHundredCoinsRaisesTheCounterInThreeSteps) {
     EXPECT_EQ(hud.wallet.wallet->PulseCount() - pulsesBefore, 3);
     EXPECT_EQ(hud.wallet.coins->_amountText->Text(), "99");
     int pulseSounds = 0;
-    for (const auto& p : runtime.Audio().Played()) pulseSounds += p.clip->Name() == "wallet_pulse";
+    for (const auto& p : runtime.Audio().Played()) pulseSounds += p.Clip->Name() == "wallet_pulse";
     EXPECT_EQ(pulseSounds, 3);
     EXPECT_EQ(drops.debug->Spawn("rubies", 5), -1);
 }
@@ -65,15 +65,15 @@ TEST_F(DropsTest, TheDropCommandTakesACurrencyAndAnAmount) {
     const auto* drop = platform::ScriptCommands::Find("drop");
     ASSERT_NE(drop, nullptr);
     auto r = platform::ParseScript("drop diamonds 10\n", "s.txt");
-    ASSERT_TRUE(r.error.empty()) << r.error;
-    ASSERT_EQ(r.commands.size(), 1u);
-    const auto& c = r.commands[0];
-    EXPECT_TRUE(drop->run(c.args, c.numbers));
+    ASSERT_TRUE(r.Error.empty()) << r.Error;
+    ASSERT_EQ(r.Commands.size(), 1u);
+    const auto& c = r.Commands[0];
+    EXPECT_TRUE(drop->Run(c.Args, c.Numbers));
     EXPECT_EQ(runtime.GetEngine().FindComponents<DropCurrency>().size(), 1u);
     platform::LogCapture log;
     const std::vector<std::string> rubies{"rubies"};
     const std::vector<float> ten{10};
-    EXPECT_FALSE(drop->run(rubies, ten));
+    EXPECT_FALSE(drop->Run(rubies, ten));
     EXPECT_TRUE(log.Contains("no currency named 'rubies'"));
 }
 

@@ -55,7 +55,7 @@ TEST_F(WalletTest, CountersFollowBalancesAndGiveDropsAScreenTarget) {
     auto diamondTarget = WalletUI::Instance()->TargetScreenRect(*currencies.diamonds);
     ASSERT_TRUE(coinTarget && diamondTarget);
     for (auto r : {*coinTarget, *diamondTarget}) {
-        EXPECT_GT(r.width, 10);
+        EXPECT_GT(r.Width, 10);
         EXPECT_LT(r.Center().x, ScreenSize.x / 4);
         EXPECT_GT(r.Center().y, ScreenSize.y * 0.6f);
     }
@@ -83,9 +83,9 @@ TEST_F(WalletTest, DebugPanelAddsFiftyThousandOfEach) {
     currencies.diamonds->Amount->SetValue(0);
     hud.wallet.debug->Object().SetActive(true);
     runtime.RunFrames(1);
-    hud.wallet.debug->_moreCoinsButton->onClick.Raise();
-    hud.wallet.debug->_moreDiamondsButton->onClick.Raise();
-    hud.wallet.debug->_moreDiamondsButton->onClick.Raise();
+    hud.wallet.debug->_moreCoinsButton->OnClick.Raise();
+    hud.wallet.debug->_moreDiamondsButton->OnClick.Raise();
+    hud.wallet.debug->_moreDiamondsButton->OnClick.Raise();
     EXPECT_FLOAT_EQ(currencies.coins->Amount->Value(), 50010);
     EXPECT_FLOAT_EQ(currencies.diamonds->Amount->Value(), 100000);
 }

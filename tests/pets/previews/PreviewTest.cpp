@@ -52,8 +52,8 @@ protected:
     }
 
     static bool IsBackdrop(platform::Color c) {
-        return std::fabs(c.r - Backdrop.r) < 0.02f && std::fabs(c.g - Backdrop.g) < 0.02f &&
-               std::fabs(c.b - Backdrop.b) < 0.02f;
+        return std::fabs(c.R - Backdrop.R) < 0.02f && std::fabs(c.G - Backdrop.G) < 0.02f &&
+               std::fabs(c.B - Backdrop.B) < 0.02f;
     }
 
     std::unique_ptr<platform::Window> window;

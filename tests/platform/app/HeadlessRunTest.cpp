@@ -148,7 +148,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
 TEST_F(HeadlessRun, ASecondGameOnTheSameDataFolderRefusesBeforeTouchingAnyFile) {
     const fs::path db = fs::path(DataDir()) / "settings.db";
     platform::RuntimeDef def;
-    def.settingsFile = db;
+    def.SettingsFile = db;
     auto first = std::make_unique<platform::Runtime>(def);
     platform::Settings::SetInt("coins", 3);
     {

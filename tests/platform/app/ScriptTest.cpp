@@ -5,7 +5,7 @@
 using platform::ParseScript;
 using platform::ScriptCommand;
 using platform::ScriptCommands;
-using K = ScriptCommand::Kind;
+using K = platform::ScriptCommandKind;
 
 TEST(Script, ParsesEveryCommandKind) {
     const std::string text =
@@ -29,31 +29,31 @@ TEST(Script, ParsesEveryCommandKind) {
         "delete TUTORIAL COMPLETE\n";
     auto r = ParseScript(text, "qa.txt");
     // "delete" takes exactly one key word; a key with a space is rejected with its line.
-    EXPECT_EQ(r.error, "qa.txt:18: expected 'delete KEY': 'delete TUTORIAL COMPLETE'");
-    ASSERT_EQ(r.commands.size(), 16u);
-    EXPECT_EQ(r.commands[0].kind, K::WaitFrames);
-    EXPECT_EQ(r.commands[0].frames, 30);
-    EXPECT_EQ(r.commands[0].line, 2);
-    EXPECT_FLOAT_EQ(r.commands[1].seconds, 1.5f);
-    EXPECT_EQ(r.commands[2].path, "<Keyboard>/w");
-    EXPECT_EQ(r.commands[2].value.x, 1);
-    EXPECT_EQ(r.commands[3].path, "<Mouse>/position");
-    EXPECT_EQ(r.commands[3].value, platform::Vec2(10, 20));
-    EXPECT_EQ(r.commands[4].path, "<Mouse>/rightButton");
-    EXPECT_EQ(r.commands[4].value.x, 0);
-    EXPECT_EQ(r.commands[5].path, "<Mouse>/scroll");
-    EXPECT_EQ(r.commands[5].value.y, -120);
-    EXPECT_EQ(r.commands[6].path, "<Gamepad>/leftStick");
-    EXPECT_EQ(r.commands[7].path, "<Gamepad>/buttonSouth");
-    EXPECT_EQ(r.commands[8].kind, K::Touch);
-    EXPECT_EQ(r.commands[8].touchId, 3);
-    EXPECT_EQ(r.commands[10].touch, ScriptCommand::TouchAction::Up);
-    EXPECT_EQ(r.commands[11].path, "out/state.json");
-    EXPECT_EQ(r.commands[12].kind, K::Screenshot);
+    EXPECT_EQ(r.Error, "qa.txt:18: expected 'delete KEY': 'delete TUTORIAL COMPLETE'");
+    ASSERT_EQ(r.Commands.size(), 16u);
+    EXPECT_EQ(r.Commands[0].Kind, K::WaitFrames);
+    EXPECT_EQ(r.Commands[0].Frames, 30);
+    EXPECT_EQ(r.Commands[0].Line, 2);
+    EXPECT_FLOAT_EQ(r.Commands[1].Seconds, 1.5f);
+    EXPECT_EQ(r.Commands[2].Path, "<Keyboard>/w");
+    EXPECT_EQ(r.Commands[2].Value.x, 1);
+    EXPECT_EQ(r.Commands[3].Path, "<Mouse>/position");
+    EXPECT_EQ(r.Commands[3].Value, platform::Vec2(10, 20));
+    EXPECT_EQ(r.Commands[4].Path, "<Mouse>/rightButton");
+    EXPECT_EQ(r.Commands[4].Value.x, 0);
+    EXPECT_EQ(r.Commands[5].Path, "<Mouse>/scroll");
+    EXPECT_EQ(r.Commands[5].Value.y, -120);
+    EXPECT_EQ(r.Commands[6].Path, "<Gamepad>/leftStick");
+    EXPECT_EQ(r.Commands[7].Path, "<Gamepad>/buttonSouth");
+    EXPECT_EQ(r.Commands[8].Kind, K::Touch);
+    EXPECT_EQ(r.Commands[8].TouchId, 3);
+    EXPECT_EQ(r.Commands[10].Touch, ScriptCommand::TouchAction::Up);
+    EXPECT_EQ(r.Commands[11].Path, "out/state.json");
+    EXPECT_EQ(r.Commands[12].Kind, K::Screenshot);
     // The rest of the line is the value, comment signs and spaces included.
-    EXPECT_EQ(r.commands[13].text, "hello # world  ");
-    EXPECT_EQ(r.commands[14].intValue, 1);
-    EXPECT_FLOAT_EQ(r.commands[15].floatValue, 2.5f);
+    EXPECT_EQ(r.Commands[13].Text, "hello # world  ");
+    EXPECT_EQ(r.Commands[14].IntValue, 1);
+    EXPECT_FLOAT_EQ(r.Commands[15].FloatValue, 2.5f);
 }
 
 TEST(Script, BadLinesNameTheFileAndLine) {
@@ -77,30 +77,31 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     };
     for (const auto& c : cases) {
         auto r = ParseScript(c.text, "s.txt");
-        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_EQ(r.Error, c.error) << c.text;
     }
 }
 
 // The game adds commands of its own; each takes a fixed count of numbers.
 TEST(Script, RegisteredCommandsTakeTheirNumbers) {
-    ScriptCommands::Register({"nudge", 0, 2, [](std::span<const std::string>, std::span<const float>) { return true; }});
+    ScriptCommands::Register(
+        {"nudge", 0, 2, [](std::span<const std::string>, std::span<const float>) { return true; }});
     auto r = ParseScript("nudge 1 -2.5\n", "s.txt");
-    ASSERT_TRUE(r.error.empty()) << r.error;
-    ASSERT_EQ(r.commands.size(), 1u);
-    EXPECT_EQ(r.commands[0].kind, ScriptCommand::Kind::Game);
-    EXPECT_EQ(r.commands[0].path, "nudge");
-    EXPECT_EQ(r.commands[0].numbers, (std::vector<float>{1, -2.5f}));
+    ASSERT_TRUE(r.Error.empty()) << r.Error;
+    ASSERT_EQ(r.Commands.size(), 1u);
+    EXPECT_EQ(r.Commands[0].Kind, platform::ScriptCommandKind::Game);
+    EXPECT_EQ(r.Commands[0].Path, "nudge");
+    EXPECT_EQ(r.Commands[0].Numbers, (std::vector<float>{1, -2.5f}));
 
-    EXPECT_EQ(ParseScript("nudge 1\n", "s.txt").error, "s.txt:1: expected 'nudge' and 2 numbers: 'nudge 1'");
-    EXPECT_EQ(ParseScript("nudge 1 x\n", "s.txt").error, "s.txt:1: 'x' is not a number: 'nudge 1 x'");
-    EXPECT_EQ(ParseScript("shove 1\n", "s.txt").error, "s.txt:1: unknown command 'shove': 'shove 1'");
+    EXPECT_EQ(ParseScript("nudge 1\n", "s.txt").Error, "s.txt:1: expected 'nudge' and 2 numbers: 'nudge 1'");
+    EXPECT_EQ(ParseScript("nudge 1 x\n", "s.txt").Error, "s.txt:1: 'x' is not a number: 'nudge 1 x'");
+    EXPECT_EQ(ParseScript("shove 1\n", "s.txt").Error, "s.txt:1: unknown command 'shove': 'shove 1'");
 }
 
 TEST(Script, CommentsAndBlankLinesAreSkipped) {
     auto r = ParseScript("\n   \n# only a comment\n  # indented comment\nwait 1f # why\n", "s.txt");
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    ASSERT_EQ(r.commands.size(), 1u);
-    EXPECT_EQ(r.commands[0].line, 5);
+    EXPECT_TRUE(r.Error.empty()) << r.Error;
+    ASSERT_EQ(r.Commands.size(), 1u);
+    EXPECT_EQ(r.Commands[0].Line, 5);
 }
 
 // Every number is checked as it is read: nan, inf, negatives and values out of range stop the script
@@ -134,22 +135,22 @@ TEST(Script, NumbersOutsideTheirRangeAreRejectedWithTheirLine) {
     };
     for (const char* line : bad) {
         auto r = ParseScript(std::string("wait 1f\n") + line + "\n", "s.txt");
-        EXPECT_EQ(r.error.rfind("s.txt:2: ", 0), 0u) << line << " -> " << r.error;
-        EXPECT_EQ(r.commands.size(), 1u) << line;
+        EXPECT_EQ(r.Error.rfind("s.txt:2: ", 0), 0u) << line << " -> " << r.Error;
+        EXPECT_EQ(r.Commands.size(), 1u) << line;
     }
     auto ok =
         ParseScript("wait 0s\nwait 0f\nwait 1000000s\npad leftStick -1 1\nset k float -3.4e38\n", "s.txt");
-    EXPECT_TRUE(ok.error.empty()) << ok.error;
-    EXPECT_EQ(ok.commands.size(), 5u);
+    EXPECT_TRUE(ok.Error.empty()) << ok.Error;
+    EXPECT_EQ(ok.Commands.size(), 5u);
 }
 
 // A path may hold '#': only one at the start of a line or after white space opens a comment.
 TEST(Script, HashInsideAWordIsPartOfIt) {
     auto r = ParseScript("dump runs/state#2.json\nscreenshot shot#1.png # the first\nkey w down#\n", "s.txt");
-    ASSERT_EQ(r.commands.size(), 2u) << r.error;
-    EXPECT_EQ(r.commands[0].path, "runs/state#2.json");
-    EXPECT_EQ(r.commands[1].path, "shot#1.png");
-    EXPECT_EQ(r.error, "s.txt:3: expected 'key <name> down|up': 'key w down#'");
+    ASSERT_EQ(r.Commands.size(), 2u) << r.Error;
+    EXPECT_EQ(r.Commands[0].Path, "runs/state#2.json");
+    EXPECT_EQ(r.Commands[1].Path, "shot#1.png");
+    EXPECT_EQ(r.Error, "s.txt:3: expected 'key <name> down|up': 'key w down#'");
 }
 
 TEST(Script, GameCommandsParseTheirWordsAndBuiltInsStayBuiltIn) {
@@ -157,13 +158,13 @@ TEST(Script, GameCommandsParseTheirWordsAndBuiltInsStayBuiltIn) {
     platform::ScriptCommands::Register({"spawnthing", 1, 1, run});
     platform::ScriptCommands::Register({"wait", 0, 0, run});
     auto r = ParseScript("spawnthing coins 100 # at the character\nwait 2f\n", "s.txt");
-    ASSERT_EQ(r.commands.size(), 2u) << r.error;
-    EXPECT_EQ(r.commands[0].kind, platform::ScriptCommand::Kind::Game);
-    EXPECT_EQ(r.commands[0].path, "spawnthing");
-    EXPECT_EQ(r.commands[0].args, (std::vector<std::string>{"coins"}));
-    EXPECT_EQ(r.commands[0].numbers, (std::vector<float>{100}));
-    EXPECT_EQ(r.commands[1].kind, platform::ScriptCommand::Kind::WaitFrames);
-    EXPECT_EQ(ParseScript("spawnthing\n", "s.txt").error,
+    ASSERT_EQ(r.Commands.size(), 2u) << r.Error;
+    EXPECT_EQ(r.Commands[0].Kind, platform::ScriptCommandKind::Game);
+    EXPECT_EQ(r.Commands[0].Path, "spawnthing");
+    EXPECT_EQ(r.Commands[0].Args, (std::vector<std::string>{"coins"}));
+    EXPECT_EQ(r.Commands[0].Numbers, (std::vector<float>{100}));
+    EXPECT_EQ(r.Commands[1].Kind, platform::ScriptCommandKind::WaitFrames);
+    EXPECT_EQ(ParseScript("spawnthing\n", "s.txt").Error,
               "s.txt:1: expected 'spawnthing', 1 words and 1 numbers: 'spawnthing'");
-    EXPECT_EQ(ParseScript("other 1\n", "s.txt").error, "s.txt:1: unknown command 'other': 'other 1'");
+    EXPECT_EQ(ParseScript("other 1\n", "s.txt").Error, "s.txt:1: unknown command 'other': 'other 1'");
 }

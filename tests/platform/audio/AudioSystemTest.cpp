@@ -36,8 +36,8 @@ protected:
 
     static RuntimeDef MakeDef(int voices) {
         RuntimeDef def;
-        def.audio.voices = voices;
-        def.audio.soundsFolder = fs::temp_directory_path() / "tk-no-such-sounds";
+        def.Audio.Voices = voices;
+        def.Audio.SoundsFolder = fs::temp_directory_path() / "tk-no-such-sounds";
         return def;
     }
 
@@ -54,10 +54,10 @@ protected:
         auto& o = S().CreateObject("Speaker");
         o.Node().SetPosition(at);
         auto& source = o.AddComponent<AudioSource>();
-        source.clip = Audio().Clip("beep");
-        source.spatialBlend = blend;
-        source.minDistance = 2;
-        source.maxDistance = 12;
+        source.Clip = Audio().Clip("beep");
+        source.SpatialBlend = blend;
+        source.MinDistance = 2;
+        source.MaxDistance = 12;
         return source;
     }
 
@@ -66,14 +66,14 @@ protected:
 
 TEST_F(AudioFixture, HeadlessRunsUseTheSilentDriverAndStillKeepTime) {
     EXPECT_STREQ(Audio().DriverName(), "silent");
-    const VoiceHandle h = Audio().Play({.clip = Audio().Clip("beep")});
+    const VoiceHandle h = Audio().Play({.Clip = Audio().Clip("beep")});
     ASSERT_TRUE(h);
     _runtime.RunFrames(25);  // 0.42 s of a 0.5 s clip
     EXPECT_TRUE(Audio().IsPlaying(h));
     _runtime.RunFrames(6);
     EXPECT_FALSE(Audio().IsPlaying(h));
     ASSERT_EQ(Audio().Played().size(), 1u);
-    EXPECT_EQ(Audio().Played()[0].clip->Name(), "beep");
+    EXPECT_EQ(Audio().Played()[0].Clip->Name(), "beep");
 }
 
 struct FadeCase {
@@ -86,50 +86,50 @@ TEST_F(AudioFixture, PositionalSoundsFadeLinearlyBetweenTheDistances) {
     const FadeCase cases[] = {{0, 1}, {2, 1}, {7, 0.5f}, {9.5f, 0.25f}, {12, 0}, {40, 0}};
     for (const auto& c : cases) {
         const VoiceMix mix = Audio().MixAt(AudioChannel::Effects, 1, 1, {0, 0, c.distance}, 2, 12);
-        EXPECT_NEAR(mix.gain, c.gain, 1e-5f) << "at " << c.distance << " m";
+        EXPECT_NEAR(mix.Gain, c.gain, 1e-5f) << "at " << c.distance << " m";
     }
     // Half positional: half the sound is heard everywhere.
-    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 1, 0.5f, {0, 0, 40}, 2, 12).gain, 0.5f, 1e-5f);
+    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 1, 0.5f, {0, 0, 40}, 2, 12).Gain, 0.5f, 1e-5f);
     // Not positional: distance plays no part.
-    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 0.8f, 0, {0, 0, 40}, 2, 12).gain, 0.8f, 1e-5f);
+    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 0.8f, 0, {0, 0, 40}, 2, 12).Gain, 0.8f, 1e-5f);
 }
 
 TEST_F(AudioFixture, SoundsPanTowardTheirSideOfTheListener) {
     auto& ears = Ears({0, 0, 0});
-    EXPECT_GT(Audio().MixAt(AudioChannel::Effects, 1, 1, {5, 0, 0}, 2, 12).pan, 0.5f);
-    EXPECT_LT(Audio().MixAt(AudioChannel::Effects, 1, 1, {-5, 0, 0}, 2, 12).pan, -0.5f);
-    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 1, 1, {0, 0, 5}, 2, 12).pan, 0, 1e-5f);
+    EXPECT_GT(Audio().MixAt(AudioChannel::Effects, 1, 1, {5, 0, 0}, 2, 12).Pan, 0.5f);
+    EXPECT_LT(Audio().MixAt(AudioChannel::Effects, 1, 1, {-5, 0, 0}, 2, 12).Pan, -0.5f);
+    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 1, 1, {0, 0, 5}, 2, 12).Pan, 0, 1e-5f);
     // Turned around, right and left swap.
     ears.Node().SetRotation(Math::FromEuler({0, 180, 0}));
-    EXPECT_LT(Audio().MixAt(AudioChannel::Effects, 1, 1, {5, 0, 0}, 2, 12).pan, -0.5f);
+    EXPECT_LT(Audio().MixAt(AudioChannel::Effects, 1, 1, {5, 0, 0}, 2, 12).Pan, -0.5f);
 }
 
 TEST_F(AudioFixture, WithoutAListenerPositionalSoundsPlayAtFullVolume) {
-    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 1, 1, {0, 0, 40}, 2, 12).gain, 1, 1e-5f);
+    EXPECT_NEAR(Audio().MixAt(AudioChannel::Effects, 1, 1, {0, 0, 40}, 2, 12).Gain, 1, 1e-5f);
 }
 
 TEST_F(AudioFixture, AVoiceFollowsItsMovingSourceAndTheListener) {
     Ears({0, 0, 0});
     auto& speaker = Speaker({0, 0, 2});
-    const VoiceHandle h = Audio().Play({.clip = speaker.clip,
-                                        .loop = true,
-                                        .spatialBlend = 1,
-                                        .minDistance = 2,
-                                        .maxDistance = 12,
-                                        .source = &speaker});
+    const VoiceHandle h = Audio().Play({.Clip = speaker.Clip,
+                                        .Loop = true,
+                                        .SpatialBlend = 1,
+                                        .MinDistance = 2,
+                                        .MaxDistance = 12,
+                                        .Source = &speaker});
     ASSERT_TRUE(Audio().IsPlaying(h));
-    EXPECT_NEAR(Audio().MixOf(h).gain, 1, 1e-5f);
+    EXPECT_NEAR(Audio().MixOf(h).Gain, 1, 1e-5f);
     speaker.Node().SetPosition({0, 0, 7});
     _runtime.RunFrames(1);
-    EXPECT_NEAR(Audio().MixOf(h).gain, 0.5f, 1e-5f);
+    EXPECT_NEAR(Audio().MixOf(h).Gain, 0.5f, 1e-5f);
     Audio().Listener()->Node().SetPosition({0, 0, 5});
     _runtime.RunFrames(1);
-    EXPECT_NEAR(Audio().MixOf(h).gain, 1, 1e-5f);
+    EXPECT_NEAR(Audio().MixOf(h).Gain, 1, 1e-5f);
 }
 
 TEST_F(AudioFixture, DisablingOrDestroyingASourceStopsItsSounds) {
     auto& speaker = Speaker({0, 0, 0}, 0);
-    speaker.clip = Audio().Clip("hum");
+    speaker.Clip = Audio().Clip("hum");
     speaker.Play();
     speaker.PlayOneShot(Audio().Clip("beep"));
     EXPECT_EQ(Audio().PlayingVoices(), 2);
@@ -168,10 +168,10 @@ TEST_F(AudioFixture, ChannelVolumesAreDecibelsLikeAMixersParameters) {
     EXPECT_NEAR(Audio().ChannelGain(AudioChannel::Effects), 1, 1e-6f) << "channels are independent";
 
     // A playing voice follows its channel's slider.
-    const VoiceHandle h = Audio().Play({.clip = Audio().Clip("hum"), .channel = AudioChannel::Interface});
+    const VoiceHandle h = Audio().Play({.Clip = Audio().Clip("hum"), .Channel = AudioChannel::Interface});
     ASSERT_TRUE(Audio().SetVolumeDb("interface", -6.0206f));
-    EXPECT_NEAR(Audio().MixOf(h).gain, 0.5f, 1e-4f);
-    EXPECT_NEAR(Audio().Played().back().mix.gain, 1, 1e-6f) << "the history keeps the start";
+    EXPECT_NEAR(Audio().MixOf(h).Gain, 0.5f, 1e-4f);
+    EXPECT_NEAR(Audio().Played().back().Mix.Gain, 1, 1e-6f) << "the history keeps the start";
 }
 
 TEST_F(AudioFixture, ChannelsAreFoundByTheirNamesOnly) {
@@ -190,20 +190,20 @@ TEST_F(AudioFixture, AMissingOrBrokenSoundFileIsSilentWithOneLine) {
     fs::create_directories(folder);
     std::ofstream(folder / "broken.wav") << "not a sound";
     platform::WriteWavFile(folder / "fine.wav", {"fine", 8000, 1, {1, 2, 3}});
-    AudioSystem audio(_runtime.GetEngine(), {.soundsFolder = folder});
+    AudioSystem audio(_runtime.GetEngine(), {.SoundsFolder = folder});
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(audio.Clip("missing"), nullptr);
         EXPECT_EQ(audio.Clip("broken"), nullptr);
     }
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_NE(log.Lines()[0].text.find("missing.wav"), std::string::npos) << log.Lines()[0].text;
-    EXPECT_NE(log.Lines()[1].text.find("broken.wav: not a RIFF/WAVE file"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].Text.find("missing.wav"), std::string::npos) << log.Lines()[0].Text;
+    EXPECT_NE(log.Lines()[1].Text.find("broken.wav: not a RIFF/WAVE file"), std::string::npos);
     auto fine = audio.Clip("fine");
     ASSERT_NE(fine, nullptr);
     EXPECT_EQ(fine->Name(), "fine");
     EXPECT_EQ(fine->Frames(), 3u);
-    EXPECT_FALSE(audio.Play({.clip = nullptr})) << "a null clip plays nothing";
+    EXPECT_FALSE(audio.Play({.Clip = nullptr})) << "a null clip plays nothing";
     fs::remove_all(folder);
 }
 
@@ -211,7 +211,7 @@ TEST_F(AudioFixture, PlayingAndFollowingSoundsAllocatesNothing) {
     Ears({0, 0, 0});
     auto& speaker = Speaker({0, 0, 3});
     auto beep = Audio().Clip("beep");
-    for (int i = 0; i < 300; ++i) Audio().Play({.clip = beep});  // fills the history once
+    for (int i = 0; i < 300; ++i) Audio().Play({.Clip = beep});  // fills the history once
     _runtime.RunFrames(3);
     tk_test::AllocationScope scope;
     for (int i = 0; i < 40; ++i) {
@@ -229,9 +229,9 @@ protected:
 
 TEST_F(SmallPool, AFullPoolCutsTheOldestEffectButNeverALoop) {
     const VoiceHandle music =
-        Audio().Play({.clip = Audio().Clip("hum"), .channel = AudioChannel::Music, .loop = true});
-    const VoiceHandle first = Audio().Play({.clip = Audio().Clip("beep")});
-    const VoiceHandle second = Audio().Play({.clip = Audio().Clip("beep")});
+        Audio().Play({.Clip = Audio().Clip("hum"), .Channel = AudioChannel::Music, .Loop = true});
+    const VoiceHandle first = Audio().Play({.Clip = Audio().Clip("beep")});
+    const VoiceHandle second = Audio().Play({.Clip = Audio().Clip("beep")});
     EXPECT_TRUE(Audio().IsPlaying(music));
     EXPECT_FALSE(Audio().IsPlaying(first)) << "the handle of a stolen voice goes stale";
     EXPECT_TRUE(Audio().IsPlaying(second));
@@ -239,9 +239,9 @@ TEST_F(SmallPool, AFullPoolCutsTheOldestEffectButNeverALoop) {
     EXPECT_TRUE(Audio().IsPlaying(music)) << "loops go on";
 
     const VoiceHandle more =
-        Audio().Play({.clip = Audio().Clip("hum"), .channel = AudioChannel::Music, .loop = true});
+        Audio().Play({.Clip = Audio().Clip("hum"), .Channel = AudioChannel::Music, .Loop = true});
     EXPECT_TRUE(more);
-    EXPECT_FALSE(Audio().Play({.clip = Audio().Clip("beep")})) << "only loops left: the effect is dropped";
+    EXPECT_FALSE(Audio().Play({.Clip = Audio().Clip("beep")})) << "only loops left: the effect is dropped";
 }
 
 }  // namespace

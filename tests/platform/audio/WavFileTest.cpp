@@ -16,10 +16,10 @@ AudioClipDef Stereo() {
 TEST(WavFileTest, EncodedClipReadsBackTheSame) {
     const AudioClipDef clip = Stereo();
     const auto read = platform::ReadWav(platform::EncodeWav(clip), "pair.wav");
-    ASSERT_TRUE(read.clip) << read.error;
-    EXPECT_EQ(read.clip->sampleRate, 44100);
-    EXPECT_EQ(read.clip->channels, 2);
-    EXPECT_EQ(read.clip->samples, clip.samples);
+    ASSERT_TRUE(read.Clip) << read.Error;
+    EXPECT_EQ(read.Clip->SampleRate, 44100);
+    EXPECT_EQ(read.Clip->Channels, 2);
+    EXPECT_EQ(read.Clip->Samples, clip.Samples);
 }
 
 TEST(WavFileTest, SkipsUnknownChunksAndReadsEightBitSamples) {
@@ -35,8 +35,8 @@ TEST(WavFileTest, SkipsUnknownChunksAndReadsEightBitSamples) {
     const Bytes data = {'d', 'a', 't', 'a', 3, 0, 0, 0, 128, 255, 0, 0};
     wav.insert(wav.end(), data.begin(), data.end());
     const auto read = platform::ReadWav(wav, "eight.wav");
-    ASSERT_TRUE(read.clip) << read.error;
-    EXPECT_EQ(read.clip->samples, (std::vector<std::int16_t>{0, 127 * 256, -128 * 256}));
+    ASSERT_TRUE(read.Clip) << read.Error;
+    EXPECT_EQ(read.Clip->Samples, (std::vector<std::int16_t>{0, 127 * 256, -128 * 256}));
 }
 
 struct BadWav {
@@ -68,9 +68,9 @@ TEST(WavFileTest, RefusesWhatItCannotPlayNamingTheFile) {
     };
     for (const auto& c : cases) {
         const auto read = platform::ReadWav(c.bytes, "sounds/broken.wav");
-        EXPECT_FALSE(read.clip) << c.name;
-        EXPECT_NE(read.error.find("sounds/broken.wav"), std::string::npos) << c.name << ": " << read.error;
-        EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
+        EXPECT_FALSE(read.Clip) << c.name;
+        EXPECT_NE(read.Error.find("sounds/broken.wav"), std::string::npos) << c.name << ": " << read.Error;
+        EXPECT_NE(read.Error.find(c.reason), std::string::npos) << c.name << ": " << read.Error;
     }
 }
 

@@ -45,13 +45,13 @@ TEST(InputActionAssetTest, BuildsMapsActionsAndBindingsFromJson) {
 
     const auto bindings = asset->FindActionMap("Player")->Bindings();
     ASSERT_EQ(bindings.size(), 4u);
-    EXPECT_TRUE(bindings[0].isComposite);
-    EXPECT_EQ(bindings[0].path, "2DVector");
-    EXPECT_EQ(bindings[0].name, "WASD");
-    EXPECT_TRUE(bindings[1].isPartOfComposite);
-    EXPECT_EQ(bindings[1].part, "up");
-    EXPECT_EQ(bindings[3].action, "Jump");
-    EXPECT_EQ(bindings[3].interactions, "Tap");
+    EXPECT_TRUE(bindings[0].IsComposite);
+    EXPECT_EQ(bindings[0].Path, "2DVector");
+    EXPECT_EQ(bindings[0].Name, "WASD");
+    EXPECT_TRUE(bindings[1].IsPartOfComposite);
+    EXPECT_EQ(bindings[1].Part, "up");
+    EXPECT_EQ(bindings[3].Action, "Jump");
+    EXPECT_EQ(bindings[3].Interactions, "Tap");
 
     std::vector<std::string> names;
     for (InputAction& action : *asset) names.push_back(action.Name());
@@ -98,9 +98,9 @@ TEST_P(MalformedDefinitionTest, BadElementIsLoggedOnceAndSkipped) {
     LogCapture log;
     auto asset = InputActionAsset::FromJson(system, json);
     std::size_t errors = 0;
-    for (const LogLine& line : log.Lines()) errors += line.level == LogLevel::Error ? 1 : 0;
+    for (const LogLine& line : log.Lines()) errors += line.Level == LogLevel::Error ? 1 : 0;
     EXPECT_EQ(errors, 1u);
-    EXPECT_TRUE(log.Contains(c.expected)) << (log.Lines().empty() ? "(no line)" : log.Lines()[0].text);
+    EXPECT_TRUE(log.Contains(c.expected)) << (log.Lines().empty() ? "(no line)" : log.Lines()[0].Text);
 
     InputAction* ok = asset->FindAction("Ok");
     ASSERT_NE(ok, nullptr);

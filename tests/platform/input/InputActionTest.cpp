@@ -26,9 +26,9 @@ struct Recorder {
                 calls.push_back(std::string(what) + " " + value);
             };
         };
-        action.started.Add(record("started"));
-        action.performed.Add(record("performed"));
-        action.canceled.Add(record("canceled"));
+        action.Started.Add(record("started"));
+        action.Performed.Add(record("performed"));
+        action.Canceled.Add(record("canceled"));
     }
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
@@ -193,7 +193,7 @@ TEST_F(InputActionTest, HandlerMayDisableOrDestroyOtherActionsBoundToTheSameCont
     ASSERT_TRUE(second.AddBinding("<Keyboard>/space"));
     map.Enable();
     Recorder rec(second);
-    first.performed.Add([&](const CallbackContext&) { second.Disable(); });
+    first.Performed.Add([&](const CallbackContext&) { second.Disable(); });
 
     system.Keyboard().SetKey("space", true);
     Frame();
@@ -208,7 +208,7 @@ TEST_F(InputActionTest, HandlerMayDestroyAnotherAssetWhoseActionsWaitForTheSameW
         "actions":[{"name":"Fly","type":"Button"}],"bindings":[{"action":"Fly","path":"<Keyboard>/space"}]}]})");
     own->Enable();
     other->Enable();
-    own->FindAction("Jump")->started.Add([&](const CallbackContext&) { other.reset(); });
+    own->FindAction("Jump")->Started.Add([&](const CallbackContext&) { other.reset(); });
     system.Keyboard().SetKey("space", true);
     system.Keyboard().SetKey("space", false);
     Frame();
@@ -402,7 +402,7 @@ TEST_F(InputActionTest, ContextCarriesActionPhaseAndUpdateTime) {
     ASSERT_TRUE(jump.AddBinding("<Keyboard>/space"));
     map.Enable();
     std::vector<CallbackContext> seen;
-    jump.performed.Add([&](const CallbackContext& ctx) {
+    jump.Performed.Add([&](const CallbackContext& ctx) {
         seen.push_back(ctx);
         EXPECT_EQ(ctx.action().phase(), InputActionPhase::Performed);
     });
@@ -411,9 +411,9 @@ TEST_F(InputActionTest, ContextCarriesActionPhaseAndUpdateTime) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(&seen[0].action(), &jump);
     EXPECT_TRUE(seen[0].performed());
-    EXPECT_DOUBLE_EQ(seen[0].time, 42.5);
-    ASSERT_NE(seen[0].control, nullptr);
-    EXPECT_EQ(seen[0].control->Path(), "<Keyboard>/space");
+    EXPECT_DOUBLE_EQ(seen[0].Time, 42.5);
+    ASSERT_NE(seen[0].Control, nullptr);
+    EXPECT_EQ(seen[0].Control->Path(), "<Keyboard>/space");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(InputAllocationTest, SteadyFramesWithInputAndPollingDoNotAllocate) {
     InputAction& move = *asset->FindAction("Move");
     InputAction& jump = *asset->FindAction("Jump");
     int performed = 0;
-    jump.performed.Add([&](const CallbackContext&) { ++performed; });
+    jump.Performed.Add([&](const CallbackContext&) { ++performed; });
     InputControl& stick = system.AddGamepad().LeftStick();
     InputControl& space = *system.Keyboard().Key("space");
     Touchscreen& screen = system.AddTouchscreen();

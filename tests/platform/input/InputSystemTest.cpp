@@ -112,7 +112,7 @@ TEST(InputSystemTest, CallbacksThatWriteControlsAreSeenNextUpdate) {
     ASSERT_TRUE(jump.AddBinding("<Keyboard>/space"));
     ASSERT_TRUE(echo.AddBinding("<Keyboard>/e"));
     map.Enable();
-    jump.performed.Add([&](const CallbackContext&) { system.Keyboard().SetKey("e", true); });
+    jump.Performed.Add([&](const CallbackContext&) { system.Keyboard().SetKey("e", true); });
     system.Keyboard().SetKey("space", true);
     system.Update(1);
     EXPECT_FALSE(echo.IsPressed());

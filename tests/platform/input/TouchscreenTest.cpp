@@ -11,7 +11,7 @@ namespace {
 
 std::vector<TouchPhase> Phases(const Touchscreen& screen) {
     std::vector<TouchPhase> phases;
-    for (const Touch& touch : screen.Touches()) phases.push_back(touch.phase);
+    for (const Touch& touch : screen.Touches()) phases.push_back(touch.Phase);
     return phases;
 }
 
@@ -35,10 +35,10 @@ TEST(TouchscreenTest, PhasesFollowTheFingerAcrossUpdates) {
     screen.BeginTouch(7, {100, 200});
     system.Update(2.0);
     ASSERT_EQ(screen.Touches().size(), 1u);
-    EXPECT_EQ(screen.Touches()[0].phase, TouchPhase::Began);
-    EXPECT_EQ(screen.Touches()[0].touchId, 7);
-    EXPECT_DOUBLE_EQ(screen.Touches()[0].startTime, 2.0);
-    EXPECT_TRUE(screen.Touches()[0].pressed);
+    EXPECT_EQ(screen.Touches()[0].Phase, TouchPhase::Began);
+    EXPECT_EQ(screen.Touches()[0].TouchId, 7);
+    EXPECT_DOUBLE_EQ(screen.Touches()[0].StartTime, 2.0);
+    EXPECT_TRUE(screen.Touches()[0].Pressed);
     EXPECT_TRUE(screen.WasUpdatedThisFrame());
 
     system.Update(2.1);
@@ -48,8 +48,8 @@ TEST(TouchscreenTest, PhasesFollowTheFingerAcrossUpdates) {
     screen.MoveTouch(7, {110, 200});
     system.Update(2.2);
     EXPECT_EQ(Phases(screen), Phases_{TouchPhase::Moved});
-    EXPECT_EQ(screen.Touches()[0].position, Vec2(110, 200));
-    EXPECT_EQ(screen.Touches()[0].startPosition, Vec2(100, 200));
+    EXPECT_EQ(screen.Touches()[0].Position, Vec2(110, 200));
+    EXPECT_EQ(screen.Touches()[0].StartPosition, Vec2(100, 200));
 
     screen.MoveTouch(7, {110, 200});
     system.Update(2.3);
@@ -58,8 +58,8 @@ TEST(TouchscreenTest, PhasesFollowTheFingerAcrossUpdates) {
     screen.EndTouch(7, {120, 210});
     system.Update(2.4);
     EXPECT_EQ(Phases(screen), Phases_{TouchPhase::Ended});
-    EXPECT_FALSE(screen.Touches()[0].pressed);
-    EXPECT_DOUBLE_EQ(screen.Touches()[0].startTime, 2.0);
+    EXPECT_FALSE(screen.Touches()[0].Pressed);
+    EXPECT_DOUBLE_EQ(screen.Touches()[0].StartTime, 2.0);
 
     system.Update(2.5);
     EXPECT_TRUE(screen.Touches().empty());
@@ -72,7 +72,7 @@ TEST(TouchscreenTest, TouchThatBeginsAndEndsInOneFrameIsSeenEnded) {
     screen.EndTouch(1, {5, 5});
     system.Update(3.0);
     EXPECT_EQ(Phases(screen), Phases_{TouchPhase::Ended});
-    EXPECT_DOUBLE_EQ(screen.Touches()[0].startTime, 3.0);
+    EXPECT_DOUBLE_EQ(screen.Touches()[0].StartTime, 3.0);
 }
 
 TEST(TouchscreenTest, FingersKeepTheirSlotWhenAnEarlierOneLifts) {
@@ -88,8 +88,8 @@ TEST(TouchscreenTest, FingersKeepTheirSlotWhenAnEarlierOneLifts) {
     ASSERT_TRUE(secondaryPosition.AddBinding("<Touchscreen>/touch1/position"));
     map.Enable();
     int primaryCanceled = 0, secondaryCanceled = 0;
-    primary.canceled.Add([&](const CallbackContext&) { ++primaryCanceled; });
-    secondary.canceled.Add([&](const CallbackContext&) { ++secondaryCanceled; });
+    primary.Canceled.Add([&](const CallbackContext&) { ++primaryCanceled; });
+    secondary.Canceled.Add([&](const CallbackContext&) { ++secondaryCanceled; });
 
     screen.BeginTouch(1, {10, 10});
     system.Update(1.0);
@@ -112,8 +112,8 @@ TEST(TouchscreenTest, FingersKeepTheirSlotWhenAnEarlierOneLifts) {
     screen.BeginTouch(3, {50, 50});
     system.Update(1.4);
     ASSERT_EQ(screen.Touches().size(), 2u);
-    EXPECT_EQ(screen.Touches()[0].touchId, 3);
-    EXPECT_EQ(screen.Touches()[0].slot, 0);
+    EXPECT_EQ(screen.Touches()[0].TouchId, 3);
+    EXPECT_EQ(screen.Touches()[0].Slot, 0);
     EXPECT_EQ(screen.TouchPosition(0).ReadVec2(), Vec2(50, 50));
     EXPECT_TRUE(primary.IsPressed());
 }

@@ -80,7 +80,7 @@ TEST_F(WebTest, AnswersErrorsAndTheSizeCap) {
     EXPECT_TRUE(missing->Body().empty());
 
     platform::net::RequestOptions small;
-    small.maxBytes = 1000;
+    small.MaxBytes = 1000;
     auto big = Wait(Sheet(2), small);
     EXPECT_FALSE(big->Succeeded());
     EXPECT_EQ(big->Error(), "the answer is larger than 1000 bytes");

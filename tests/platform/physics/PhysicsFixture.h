@@ -27,7 +27,7 @@ public:
     void TriggerStay(platform::Collider& c) override { calls.push_back("stay " + c.Object().Name()); }
     void TriggerExit(platform::Collider& c) override { calls.push_back("exit " + c.Object().Name()); }
     void CollisionEnter(const platform::Collision& c) override {
-        calls.push_back("collide " + c.collider->Object().Name());
+        calls.push_back("collide " + c.Collider->Object().Name());
         collisions.push_back(c);
     }
 
@@ -94,8 +94,8 @@ protected:
     }
     // Ticks until the world has taken exactly n more fixed steps.
     void RunSteps(int n) {
-        const double until = engine.Time().fixedTime + n * engine.Time().fixedDeltaTime - 1e-6;
-        while (engine.Time().fixedTime < until) engine.Tick(Dt);
+        const double until = engine.Time().FixedTime + n * engine.Time().FixedDeltaTime - 1e-6;
+        while (engine.Time().FixedTime < until) engine.Tick(Dt);
     }
 
     platform::Engine engine;

@@ -48,11 +48,11 @@ TEST_F(QueryTest, RaycastFindsTheClosestHitOnTheMaskWithinDistance) {
         const bool found = Physics::Raycast({0, 0, 0}, {0, 0, 3}, c.maxDistance, c.mask, hit, c.triggers);
         ASSERT_EQ(found, c.expected != nullptr);
         if (!found) continue;
-        EXPECT_EQ(hit.collider->Object().Name(), c.expected);
-        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
-        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
-        EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
-        EXPECT_EQ(hit.rigidbody, nullptr);
+        EXPECT_EQ(hit.Collider->Object().Name(), c.expected);
+        EXPECT_NEAR(hit.Distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.Point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.Normal.z, -1, 1e-3f);
+        EXPECT_EQ(hit.Rigidbody, nullptr);
     }
 }
 
@@ -64,14 +64,14 @@ TEST_F(QueryTest, RaycastReportsTheHitColliderOfACompoundBodyAndItsBody) {
     arm.AddComponent<BoxCollider>();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 20, AllLayers, hit));
-    EXPECT_EQ(hit.collider, arm.GetComponent<BoxCollider>());
-    EXPECT_EQ(hit.rigidbody, body.GetComponent<Rigidbody>());
-    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
-    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+    EXPECT_EQ(hit.Collider, arm.GetComponent<BoxCollider>());
+    EXPECT_EQ(hit.Rigidbody, body.GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.Point.y, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit.Normal.y, 1, 1e-3f);
     // The mask applies per collider, not per body.
     EXPECT_FALSE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 20, 1u << 0, hit));
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1u << 0, hit));
-    EXPECT_EQ(hit.collider, body.GetComponent<SphereCollider>());
+    EXPECT_EQ(hit.Collider, body.GetComponent<SphereCollider>());
     EXPECT_EQ(Physics::OverlapSphere({3, 4.6f, 0}, 0.2f, AllLayers),
               std::vector<Collider*>{arm.GetComponent<BoxCollider>()});
     EXPECT_TRUE(Physics::OverlapSphere({3, 4.6f, 0}, 0.2f, 1u << 0).empty());
@@ -84,7 +84,7 @@ TEST_F(QueryTest, RaycastFollowsBodiesAfterTheyMove) {
     RunSteps(50);  // one second
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, 30, AllLayers, hit));
-    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit.Point.y, 5.5f, 1e-3f);
 }
 
 TEST_F(QueryTest, RaycastHitsAMeshFromEitherSide) {
@@ -96,10 +96,10 @@ TEST_F(QueryTest, RaycastHitsAMeshFromEitherSide) {
     RaycastHit hit;
     ASSERT_TRUE(
         Physics::Raycast({1.5f, 5, 1.5f}, {0, -1, 0}, 10, AllLayers, hit));  // inside only when scaled
-    EXPECT_NEAR(hit.distance, 6, 1e-3f);
-    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+    EXPECT_NEAR(hit.Distance, 6, 1e-3f);
+    EXPECT_NEAR(hit.Normal.y, 1, 1e-3f);
     ASSERT_TRUE(Physics::Raycast({0, -5, 0}, {0, 1, 0}, 10, AllLayers, hit));
-    EXPECT_NEAR(hit.normal.y, -1, 1e-3f);
+    EXPECT_NEAR(hit.Normal.y, -1, 1e-3f);
     EXPECT_FALSE(Physics::Raycast({2.5f, 5, 0}, {0, -1, 0}, 10, AllLayers, hit));
 }
 

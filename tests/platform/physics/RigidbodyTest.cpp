@@ -24,13 +24,13 @@ TEST_F(RigidbodyTest, FallingBoxLandsOnStaticBoxAndComesToRest) {
     EXPECT_EQ(groundHooks.Count("collide Crate"), 1);
     ASSERT_EQ(crateHooks.collisions.size(), 1u);
     const Collision& hit = crateHooks.collisions[0];
-    EXPECT_EQ(hit.rigidbody, nullptr);
-    EXPECT_GT(hit.relativeVelocity.y, 5.0f);  // the ground rushing up at the falling crate
-    ASSERT_FALSE(hit.contacts.empty());
-    EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f);  // from the ground toward the crate
-    EXPECT_NEAR(hit.contacts[0].point.y, 0.5f, 0.05f);
-    EXPECT_EQ(groundHooks.collisions[0].rigidbody, crate.GetComponent<Rigidbody>());
-    EXPECT_NEAR(groundHooks.collisions[0].contacts[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.Rigidbody, nullptr);
+    EXPECT_GT(hit.RelativeVelocity.y, 5.0f);  // the ground rushing up at the falling crate
+    ASSERT_FALSE(hit.Contacts.empty());
+    EXPECT_NEAR(hit.Contacts[0].Normal.y, 1.0f, 1e-3f);  // from the ground toward the crate
+    EXPECT_NEAR(hit.Contacts[0].Point.y, 0.5f, 0.05f);
+    EXPECT_EQ(groundHooks.collisions[0].Rigidbody, crate.GetComponent<Rigidbody>());
+    EXPECT_NEAR(groundHooks.collisions[0].Contacts[0].Normal.y, -1.0f, 1e-3f);
 }
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRules) {
@@ -39,7 +39,7 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRules) {
         bool atOnce;     // changes the velocity before the next step
         float expected;  // x velocity after one step, for 10 units of force on a body of mass 2
     };
-    const float step = engine.Time().fixedDeltaTime;
+    const float step = engine.Time().FixedDeltaTime;
     const Case cases[] = {
         {ForceMode::Force, false, 10 / 2.f * step},
         {ForceMode::Acceleration, false, 10 * step},
@@ -75,7 +75,7 @@ TEST_F(RigidbodyTest, GravityAndDrag) {
     EXPECT_EQ(floating.GetComponent<Rigidbody>()->Velocity(), Vec3(0));
     EXPECT_NEAR(floating.Node().Position().y, 100, 1e-4f);
     // v *= 1 / (1 + drag * dt) per step.
-    const float expected = 10 * std::pow(1 / (1 + 2 * engine.Time().fixedDeltaTime), 50.f);
+    const float expected = 10 * std::pow(1 / (1 + 2 * engine.Time().FixedDeltaTime), 50.f);
     EXPECT_NEAR(dragged.GetComponent<Rigidbody>()->Velocity().x, expected, 0.01f);
 }
 
@@ -198,7 +198,7 @@ TEST_F(RigidbodyTest, DisablingTheBodyLeavesItsCollidersStatic) {
     EXPECT_EQ(crate.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, AllLayers, hit));
-    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit.Point.y, 5.5f, 1e-3f);
 
     rb.SetEnabled(true);
     RunSeconds(2);

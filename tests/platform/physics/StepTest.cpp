@@ -90,13 +90,13 @@ TEST_F(StepTest, AStepRunFromAHookLeavesTheOuterStepsEventsWhole) {
     ASSERT_EQ(crateHooks.Count("collide Floor"), 1);
     ASSERT_EQ(floorHooks.Count("collide Crate"), 1);
     const Collision& onCrate = crateHooks.collisions[0];
-    EXPECT_EQ(onCrate.collider, floor.GetComponent<BoxCollider>());
-    EXPECT_EQ(onCrate.rigidbody, nullptr);
-    ASSERT_FALSE(onCrate.contacts.empty());
-    for (const ContactPoint& p : onCrate.contacts) EXPECT_GT(p.normal.y, 0.9f);
+    EXPECT_EQ(onCrate.Collider, floor.GetComponent<BoxCollider>());
+    EXPECT_EQ(onCrate.Rigidbody, nullptr);
+    ASSERT_FALSE(onCrate.Contacts.empty());
+    for (const ContactPoint& p : onCrate.Contacts) EXPECT_GT(p.Normal.y, 0.9f);
     const Collision& onFloor = floorHooks.collisions[0];
-    EXPECT_EQ(onFloor.rigidbody, crate.GetComponent<Rigidbody>());
-    EXPECT_EQ(onFloor.contacts.size(), onCrate.contacts.size());
+    EXPECT_EQ(onFloor.Rigidbody, crate.GetComponent<Rigidbody>());
+    EXPECT_EQ(onFloor.Contacts.size(), onCrate.Contacts.size());
 }
 
 TEST_F(StepTest, TheBodyThatHearsATriggerFollowsItsParentAndTheBodysLifetime) {

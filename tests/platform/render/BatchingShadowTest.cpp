@@ -28,7 +28,7 @@ Mat4 At(Vec3 p, Vec3 scale = {1, 1, 1}) {
 }
 
 float Brightness(Color c) {
-    return c.r + c.g + c.b;
+    return c.R + c.G + c.B;
 }
 }  // namespace
 
@@ -58,17 +58,17 @@ TEST(Batching, RepeatedMeshesShareOneDrawEachWithItsOwnColour) {
     if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
     Renderer3D world;
     RenderEnvironment env;
-    env.fog = false;
-    env.shadowMap = false;
-    env.blobShadows = false;
+    env.Fog = false;
+    env.ShadowMap = false;
+    env.BlobShadows = false;
     world.SetEnvironment(env);
     const CameraView view = CameraView::LookAt({0, 0, -12}, {0, 0, 0}, window->DrawableSize());
     world.BeginFrame(view, {0, 0, 0, 1});
     const Color colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     for (int i = 0; i < 30; ++i) {
         Material m;
-        m.unlit = true;
-        m.baseColor = colours[i % 3];
+        m.Unlit = true;
+        m.BaseColor = colours[i % 3];
         // Every third box mirrored: it still shows its outside.
         const Vec3 scale = i % 3 == 2 ? Vec3(-0.8f, 0.8f, 0.8f) : Vec3(0.8f);
         world.Submit(*MeshLibrary::Shared().Get("box"),
@@ -83,9 +83,9 @@ TEST(Batching, RepeatedMeshesShareOneDrawEachWithItsOwnColour) {
             view, {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 1.0f, -0.4f});
         const Color c = shot.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
         const Color want = colours[i % 3];
-        EXPECT_NEAR(c.r, want.r, 0.05f) << "box " << i;
-        EXPECT_NEAR(c.g, want.g, 0.05f) << "box " << i;
-        EXPECT_NEAR(c.b, want.b, 0.05f) << "box " << i;
+        EXPECT_NEAR(c.R, want.R, 0.05f) << "box " << i;
+        EXPECT_NEAR(c.G, want.G, 0.05f) << "box " << i;
+        EXPECT_NEAR(c.B, want.B, 0.05f) << "box " << i;
     }
 }
 
@@ -102,11 +102,11 @@ TEST(Batching, TextAndSpritesStayInOneBatch) {
     ui.End();
     EXPECT_EQ(ui.BatchesLastFrame(), 1u);
     const PixelImage shot = ReadFramebuffer(W, H);
-    EXPECT_GT(shot.Pixel(25, 25).r, 0.9f) << "a circle is drawn";
+    EXPECT_GT(shot.Pixel(25, 25).R, 0.9f) << "a circle is drawn";
     int yellow = 0;
     for (int x = 50; x < 160; ++x)
         for (int y = 12; y < 32; ++y)
-            if (shot.Pixel(x, y).r > 0.8f && shot.Pixel(x, y).b < 0.3f) ++yellow;
+            if (shot.Pixel(x, y).R > 0.8f && shot.Pixel(x, y).B < 0.3f) ++yellow;
     EXPECT_GT(yellow, 30) << "text is drawn from the font atlas in the same batch";
 }
 
@@ -132,13 +132,13 @@ protected:
         ground.Node().SetPosition({0, -0.5f, 0});
         ground.Node().SetLocalScale({30, 1, 30});
         Material grass;
-        grass.baseColor = {0.5f, 0.7f, 0.4f, 1};
+        grass.BaseColor = {0.5f, 0.7f, 0.4f, 1};
         ground.AddComponent<MeshRenderer>("box", grass);
         SceneObject& box = engine.ActiveScene().CreateObject("Box");
         box.Node().SetPosition({0, 2, 0});
         box.Node().SetLocalScale({2, 0.5f, 2});
         box.AddComponent<MeshRenderer>("box", Material{}, true);
-        renderer->Environment().fog = false;
+        renderer->Environment().Fog = false;
     }
 
     // Brightness of the ground straight under the box and well to its side.
@@ -174,7 +174,7 @@ TEST_F(ShadowTest, AnObjectOutOfViewStillCastsIntoIt) {
 }
 
 TEST_F(ShadowTest, WithTheShadowMapOffFlaggedObjectsGetABlobInstead) {
-    renderer->Environment().shadowMap = false;
+    renderer->Environment().ShadowMap = false;
     const auto [under, beside] = UnderAndBeside();
     EXPECT_LT(under, beside * 0.9f) << "the blob";
     EXPECT_EQ(renderer->World().ShadowDrawCallsLastFrame(), 0u);
@@ -201,7 +201,7 @@ protected:
     }
     const SceneDraw* Find(const std::vector<SceneDraw>& draws, const char* name) {
         for (const SceneDraw& d : draws)
-            if (d.renderer->Object().Name() == name) return &d;
+            if (d.Renderer->Object().Name() == name) return &d;
         return nullptr;
     }
     Engine engine;
@@ -220,12 +220,12 @@ TEST_F(CullingTest, OutOfViewIsNotDrawnAndNearTheDrawDistanceFadesInsteadOfPoppi
     std::vector<SceneDraw> draws;
     SceneRenderer::Collect(engine, *camera, draws);
     ASSERT_NE(Find(draws, "Ahead"), nullptr);
-    EXPECT_EQ(Find(draws, "Ahead")->fade, 1.0f);
+    EXPECT_EQ(Find(draws, "Ahead")->Fade, 1.0f);
     EXPECT_EQ(Find(draws, "Behind"), nullptr);
     EXPECT_EQ(Find(draws, "Past the limit"), nullptr);
     const SceneDraw* fading = Find(draws, "Near the limit");
     ASSERT_NE(fading, nullptr);
     // 67.5 m to its near face: 2.5 m inside a 7 m band.
-    EXPECT_NEAR(fading->fade, 2.5f / 7.0f, 0.01f);
-    for (const SceneDraw& d : draws) EXPECT_FALSE(d.shadowOnly);
+    EXPECT_NEAR(fading->Fade, 2.5f / 7.0f, 0.01f);
+    for (const SceneDraw& d : draws) EXPECT_FALSE(d.ShadowOnly);
 }

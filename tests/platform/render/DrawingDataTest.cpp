@@ -118,9 +118,9 @@ TEST(Font, BakesLatinAndCyrillic) {
     for (char32_t cp : {U'A', U'z', U'é', U'ß', U'П', U'ж', U'Ё', U'€'}) {
         const Glyph* g = font.Find(cp);
         ASSERT_NE(g, nullptr) << static_cast<std::uint32_t>(cp);
-        EXPECT_GT(g->advance, 0);
-        EXPECT_GT(g->size.x, 0);
-        EXPECT_LT(g->uv.x, g->uv.z);
+        EXPECT_GT(g->Advance, 0);
+        EXPECT_GT(g->Size.x, 0);
+        EXPECT_LT(g->Uv.x, g->Uv.z);
     }
     EXPECT_GT(font.LineHeight(20), font.Ascent(20));
     EXPECT_GT(font.Ascent(20), 0);
@@ -185,14 +185,14 @@ TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {
 
 TEST(Material, FinalColourIsBaseTimesMultPlusAdd) {
     Material m;
-    m.baseColor = {0.5f, 0.4f, 1.0f, 1.0f};
+    m.BaseColor = {0.5f, 0.4f, 1.0f, 1.0f};
     *m.ColorSlot("_MultColor") = {0.5f, 1.0f, 0.0f, 0.5f};
     *m.ColorSlot("_AddColor") = {0.1f, 0.0f, 0.2f, 0.0f};
     Color c = m.FinalColor();
-    EXPECT_NEAR(c.r, 0.35f, 1e-6);
-    EXPECT_NEAR(c.g, 0.4f, 1e-6);
-    EXPECT_NEAR(c.b, 0.2f, 1e-6);
-    EXPECT_NEAR(c.a, 0.5f, 1e-6);
+    EXPECT_NEAR(c.R, 0.35f, 1e-6);
+    EXPECT_NEAR(c.G, 0.4f, 1e-6);
+    EXPECT_NEAR(c.B, 0.2f, 1e-6);
+    EXPECT_NEAR(c.A, 0.5f, 1e-6);
     EXPECT_EQ(m.ColorSlot("_Nope"), nullptr);
 }
 

@@ -51,21 +51,21 @@ struct SmallScene {
             SceneObject& o = engine.ActiveScene().CreateObject("Box " + std::to_string(i));
             o.Node().SetPosition({static_cast<float>(i) - 1.5f, 0.5f, 0});
             Material m;
-            m.baseColor = {0.8f, 0.3f, 0.2f, i == 3 ? 0.5f : 1.0f};
+            m.BaseColor = {0.8f, 0.3f, 0.2f, i == 3 ? 0.5f : 1.0f};
             o.AddComponent<MeshRenderer>("box", m, i == 0);
         }
 
         SceneObject& canvasObject = engine.ActiveScene().CreateObject("Canvas");
         Canvas& canvas = canvasObject.AddComponent<Canvas>();
-        canvas.scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+        canvas.ScaleMode = Canvas::ScaleMode::ConstantPixelSize;
         Image& panel = Element(canvasObject, "Panel", {10, 10, 200, 60}).AddComponent<Image>();
-        panel.spriteSheet = "roundedRect";
-        panel.sprite = 0;
+        panel.SpriteSheet = "roundedRect";
+        panel.Sprite = 0;
         Image& timer = Element(canvasObject, "Timer", {220, 10, 60, 60}).AddComponent<Image>();
-        timer.spriteSheet = "circle";
-        timer.sprite = 0;
-        timer.fillMethod = Image::FillMethod::Radial360;
-        timer.fillAmount = 0.7f;
+        timer.SpriteSheet = "circle";
+        timer.Sprite = 0;
+        timer.FillMethod = platform::ImageFillMethod::Radial360;
+        timer.FillAmount = 0.7f;
         Label& label = Element(canvasObject, "Score", {10, 100, 300, 40}).AddComponent<Label>();
         label.SetMetrics(&font);
         label.SetText("Score: 120 — Жук");
@@ -81,9 +81,9 @@ struct SmallScene {
     SceneObject& Element(SceneObject& parent, const char* name, ScreenRect r) {
         SceneObject& o = engine.ActiveScene().CreateObject(name, &parent);
         auto& rt = o.AddComponent<RectTransform>();
-        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-        rt.sizeDelta = {r.width, r.height};
-        rt.anchoredPosition = {r.x, r.y};
+        rt.AnchorMin = rt.AnchorMax = rt.Pivot = {0, 0};
+        rt.SizeDelta = {r.Width, r.Height};
+        rt.AnchoredPosition = {r.X, r.Y};
         return o;
     }
 };
@@ -133,8 +133,8 @@ TEST(FrameAllocation, FillTrianglesIntoAListAllocatesNothing) {
         FillTriangles(fill, list);
         EXPECT_EQ(scope.Count(), 0);
         const std::vector<Vec2> expected = FillTriangles(fill);
-        ASSERT_EQ(list.count, expected.size()) << static_cast<int>(fill.method) << " " << fill.amount;
-        for (std::size_t i = 0; i < list.count; ++i) EXPECT_EQ(list.points[i], expected[i]);
+        ASSERT_EQ(list.Count, expected.size()) << static_cast<int>(fill.Method) << " " << fill.Amount;
+        for (std::size_t i = 0; i < list.Count; ++i) EXPECT_EQ(list.Corners[i], expected[i]);
     }
 }
 
@@ -144,7 +144,7 @@ TEST(FrameAllocation, UiRaycastAllocatesNothingAfterWarmUp) {
     std::vector<UiHit> hits;
     UiRaycaster::RaycastAll({20, 20}, hits);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].object->Name(), "Panel");
+    EXPECT_EQ(hits[0].Object->Name(), "Panel");
     tk_test::AllocationScope scope;
     for (int i = 0; i < 3; ++i) {
         hits.clear();
@@ -190,7 +190,7 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<SceneDraw>& draws) {
         std::vector<std::string> out;
-        for (const SceneDraw& d : draws) out.push_back(d.renderer->Object().Name());
+        for (const SceneDraw& d : draws) out.push_back(d.Renderer->Object().Name());
         return out;
     }
 
@@ -255,7 +255,7 @@ TEST_F(LiveListTest, DrawsComeInSceneOrderWhateverOrderTheyWentLiveIn) {
     d1.SetEnabled(false);
     d1.SetEnabled(true);
     EXPECT_EQ(Names(SceneRenderer::Collect(engine, cam)), sceneOrder);
-    EXPECT_EQ(SceneRenderer::Collect(engine, cam)[3].renderer, &d1);
+    EXPECT_EQ(SceneRenderer::Collect(engine, cam)[3].Renderer, &d1);
     parent.SetActive(false);
     both.SetActive(false);
     both.SetActive(true);

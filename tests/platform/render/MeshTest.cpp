@@ -32,15 +32,15 @@ TEST(Mesh, GeneratedMeshesAreWellFormed) {
         EXPECT_EQ(m.Name(), c.name);
         ASSERT_FALSE(m.Indices().empty());
         ASSERT_EQ(m.Indices().size() % 3, 0u);
-        for (const Vertex& v : m.Vertices()) ASSERT_NEAR(glm::length(v.normal), 1, 1e-4);
+        for (const Vertex& v : m.Vertices()) ASSERT_NEAR(glm::length(v.Normal), 1, 1e-4);
         for (std::size_t i = 0; i < m.Indices().size(); i += 3) {
             const Vertex& a = m.Vertices().at(m.Indices()[i]);
             const Vertex& b = m.Vertices().at(m.Indices()[i + 1]);
             const Vertex& d = m.Vertices().at(m.Indices()[i + 2]);
-            Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
+            Vec3 n = glm::cross(b.Position - a.Position, d.Position - a.Position);
             ASSERT_GT(glm::length(n), 0) << "degenerate triangle " << i / 3;
             // Faces wind outward, which the renderer's culling relies on.
-            ASSERT_GT(glm::dot(n, a.normal + b.normal + d.normal), 0) << "triangle " << i / 3;
+            ASSERT_GT(glm::dot(n, a.Normal + b.Normal + d.Normal), 0) << "triangle " << i / 3;
         }
         Vec3 size = m.LocalBounds().Size();
         EXPECT_NEAR(glm::length(size - c.size), 0, 1e-4);
@@ -51,7 +51,7 @@ TEST(Mesh, GeneratedMeshesAreWellFormed) {
 TEST(Mesh, ClosedShapesHaveOutwardNormals) {
     for (const char* name : {"box", "sphere", "capsule", "cylinder"}) {
         Mesh m = *MeshLibrary::Shared().Get(name);
-        for (const Vertex& v : m.Vertices()) ASSERT_GE(glm::dot(v.normal, v.position), -1e-4) << name;
+        for (const Vertex& v : m.Vertices()) ASSERT_GE(glm::dot(v.Normal, v.Position), -1e-4) << name;
     }
 }
 
@@ -64,7 +64,7 @@ TEST(Mesh, BoxHasFourCornersPerFace) {
 
 TEST(Mesh, SphereVerticesLieOnTheRadius) {
     Mesh m = Mesh::Sphere(2.0f, 12, 8);
-    for (const Vertex& v : m.Vertices()) ASSERT_NEAR(glm::length(v.position), 2.0f, 1e-4);
+    for (const Vertex& v : m.Vertices()) ASSERT_NEAR(glm::length(v.Position), 2.0f, 1e-4);
 }
 
 TEST(Mesh, BrokenIndicesAreDroppedWithALogLine) {
@@ -77,9 +77,9 @@ TEST(Mesh, BrokenIndicesAreDroppedWithALogLine) {
 TEST(Mesh, BoundsFollowTransforms) {
     Bounds b = Mesh::Box().LocalBounds().Transformed(glm::translate(Mat4(1.0f), Vec3(0, 3, 0)) *
                                                      glm::scale(Mat4(1.0f), Vec3(2, 2, 2)));
-    EXPECT_NEAR(b.min.y, 2, 1e-5);
-    EXPECT_NEAR(b.max.y, 4, 1e-5);
-    EXPECT_NEAR(b.max.x, 1, 1e-5);
+    EXPECT_NEAR(b.Min.y, 2, 1e-5);
+    EXPECT_NEAR(b.Max.y, 4, 1e-5);
+    EXPECT_NEAR(b.Max.x, 1, 1e-5);
 }
 
 TEST(MeshLibrary, CachesByNameAndReportsUnknownNamesOnce) {

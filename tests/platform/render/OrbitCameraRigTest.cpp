@@ -27,8 +27,8 @@ protected:
         rig = &camera->AddComponent<OrbitCameraRig>();
         rig->Orbits() = {{{4.5f, 5}, {2.5f, 7}, {0.5f, 5.5f}}};
         rig->SetFollow(&target->Node());
-        rig->inputDamping = 0;
-        rig->lookAtHeight = 1;
+        rig->InputDamping = 0;
+        rig->LookAtHeight = 1;
     }
 
     void ExpectLooksAtTarget() const {
@@ -76,7 +76,7 @@ TEST_F(OrbitCameraRigTest, SitsOnTheBlendedRingAndLooksAtTheTarget) {
 TEST_F(OrbitCameraRigTest, FollowsAMovingTargetAndPicksUpWrittenRadii) {
     runtime.Tick(Dt);
     target->Node().SetPosition({-10, 4, 7});
-    rig->Orbits()[OrbitCameraRig::MiddleRig].radius = 3;
+    rig->Orbits()[OrbitCameraRig::MiddleRig].Radius = 3;
     runtime.Tick(Dt);
     const Vec3 offset = camera->Node().Position() - target->Node().Position();
     EXPECT_NEAR(offset.y, 2.5f, 1e-4f);
@@ -85,9 +85,9 @@ TEST_F(OrbitCameraRigTest, FollowsAMovingTargetAndPicksUpWrittenRadii) {
 }
 
 TEST_F(OrbitCameraRigTest, InputTurnsAtItsSpeedAndMovesBetweenRings) {
-    rig->horizontalSpeed = 120;
-    rig->verticalSpeed = 0.6f;
-    rig->invertY = false;
+    rig->HorizontalSpeed = 120;
+    rig->VerticalSpeed = 0.6f;
+    rig->InvertY = false;
     for (int i = 0; i < 30; ++i) {
         rig->SetInputAxes({1, -1});
         runtime.Tick(Dt);
@@ -108,12 +108,12 @@ TEST_F(OrbitCameraRigTest, InputTurnsAtItsSpeedAndMovesBetweenRings) {
 }
 
 TEST_F(OrbitCameraRigTest, DampedInputEasesIn) {
-    rig->inputDamping = 0.1f;
+    rig->InputDamping = 0.1f;
     rig->SetInputAxes({1, 0});
     runtime.Tick(Dt);
     const float first = rig->HorizontalValue();
     EXPECT_GT(first, 0.0f);
-    EXPECT_LT(first, rig->horizontalSpeed * Dt);
+    EXPECT_LT(first, rig->HorizontalSpeed * Dt);
 }
 
 TEST_F(OrbitCameraRigTest, ImpulseShakesThenSettlesBackOnTheRing) {
@@ -135,7 +135,7 @@ TEST_F(OrbitCameraRigTest, WithoutATargetItLogsOnceAndStays) {
     EXPECT_EQ(camera->Node().Position(), Vec3(1, 2, 3));
     std::size_t warnings = 0;
     for (auto& line : log.Lines())
-        warnings += line.text.find("no follow target") != std::string::npos ? 1 : 0;
+        warnings += line.Text.find("no follow target") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1u);
 }
 

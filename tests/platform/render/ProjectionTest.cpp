@@ -68,7 +68,7 @@ TEST(Projection, RayThroughAPixelProjectsBackOntoIt) {
     const Vec2 pixels[] = {{400, 300}, {0, 0}, {800, 600}, {123, 456}, {799, 1}};
     for (const Vec2& px : pixels) {
         Ray r = ScreenPointToRay(v, px);
-        EXPECT_NEAR(glm::length(r.direction), 1, 1e-5);
+        EXPECT_NEAR(glm::length(r.Direction), 1, 1e-5);
         for (float d : {1.0f, 10.0f, 100.0f}) {
             Vec3 back = WorldToScreenPoint(v, r.GetPoint(d));
             EXPECT_NEAR(back.x, px.x, 0.05) << px.x << "," << px.y << " at " << d;
@@ -80,14 +80,14 @@ TEST(Projection, RayThroughAPixelProjectsBackOntoIt) {
 TEST(Projection, RayStartsOnTheNearPlaneAndLooksForward) {
     const CameraView v = AtOriginLookingForward();
     Ray r = ScreenPointToRay(v, {400, 300});
-    EXPECT_NEAR(r.origin.z, v.nearClip, 1e-4);
-    EXPECT_NEAR(glm::dot(r.direction, Math::Forward), 1, 1e-5);
+    EXPECT_NEAR(r.Origin.z, v.NearClip, 1e-4);
+    EXPECT_NEAR(glm::dot(r.Direction, Math::Forward), 1, 1e-5);
     EXPECT_NEAR(glm::dot(v.Forward(), Math::Forward), 1, 1e-5);
 }
 
 TEST(Projection, FieldOfViewIsVertical) {
     CameraView v = AtOriginLookingForward();
-    v.fieldOfView = 90;
+    v.FieldOfView = 90;
     // At 90° the top edge of the picture is at 45° up.
     EXPECT_NEAR(WorldToScreenPoint(v, {0, 5, 5}).y, 600, 0.01);
 }

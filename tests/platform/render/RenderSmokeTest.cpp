@@ -39,8 +39,8 @@ std::string TempPath(const std::string& name) {
 }
 
 bool Near(Color a, Color b, float tolerance) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance &&
-           std::fabs(a.b - b.b) < tolerance;
+    return std::fabs(a.R - b.R) < tolerance && std::fabs(a.G - b.G) < tolerance &&
+           std::fabs(a.B - b.B) < tolerance;
 }
 }  // namespace
 
@@ -60,20 +60,20 @@ TEST(RenderSmoke, DrawsALitBoxTextAndSpritesAndSavesAScreenshot) {
     const CameraView view = CameraView::LookAt({2.0f, 2.5f, -5}, {0, 0.5f, 0}, size);
     world.BeginFrame(view, Sky);
     Material ground;
-    ground.baseColor = {0.45f, 0.6f, 0.35f, 1};
+    ground.BaseColor = {0.45f, 0.6f, 0.35f, 1};
     world.Submit(*MeshLibrary::Shared().Get("plane"), Mat4(1.0f), ground);
     Material red;
-    red.baseColor = {0.85f, 0.2f, 0.15f, 1};
+    red.BaseColor = {0.85f, 0.2f, 0.15f, 1};
     world.Submit(*MeshLibrary::Shared().Get("box"), glm::translate(Mat4(1.0f), Vec3(0, 0.5f, 0)), red, true);
     world.EndFrame();
     EXPECT_GE(world.DrawCallsLastFrame(), 3u);  // ground, box, the box into the shadow map
 
     ui.Begin(size);
     ImageDraw panel;
-    panel.rect = {8, 8, 304, 40};
-    panel.sprite = BuiltinSprite::RoundedRect;
-    panel.sliceBorder = 12;
-    panel.color = {0.1f, 0.1f, 0.15f, 0.8f};
+    panel.Rect = {8, 8, 304, 40};
+    panel.Sprite = BuiltinSprite::RoundedRect;
+    panel.SliceBorder = 12;
+    panel.Color = {0.1f, 0.1f, 0.15f, 0.8f};
     ui.Draw(panel);
     ui.DrawText(font, "Привет, Tunnelkin!", {18, 20}, 22, {1, 1, 1, 1});
     ui.DrawSprite({262, 186, 48, 48}, BuiltinSprite::Ring, {1, 0.85f, 0.2f, 1},
@@ -88,17 +88,17 @@ TEST(RenderSmoke, DrawsALitBoxTextAndSpritesAndSavesAScreenshot) {
     const Vec3 boxOnScreen = WorldToScreenPoint(view, {0, 0.5f, 0});
     Color box = shot.Pixel(static_cast<int>(boxOnScreen.x), static_cast<int>(boxOnScreen.y));
     EXPECT_FALSE(Near(box, Sky, 0.05f));
-    EXPECT_GT(box.r, box.g + 0.1f) << "box should be lit red";
+    EXPECT_GT(box.R, box.G + 0.1f) << "box should be lit red";
     EXPECT_TRUE(Near(shot.Pixel(W / 2, H - 2), Sky, 0.02f)) << "top of the picture should be sky";
 
     // Text: some pixels inside its line must be bright against the dark panel.
     int bright = 0;
     for (int y = 16; y < 44; ++y)
         for (int x = 18; x < 240; ++x)
-            if (shot.Pixel(x, y).r > 0.8f && shot.Pixel(x, y).b > 0.8f) ++bright;
+            if (shot.Pixel(x, y).R > 0.8f && shot.Pixel(x, y).B > 0.8f) ++bright;
     EXPECT_GT(bright, 100);
     // Circle sprite in the top left, ring fill in the top right.
-    EXPECT_GT(shot.Pixel(36, 210).r, 0.9f);
+    EXPECT_GT(shot.Pixel(36, 210).R, 0.9f);
     EXPECT_TRUE(Near(shot.Pixel(36 - 30, 210 - 30), Sky, 0.02f)) << "outside the circle";
     window->SwapBuffers();
 }
@@ -108,23 +108,23 @@ TEST(RenderSmoke, TransparentObjectsBlendOverOpaqueOnes) {
     if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
     Renderer3D world;
     RenderEnvironment env;
-    env.fog = false;
+    env.Fog = false;
     world.SetEnvironment(env);
     const CameraView view = CameraView::LookAt({0, 0, -4}, {0, 0, 0}, window->DrawableSize());
     Material white;
-    white.unlit = true;
+    white.Unlit = true;
     Material glass;
-    glass.unlit = true;
-    glass.baseColor = {0, 0, 1, 1};
-    glass.multColor = {1, 1, 1, 0.5f};  // transparency through the _MultColor slot
+    glass.Unlit = true;
+    glass.BaseColor = {0, 0, 1, 1};
+    glass.MultColor = {1, 1, 1, 0.5f};  // transparency through the _MultColor slot
     world.BeginFrame(view, {0, 0, 0, 1});
     world.Submit(*MeshLibrary::Shared().Get("quad"), glm::translate(Mat4(1.0f), Vec3(0, 0, -1)), glass);
     world.Submit(*MeshLibrary::Shared().Get("box"), glm::scale(Mat4(1.0f), Vec3(3, 3, 0.1f)), white);
     world.EndFrame();
     PixelImage shot = ReadFramebuffer(W, H);
     Color c = shot.Pixel(W / 2, H / 2);
-    EXPECT_NEAR(c.r, 0.5f, 0.03f);
-    EXPECT_NEAR(c.b, 1.0f, 0.03f);
+    EXPECT_NEAR(c.R, 0.5f, 0.03f);
+    EXPECT_NEAR(c.B, 1.0f, 0.03f);
 }
 
 TEST(RenderSmoke, ShaderErrorsAreLoggedAndTheProgramDrawsNothing) {
@@ -143,7 +143,7 @@ TEST(RenderSmoke, GlObjectsOutlivingTheirContextAreForgottenSafely) {
         auto window = OpenOffscreen();
         if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
         const std::uint8_t pixel[4] = {255, 255, 255, 255};
-        texture = std::make_unique<gl::Texture>(gl::TextureDef{.width = 1, .height = 1, .pixels = pixel});
+        texture = std::make_unique<gl::Texture>(gl::TextureDef{.Width = 1, .Height = 1, .Pixels = pixel});
         EXPECT_TRUE(texture->Valid());
     }
     EXPECT_FALSE(gl::ContextAlive());
@@ -178,7 +178,7 @@ TEST(RenderSmoke, SceneRendererDrawsTheSceneThroughTheMainCamera) {
     SceneObject& ball = engine.ActiveScene().CreateObject("Ball");
     ball.Node().SetPosition({0, 1, 0});
     Material green;
-    green.baseColor = {0.2f, 0.8f, 0.3f, 1};
+    green.BaseColor = {0.2f, 0.8f, 0.3f, 1};
     ball.AddComponent<MeshRenderer>("sphere", green, true);
     bool overlayRan = false;
     renderer.AddOverlay([&](Renderer2D& ui) {
@@ -188,7 +188,7 @@ TEST(RenderSmoke, SceneRendererDrawsTheSceneThroughTheMainCamera) {
     renderer.RenderFrame(window->DrawableSize());
     PixelImage shot = ReadFramebuffer(W, H);
     Color centre = shot.Pixel(W / 2, H / 2);
-    EXPECT_GT(centre.g, centre.r + 0.1f) << "the green ball is in the middle";
+    EXPECT_GT(centre.G, centre.R + 0.1f) << "the green ball is in the middle";
     EXPECT_TRUE(Near(shot.Pixel(W / 2, H - 2), Sky, 0.02f));
     EXPECT_TRUE(overlayRan);
     EXPECT_TRUE(Near(shot.Pixel(5, 5), {1, 0, 1, 1}, 0.02f)) << "overlay draws over the world";
@@ -200,25 +200,25 @@ TEST(RenderSmoke, DrawsTheUiModelsDrawList) {
     Renderer2D ui;
     Font font;
     UiDrawList list(5);
-    list[0].kind = UiDrawItem::Kind::Rect;
-    list[0].rect = {0, 0, 100, 100};
-    list[0].color = {0, 0, 1, 1};
-    list[1].kind = UiDrawItem::Kind::Sprite;
-    list[1].sheet = "circle";
-    list[1].rect = {100, 0, 100, 100};
-    list[1].color = {1, 0, 0, 1};
+    list[0].Kind = UiDrawItem::Kind::Rect;
+    list[0].Rect = {0, 0, 100, 100};
+    list[0].Color = {0, 0, 1, 1};
+    list[1].Kind = UiDrawItem::Kind::Sprite;
+    list[1].Sheet = "circle";
+    list[1].Rect = {100, 0, 100, 100};
+    list[1].Color = {1, 0, 0, 1};
     list[2] = list[1];
-    list[2].sheet = "icons";  // never loaded
-    list[2].rect = {200, 0, 100, 100};
+    list[2].Sheet = "icons";  // never loaded
+    list[2].Rect = {200, 0, 100, 100};
     list[3] = list[2];
-    list[3].rect = {200, 100, 100, 100};
-    list[3].fillMethod = ImageFillMethod::Horizontal;
-    list[3].fillAmount = 0.5f;
-    list[4].kind = UiDrawItem::Kind::Glyph;
-    list[4].codepoint = U'Ж';
-    list[4].baseline = {10, 120};
-    list[4].fontSize = 80;
-    list[4].color = {0, 1, 0, 1};
+    list[3].Rect = {200, 100, 100, 100};
+    list[3].FillMethod = ImageFillMethod::Horizontal;
+    list[3].FillAmount = 0.5f;
+    list[4].Kind = UiDrawItem::Kind::Glyph;
+    list[4].Codepoint = U'Ж';
+    list[4].Baseline = {10, 120};
+    list[4].FontSize = 80;
+    list[4].Color = {0, 1, 0, 1};
     LogCapture log;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -235,7 +235,7 @@ TEST(RenderSmoke, DrawsTheUiModelsDrawList) {
     EXPECT_EQ(log.Count("Sprite sheet 'icons' is not loaded; its sprites are drawn as plain rects"), 1u);
     int green = 0;
     for (int y = 110; y < 200; ++y)
-        for (int x = 10; x < 90; ++x) green += shot.Pixel(x, y).g > 0.8f ? 1 : 0;
+        for (int x = 10; x < 90; ++x) green += shot.Pixel(x, y).G > 0.8f ? 1 : 0;
     EXPECT_GT(green, 200) << "the glyph is drawn";
 }
 
@@ -264,8 +264,8 @@ TEST(RenderSmoke, PreviewCameraRendersItsLayerIntoATextureShownByTheUi) {
     pet.SetLayer(PetLayer);
     pet.Node().SetPosition({100, 0, 0});
     Material red;
-    red.unlit = true;
-    red.baseColor = {1, 0, 0, 1};
+    red.Unlit = true;
+    red.BaseColor = {1, 0, 0, 1};
     pet.AddComponent<MeshRenderer>("box", red);
     // The same kind of box in front of the main camera, but on the pet layer: the main camera skips it.
     SceneObject& hidden = engine.ActiveScene().CreateObject("Hidden Pet");
@@ -274,9 +274,9 @@ TEST(RenderSmoke, PreviewCameraRendersItsLayerIntoATextureShownByTheUi) {
 
     renderer.AddOverlay([&](Renderer2D& ui) {
         ImageDraw d;
-        d.rect = {0, 0, 64, 64};
-        d.texture = picture->ColorTexture();
-        ASSERT_NE(d.texture, nullptr);
+        d.Rect = {0, 0, 64, 64};
+        d.Texture = picture->ColorTexture();
+        ASSERT_NE(d.Texture, nullptr);
         ui.Draw(d);
     });
     renderer.RenderFrame(window->DrawableSize());
@@ -307,8 +307,8 @@ TEST(RenderSmoke, StackedCameraDrawsOverTheMainCameraWithoutClearing) {
     SceneObject& item = engine.ActiveScene().CreateObject("Item");
     item.SetLayer(OverlayLayer);
     Material yellow;
-    yellow.unlit = true;
-    yellow.baseColor = {1, 1, 0, 1};
+    yellow.Unlit = true;
+    yellow.BaseColor = {1, 1, 0, 1};
     item.AddComponent<MeshRenderer>("box", yellow);
     renderer.RenderFrame(window->DrawableSize());
     PixelImage shot = ReadFramebuffer(W, H);

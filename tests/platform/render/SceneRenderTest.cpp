@@ -36,7 +36,7 @@ protected:
     }
     static std::vector<std::string> Names(const std::vector<SceneDraw>& draws) {
         std::vector<std::string> out;
-        for (const SceneDraw& d : draws) out.push_back(d.renderer->Object().Name());
+        for (const SceneDraw& d : draws) out.push_back(d.Renderer->Object().Name());
         return out;
     }
 
@@ -73,7 +73,7 @@ TEST_F(SceneRenderTest, CameraProjectsFromItsNodeAtTheScreenSize) {
     EXPECT_NEAR(v.x, 0.5f, 1e-4);
     EXPECT_NEAR(v.z, 5, 1e-3);
     Ray r = cam.ScreenPointToRay({500, 250});
-    EXPECT_NEAR(glm::dot(r.direction, Vec3(1, 0, 0)), 1, 1e-4);
+    EXPECT_NEAR(glm::dot(r.Direction, Vec3(1, 0, 0)), 1, 1e-4);
 }
 
 TEST_F(SceneRenderTest, BadCameraSettingsAreRefused) {
@@ -112,8 +112,8 @@ TEST_F(SceneRenderTest, DrawsAtTheWorldMatrixThroughParents) {
     child.AddComponent<MeshRenderer>("box");
     auto draws = SceneRenderer::Collect(engine, cam);
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_NEAR(draws[0].model[3].x, 7, 1e-5);
-    EXPECT_NEAR(draws[0].model[0].x, 2, 1e-5);
+    EXPECT_NEAR(draws[0].Model[3].x, 7, 1e-5);
+    EXPECT_NEAR(draws[0].Model[0].x, 2, 1e-5);
 }
 
 TEST_F(SceneRenderTest, LayerCullDistancesHideFarObjects) {
@@ -155,7 +155,7 @@ TEST_F(SceneRenderTest, CullingMaskHidesLayers) {
 TEST_F(SceneRenderTest, TargetTextureSetsTheViewSize) {
     Camera& cam = AddCamera("Preview", {0, 0, -10}, false);
     cam.SetTargetTexture(std::make_shared<RenderTexture>(128, 64));
-    EXPECT_EQ(cam.View().viewportSize, Vec2(128, 64));
+    EXPECT_EQ(cam.View().ViewportSize, Vec2(128, 64));
     EXPECT_NEAR(cam.WorldToScreenPoint({0, 0, 0}).x, 64, 1e-3);
     LogCapture log;
     RenderTexture bad(0, -5);
@@ -172,9 +172,9 @@ TEST_F(SceneRenderTest, LightShinesAlongItsNodesForward) {
     EXPECT_EQ(Light::Main(), &light);
     RenderEnvironment env;
     light.Apply(env);
-    EXPECT_NEAR(env.light.direction.y, -1, 1e-5);
-    EXPECT_EQ(env.light.intensity, 1.5f);
-    EXPECT_EQ(env.ambientSky, (Color{0, 0, 1, 1}));
+    EXPECT_NEAR(env.Light.Direction.y, -1, 1e-5);
+    EXPECT_EQ(env.Light.Intensity, 1.5f);
+    EXPECT_EQ(env.AmbientSky, (Color{0, 0, 1, 1}));
     light.SetEnabled(false);
     EXPECT_EQ(Light::Main(), nullptr);
 }

@@ -26,11 +26,11 @@ protected:
         Log::SetQuiet(true);
         _dir = fs::temp_directory_path() / ("tk-shot-" + std::to_string(getpid()));
         fs::create_directories(_dir);
-        _image.width = 64;
-        _image.height = 32;
-        _image.rgba.resize(64 * 32 * 4);
-        for (std::size_t i = 0; i < _image.rgba.size(); ++i)
-            _image.rgba[i] = static_cast<std::uint8_t>(i * 31);
+        _image.Width = 64;
+        _image.Height = 32;
+        _image.Rgba.resize(64 * 32 * 4);
+        for (std::size_t i = 0; i < _image.Rgba.size(); ++i)
+            _image.Rgba[i] = static_cast<std::uint8_t>(i * 31);
     }
     void TearDown() override {
         SetRawWriteForTesting(nullptr);
@@ -66,7 +66,7 @@ TEST_F(ScreenshotFile, AFullDiskIsAnErrorAndLeavesTheOldPictureWhole) {
         EXPECT_FALSE(WritePng(shot.string(), _image));
         EXPECT_TRUE(log.Contains(shot.string()));
         EXPECT_TRUE(log.Contains("No space left on device"))
-            << (log.Lines().empty() ? "" : log.Lines()[0].text);
+            << (log.Lines().empty() ? "" : log.Lines()[0].Text);
         EXPECT_TRUE(ReadBytes(shot) == good);
         EXPECT_FALSE(WritePng((_dir / "new.png").string(), _image));
         EXPECT_FALSE(fs::exists(_dir / "new.png"));

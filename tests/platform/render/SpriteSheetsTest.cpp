@@ -9,11 +9,11 @@ namespace {
 TEST(SpriteSheetsTest, IconsAreCountedFromTheTopLeftAndMalformedSheetsRefused) {
     platform::Log::SetQuiet(true);
     platform::SpriteSheetImage image;
-    image.width = 40;
-    image.height = 20;
-    image.columns = 2;
-    image.rows = 1;
-    image.rgba.assign(40 * 20 * 4, 255);
+    image.Width = 40;
+    image.Height = 20;
+    image.Columns = 2;
+    image.Rows = 1;
+    image.Rgba.assign(40 * 20 * 4, 255);
     ASSERT_TRUE(platform::SpriteSheets::Register("SpriteSheetsTest.two", image));
     const auto* sheet = platform::SpriteSheets::Find("SpriteSheetsTest.two");
     ASSERT_NE(sheet, nullptr);
@@ -26,8 +26,8 @@ TEST(SpriteSheetsTest, IconsAreCountedFromTheTopLeftAndMalformedSheetsRefused) {
     EXPECT_FALSE(sheet->Region(2, uv));
     EXPECT_FALSE(sheet->Region(-1, uv));
 
-    image.rows = 2;
-    image.height = 40;  // the same bytes no longer fill 40x40
+    image.Rows = 2;
+    image.Height = 40;  // the same bytes no longer fill 40x40
     platform::LogCapture log;
     EXPECT_FALSE(platform::SpriteSheets::Register("SpriteSheetsTest.bad", image));
     EXPECT_EQ(platform::SpriteSheets::Find("SpriteSheetsTest.bad"), nullptr);

@@ -53,16 +53,16 @@ TEST(JsonTest, ParsedRecordsDumpAsTheyWereWritten) {
           R"({"openedEggs":3,"equipedPets":[],"petsInInventory":[{"id":"7","Count":2,"Equiped":1}]})",
           R"([1,2.5,-0.25,"x",null,true,{}])", R"({"b":1,"a":{"d":[],"c":2.0}})"}) {
         const auto parsed = Json::Parse(text);
-        ASSERT_TRUE(parsed) << text << ": " << parsed.error;
-        EXPECT_EQ(parsed.value.Dump(), text);
-        EXPECT_EQ(Json::Parse(parsed.value.Dump()).value, parsed.value);
+        ASSERT_TRUE(parsed) << text << ": " << parsed.Error;
+        EXPECT_EQ(parsed.Value.Dump(), text);
+        EXPECT_EQ(Json::Parse(parsed.Value.Dump()).Value, parsed.Value);
     }
 }
 
 TEST(JsonTest, ParseAcceptsWhitespaceAndKeepsNumberKinds) {
     const auto parsed = Json::Parse(" {\n  \"Count\" : 2 ,\"Power\": 2.0, \"Big\": 18446744073709551615 }\n");
-    ASSERT_TRUE(parsed) << parsed.error;
-    const Json& v = parsed.value;
+    ASSERT_TRUE(parsed) << parsed.Error;
+    const Json& v = parsed.Value;
     EXPECT_TRUE(v.Get("Count").IsInteger());
     EXPECT_FALSE(v.Get("Power").IsInteger());
     EXPECT_TRUE(v.Get("Power").IsNumber());
@@ -70,7 +70,7 @@ TEST(JsonTest, ParseAcceptsWhitespaceAndKeepsNumberKinds) {
 }
 
 TEST(JsonTest, ReadersGiveTheFallbackForAnotherType) {
-    const Json v = Json::Parse(R"({"n":2.0,"f":2.5,"s":"7","b":true,"i":3})").value;
+    const Json v = Json::Parse(R"({"n":2.0,"f":2.5,"s":"7","b":true,"i":3})").Value;
     EXPECT_EQ(v.Get("n").AsInt(-1), 2);  // a whole count written as fractional
     EXPECT_EQ(v.Get("f").AsInt(-1), -1);
     EXPECT_EQ(v.Get("s").AsInt(-1), -1);
@@ -89,8 +89,8 @@ TEST(JsonTest, ReadersGiveTheFallbackForAnotherType) {
 
 TEST(JsonTest, RepeatedKeyKeepsItsPlaceAndTakesTheLaterValue) {
     const auto parsed = Json::Parse(R"({"a":1,"b":2,"a":3})");
-    ASSERT_TRUE(parsed) << parsed.error;
-    EXPECT_EQ(parsed.value.Dump(), R"({"a":3,"b":2})");
+    ASSERT_TRUE(parsed) << parsed.Error;
+    EXPECT_EQ(parsed.Value.Dump(), R"({"a":3,"b":2})");
 }
 
 TEST(JsonTest, SetReplacesInPlaceAndPushAppends) {
@@ -116,8 +116,8 @@ TEST_P(JsonBadTextTest, BadTextGivesAnErrorNamingThePlace) {
     JsonParsed parsed;
     ASSERT_NO_THROW(parsed = Json::Parse(GetParam().text));
     EXPECT_FALSE(parsed);
-    EXPECT_TRUE(parsed.value.IsNull());
-    EXPECT_NE(parsed.error.find(GetParam().mentions), std::string::npos) << parsed.error;
+    EXPECT_TRUE(parsed.Value.IsNull());
+    EXPECT_NE(parsed.Error.find(GetParam().mentions), std::string::npos) << parsed.Error;
 }
 
 INSTANTIATE_TEST_SUITE_P(

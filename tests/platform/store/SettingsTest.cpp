@@ -290,9 +290,9 @@ TEST_F(SettingsTest, CorruptFileIsMovedAsideAndAFreshStoreStarted) {
         EXPECT_TRUE(ReadBytes(aside[0]) == garbage) << "the broken file is kept byte for byte";
 
         ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-        EXPECT_NE(log.Lines()[0].text.find(db.string()), std::string::npos) << log.Lines()[0].text;
-        EXPECT_NE(log.Lines()[0].text.find(aside[0].string()), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(log.Lines()[0].Level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].Text.find(db.string()), std::string::npos) << log.Lines()[0].Text;
+        EXPECT_NE(log.Lines()[0].Text.find(aside[0].string()), std::string::npos) << log.Lines()[0].Text;
 
         EXPECT_TRUE(Settings::All().empty());
         Settings::SetInt("after", 5);
@@ -320,7 +320,7 @@ TEST_F(SettingsTest, WithoutAnOpenStoreValuesLiveInMemoryAndOneWarningIsLogged) 
     Settings::DeleteKey("a");
     EXPECT_FALSE(Settings::HasKey("a"));
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.Lines()[0].Level, LogLevel::Warning);
 
     Settings::SetInt("b", 1);
     ASSERT_TRUE(Settings::Open(Db()));

@@ -142,9 +142,9 @@ TEST_F(StoreContention, AWriteBlockedByAnotherTransactionIsRetriedThenReportedAn
     Settings::SetInt("coins", 7);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms) << "retried for the whole budget";
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-    EXPECT_TRUE(log.Contains("'coins'")) << log.Lines()[0].text;
-    EXPECT_TRUE(log.Contains("tries")) << log.Lines()[0].text;
+    EXPECT_EQ(log.Lines()[0].Level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains("'coins'")) << log.Lines()[0].Text;
+    EXPECT_TRUE(log.Contains("tries")) << log.Lines()[0].Text;
     EXPECT_EQ(Settings::GetInt("coins"), 7) << "the run goes on with the new value";
     Settings::DeleteKey("old");
     EXPECT_EQ(Settings::UnsavedKeys(), (std::vector<std::string>{"coins", "old"}));

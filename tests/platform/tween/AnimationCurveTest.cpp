@@ -46,7 +46,7 @@ TEST(AnimationCurveKeysTest, AddKeyKeepsTimeOrder) {
     AnimationCurve curve = AnimationCurve::Linear(0, 0, 10, 10);
     curve.AddKey({5, 0, 0, 0});
     ASSERT_EQ(curve.Keys().size(), 3u);
-    EXPECT_EQ(curve.Keys()[1].time, 5);
+    EXPECT_EQ(curve.Keys()[1].Time, 5);
     EXPECT_EQ(curve.Evaluate(5), 0);
     EXPECT_EQ(curve.Evaluate(7.5f), 5);
 }

@@ -23,14 +23,14 @@ public:
     void OnPointerDown(PointerEventData&) override { log.push_back("down"); }
     void OnPointerUp(PointerEventData&) override { log.push_back("up"); }
     void OnPointerClick(PointerEventData&) override { log.push_back("click"); }
-    void OnDrag(PointerEventData& d) override { log.push_back("drag " + std::to_string(int(d.delta.x))); }
+    void OnDrag(PointerEventData& d) override { log.push_back("drag " + std::to_string(int(d.Delta.x))); }
     std::vector<std::string> log;
 };
 
 class EventSystemTest : public UiTestScene {
 protected:
     EventSystemTest() {
-        _events.pollInput = false;
+        _events.PollInput = false;
         input::InputSystem::SetCurrent(&_input);
     }
     ~EventSystemTest() override { input::InputSystem::SetCurrent(nullptr); }
@@ -38,7 +38,7 @@ protected:
     Button& ButtonAt(const std::string& name, const Placement& p, int* clicks) {
         Image& image = ImageAt(name, nullptr, p);
         auto& button = image.Object().AddComponent<Button>();
-        button.onClick.Add([clicks] { ++*clicks; });
+        button.OnClick.Add([clicks] { ++*clicks; });
         return button;
     }
 
@@ -79,15 +79,15 @@ TEST_F(EventSystemTest, ButtonClicksOnlyWhenDownAndUpLandOnIt) {
 TEST_F(EventSystemTest, NonInteractableButtonsDoNotClick) {
     int clicks = 0;
     Button& button = ButtonAt("Buy", At(0, 0, 100, 100), &clicks);
-    button.interactable = false;
+    button.Interactable = false;
     Tap(0, {50, 50}, {50, 50});
     EXPECT_EQ(clicks, 0);
-    button.interactable = true;
+    button.Interactable = true;
     auto& group = _canvasObject->AddComponent<CanvasGroup>();
-    group.interactable = false;
+    group.Interactable = false;
     Tap(0, {50, 50}, {50, 50});
     EXPECT_EQ(clicks, 0);
-    group.interactable = true;
+    group.Interactable = true;
     Tap(0, {50, 50}, {50, 50});
     EXPECT_EQ(clicks, 1);
 }
@@ -181,7 +181,7 @@ protected:
 TEST_F(OnScreenControls, ButtonHoldsItsGamepadControlWhilePressed) {
     Image& image = ImageAt("Jump", nullptr, At(0, 0, 100, 100));
     auto& button = image.Object().AddComponent<OnScreenButton>();
-    button.controlPath = "<Gamepad>/buttonSouth";
+    button.ControlPath = "<Gamepad>/buttonSouth";
     _events.PointerDown(0, {50, 50});
     EXPECT_TRUE(South());
     _events.PointerUp(0, {500, 500});  // released anywhere
@@ -195,7 +195,7 @@ TEST_F(OnScreenControls, ButtonHoldsItsGamepadControlWhilePressed) {
 
 TEST_F(OnScreenControls, DisablingTheEventSystemLetsGoOfHeldControls) {
     Image& image = ImageAt("Jump", nullptr, At(0, 0, 100, 100));
-    image.Object().AddComponent<OnScreenButton>().controlPath = "<Gamepad>/buttonSouth";
+    image.Object().AddComponent<OnScreenButton>().ControlPath = "<Gamepad>/buttonSouth";
     _events.PointerDown(0, {50, 50});
     EXPECT_TRUE(South());
     _events.SetEnabled(false);
@@ -235,8 +235,8 @@ TEST_F(OnScreenControls, StickClampsToItsRangeAndEmitsNormalisedValues) {
                                     {{0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {500, 500}});
         knob.AddComponent<Image>();
         auto& stick = knob.AddComponent<OnScreenStick>();
-        stick.controlPath = "<Gamepad>/leftStick";
-        stick.movementRange = 50;
+        stick.ControlPath = "<Gamepad>/leftStick";
+        stick.MovementRange = 50;
         auto& rt = *knob.GetComponent<RectTransform>();
 
         _events.PointerDown(0, c.press);
@@ -247,12 +247,12 @@ TEST_F(OnScreenControls, StickClampsToItsRangeAndEmitsNormalisedValues) {
             EXPECT_NEAR(v.x, s.value.x, 1e-4f) << c.name;
             EXPECT_NEAR(v.y, s.value.y, 1e-4f) << c.name;
             EXPECT_LE(glm::length(v), 1.0001f) << c.name;
-            EXPECT_NEAR(rt.anchoredPosition.x, 500 + s.knob.x, 1e-3f) << c.name;
-            EXPECT_NEAR(rt.anchoredPosition.y, 500 + s.knob.y, 1e-3f) << c.name;
+            EXPECT_NEAR(rt.AnchoredPosition.x, 500 + s.knob.x, 1e-3f) << c.name;
+            EXPECT_NEAR(rt.AnchoredPosition.y, 500 + s.knob.y, 1e-3f) << c.name;
         }
         _events.PointerUp(0, c.steps.back().pointer);
         EXPECT_EQ(Stick(), Vec2(0, 0)) << c.name;
-        EXPECT_EQ(rt.anchoredPosition, Vec2(500, 500)) << c.name;
+        EXPECT_EQ(rt.AnchoredPosition, Vec2(500, 500)) << c.name;
         EXPECT_FALSE(stick.IsDragging());
         knob.SetActive(false);
     }
@@ -262,7 +262,7 @@ TEST_F(OnScreenControls, SecondFingerDoesNotTakeOverAHeldStick) {
     SceneObject& knob = Element("Knob", nullptr, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {500, 500}});
     knob.AddComponent<Image>();
     auto& stick = knob.AddComponent<OnScreenStick>();
-    stick.controlPath = "<Gamepad>/leftStick";
+    stick.ControlPath = "<Gamepad>/leftStick";
     _events.PointerDown(0, {500, 500});
     _events.PointerMove(0, {520, 500});
     _events.PointerDown(1, {510, 510});

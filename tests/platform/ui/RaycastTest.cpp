@@ -21,7 +21,7 @@ protected:
     }
     std::string TopName(Vec2 p) {
         auto hits = Hits(p);
-        return hits.empty() ? std::string("none") : hits.front().object->Name();
+        return hits.empty() ? std::string("none") : hits.front().Object->Name();
     }
     UiRaycaster& _raycaster = _canvasObject->AddComponent<UiRaycaster>();
 };
@@ -32,11 +32,11 @@ TEST_F(Raycast, TopmostElementComesFirstThenWhatLiesBelow) {
     ImageAt("Later", nullptr, At(150, 150, 100, 100));
     auto hits = Hits({160, 160});
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[0].object->Name(), "Later");
-    EXPECT_EQ(hits[1].object->Name(), "Inner");
-    EXPECT_EQ(hits[2].object->Name(), "Panel");
-    EXPECT_EQ(hits[0].canvas, _canvas);
-    EXPECT_GT(hits[0].depth, hits[1].depth);
+    EXPECT_EQ(hits[0].Object->Name(), "Later");
+    EXPECT_EQ(hits[1].Object->Name(), "Inner");
+    EXPECT_EQ(hits[2].Object->Name(), "Panel");
+    EXPECT_EQ(hits[0].Canvas, _canvas);
+    EXPECT_GT(hits[0].Depth, hits[1].Depth);
     EXPECT_EQ(TopName({600, 600}), "none");
 }
 
@@ -46,15 +46,15 @@ TEST_F(Raycast, SkipsWhatCannotBeHit) {
         void (*spoil)(Image& top);
     };
     const Case cases[] = {
-        {"raycastTarget off", [](Image& top) { top.raycastTarget = false; }},
+        {"raycastTarget off", [](Image& top) { top.RaycastTarget = false; }},
         {"object inactive", [](Image& top) { top.Object().SetActive(false); }},
         {"parent inactive", [](Image& top) { top.Object().Node().Parent()->Object().SetActive(false); }},
         {"component disabled", [](Image& top) { top.SetEnabled(false); }},
         {"group does not block",
-         [](Image& top) { top.Object().AddComponent<CanvasGroup>().blocksRaycasts = false; }},
+         [](Image& top) { top.Object().AddComponent<CanvasGroup>().BlocksRaycasts = false; }},
         {"ancestor group does not block",
          [](Image& top) {
-             top.Object().Node().Parent()->Object().AddComponent<CanvasGroup>().blocksRaycasts = false;
+             top.Object().Node().Parent()->Object().AddComponent<CanvasGroup>().BlocksRaycasts = false;
          }},
     };
     for (const auto& c : cases) {
@@ -71,18 +71,18 @@ TEST_F(Raycast, SkipsWhatCannotBeHit) {
 }
 
 TEST_F(Raycast, TransparentImageStillCatchesTaps) {
-    ImageAt("HitArea", nullptr, At(0, 0, 100, 100)).color = {1, 1, 1, 0};
+    ImageAt("HitArea", nullptr, At(0, 0, 100, 100)).Color = {1, 1, 1, 0};
     EXPECT_EQ(TopName({10, 10}), "HitArea");
 }
 
 TEST_F(Raycast, GroupThatBlocksAgainBelowANonBlockingOneStaysOff) {
     SceneObject& outer = Element("Outer", nullptr, At(0, 0, 100, 100));
-    outer.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    outer.AddComponent<CanvasGroup>().BlocksRaycasts = false;
     SceneObject& inner = Element("Inner", &outer, At(0, 0, 100, 100));
     inner.AddComponent<CanvasGroup>();
     inner.AddComponent<Image>();
     EXPECT_EQ(TopName({10, 10}), "none");
-    inner.GetComponent<CanvasGroup>()->ignoreParentGroups = true;
+    inner.GetComponent<CanvasGroup>()->IgnoreParentGroups = true;
     EXPECT_EQ(TopName({10, 10}), "Inner");
 }
 
@@ -94,10 +94,10 @@ TEST_F(Raycast, CanvasesAreSearchedByDescendingSortOrder) {
     ImageAt("Hud", nullptr, At(0, 0, 100, 100));
     auto hits = Hits({10, 10});
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[0].object->Name(), "Popup");
-    EXPECT_EQ(hits[0].sortOrder, 5);
-    EXPECT_EQ(hits[1].object->Name(), "Hud");
-    EXPECT_EQ(hits[2].object->Name(), "Backdrop");
+    EXPECT_EQ(hits[0].Object->Name(), "Popup");
+    EXPECT_EQ(hits[0].SortOrder, 5);
+    EXPECT_EQ(hits[1].Object->Name(), "Hud");
+    EXPECT_EQ(hits[2].Object->Name(), "Backdrop");
     overlay.SetEnabled(false);
     EXPECT_EQ(TopName({10, 10}), "Hud");
 }
@@ -111,9 +111,9 @@ TEST_F(Raycast, HitsFollowCanvasScaling) {
 
 TEST_F(Raycast, OnScreenControlsAreControlsAndPlainPanelsAreNot) {
     Image& jump = ImageAt("Jump", nullptr, At(0, 0, 100, 100));
-    jump.Object().AddComponent<OnScreenButton>().controlPath = "<Gamepad>/buttonSouth";
+    jump.Object().AddComponent<OnScreenButton>().ControlPath = "<Gamepad>/buttonSouth";
     Image& stick = ImageAt("Stick", nullptr, At(200, 0, 100, 100));
-    stick.Object().AddComponent<OnScreenStick>().controlPath = "<Gamepad>/leftStick";
+    stick.Object().AddComponent<OnScreenStick>().ControlPath = "<Gamepad>/leftStick";
     ImageAt("Panel", nullptr, At(400, 0, 100, 100));
     Image& shop = ImageAt("Shop", nullptr, At(600, 0, 100, 100));
     shop.Object().AddComponent<Button>();
@@ -134,7 +134,7 @@ TEST_F(Raycast, OnScreenControlsAreControlsAndPlainPanelsAreNot) {
     for (const auto& c : cases) {
         auto hits = Hits(c.point);
         ASSERT_FALSE(hits.empty()) << c.top;
-        EXPECT_EQ(hits[0].object->Name(), c.top);
+        EXPECT_EQ(hits[0].Object->Name(), c.top);
         EXPECT_EQ(hits[0].IsOnScreenButton(), c.onScreenButton) << c.top;
         EXPECT_EQ(hits[0].IsOnScreenControl(), c.onScreenControl) << c.top;
         EXPECT_EQ(hits[0].IsControl(), c.control) << c.top;

@@ -8,10 +8,10 @@ namespace platform::uitest {
 namespace {
 
 void ExpectRect(const UiRect& actual, const UiRect& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-    EXPECT_NEAR(actual.width, expected.width, 1e-3f) << what;
-    EXPECT_NEAR(actual.height, expected.height, 1e-3f) << what;
+    EXPECT_NEAR(actual.X, expected.X, 1e-3f) << what;
+    EXPECT_NEAR(actual.Y, expected.Y, 1e-3f) << what;
+    EXPECT_NEAR(actual.Width, expected.Width, 1e-3f) << what;
+    EXPECT_NEAR(actual.Height, expected.Height, 1e-3f) << what;
 }
 
 using RectLayout = UiTestScene;
@@ -55,7 +55,7 @@ TEST_F(RectLayout, ChildrenLayOutInTheirParentAndScaleAboutItsPivot) {
 TEST_F(RectLayout, StretchToParentKeepsTheInsetsForAnyPivot) {
     SceneObject& o = Element("Panel", nullptr, {});
     auto& rt = *o.GetComponent<RectTransform>();
-    rt.pivot = {0.2f, 0.9f};
+    rt.Pivot = {0.2f, 0.9f};
     rt.StretchToParent(10, 20, 30, 40);
     ExpectRect(rt.ScreenRect(), {10, 20, 1040, 1860}, "stretched");
 }
@@ -71,11 +71,11 @@ TEST_F(RectLayout, CanvasScaleFollowsTheScreenAgainstTheReferenceResolution) {
         {{2160, 1920}, 0.0f, 2}, {{2160, 1920}, 1.0f, 1},  {{1920, 1080}, 0.5f, 1},
     };
     for (const auto& c : cases) {
-        _canvas->matchWidthOrHeight = c.match;
+        _canvas->MatchWidthOrHeight = c.match;
         EXPECT_NEAR(_canvas->ScaleFactor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
     }
-    _canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
-    _canvas->scaleFactor = 3;
+    _canvas->ScaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    _canvas->ConstantScale = 3;
     EXPECT_FLOAT_EQ(_canvas->ScaleFactor({100, 100}), 3);
 }
 
@@ -99,31 +99,31 @@ using DrawList = UiTestScene;
 
 TEST_F(DrawList, ItemsComeInSiblingOrderWithGroupAlphaApplied) {
     SceneObject& panel = Element("Panel", nullptr, At(0, 0, 500, 500));
-    panel.AddComponent<Image>().color = {0, 0, 0, 1};
-    panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+    panel.AddComponent<Image>().Color = {0, 0, 0, 1};
+    panel.AddComponent<CanvasGroup>().Alpha = 0.5f;
     Image& icon = ImageAt("Icon", &panel, At(10, 10, 50, 50));
-    icon.spriteSheet = "icons";
-    icon.sprite = 3;
-    icon.color = {1, 1, 1, 0.8f};
-    icon.fillMethod = Image::FillMethod::Radial360;
-    icon.fillAmount = 0.25f;
+    icon.SpriteSheet = "icons";
+    icon.Sprite = 3;
+    icon.Color = {1, 1, 1, 0.8f};
+    icon.FillMethod = platform::ImageFillMethod::Radial360;
+    icon.FillAmount = 0.25f;
     ImageAt("Hidden", &panel, At(0, 0, 10, 10)).Object().SetActive(false);
     ImageAt("Top", nullptr, At(0, 0, 10, 10));
 
     UiDrawList items;
     _canvas->CollectDrawList(items);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].source, &panel);
-    EXPECT_EQ(items[0].kind, UiDrawItem::Kind::Rect);
-    EXPECT_FLOAT_EQ(items[0].color.a, 0.5f);
-    EXPECT_EQ(items[1].kind, UiDrawItem::Kind::Sprite);
-    EXPECT_EQ(items[1].sheet, "icons");
-    EXPECT_EQ(items[1].sprite, 3);
-    EXPECT_FLOAT_EQ(items[1].color.a, 0.4f);
-    EXPECT_EQ(items[1].fillMethod, ImageFillMethod::Radial360);
-    EXPECT_FLOAT_EQ(items[1].fillAmount, 0.25f);
-    EXPECT_EQ(items[1].rect, (UiRect{10, 10, 50, 50}));
-    EXPECT_EQ(items[2].source->Name(), "Top");
+    EXPECT_EQ(items[0].Source, &panel);
+    EXPECT_EQ(items[0].Kind, UiDrawItem::Kind::Rect);
+    EXPECT_FLOAT_EQ(items[0].Color.A, 0.5f);
+    EXPECT_EQ(items[1].Kind, UiDrawItem::Kind::Sprite);
+    EXPECT_EQ(items[1].Sheet, "icons");
+    EXPECT_EQ(items[1].Sprite, 3);
+    EXPECT_FLOAT_EQ(items[1].Color.A, 0.4f);
+    EXPECT_EQ(items[1].FillMethod, ImageFillMethod::Radial360);
+    EXPECT_FLOAT_EQ(items[1].FillAmount, 0.25f);
+    EXPECT_EQ(items[1].Rect, (UiRect{10, 10, 50, 50}));
+    EXPECT_EQ(items[2].Source->Name(), "Top");
 }
 
 TEST_F(DrawList, CanvasesDrawInSortOrder) {
@@ -135,20 +135,20 @@ TEST_F(DrawList, CanvasesDrawInSortOrder) {
     UiDrawList items;
     Canvas::CollectAllDrawLists(items);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].source->Name(), "OnBack");
-    EXPECT_EQ(items[1].source->Name(), "OnMain");
-    EXPECT_EQ(items[2].source->Name(), "OnFront");
+    EXPECT_EQ(items[0].Source->Name(), "OnBack");
+    EXPECT_EQ(items[1].Source->Name(), "OnMain");
+    EXPECT_EQ(items[2].Source->Name(), "OnFront");
 }
 
 TEST_F(DrawList, PreserveAspectFitsTheSpriteInsideTheRect) {
     Image& image = ImageAt("Wide", nullptr, At(0, 0, 200, 100));
-    image.sprite = 0;
-    image.preserveAspect = true;
-    image.spriteAspect = 1;
+    image.Sprite = 0;
+    image.PreserveAspect = true;
+    image.SpriteAspect = 1;
     UiDrawList items;
     _canvas->CollectDrawList(items);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].rect, (UiRect{50, 0, 100, 100}));
+    EXPECT_EQ(items[0].Rect, (UiRect{50, 0, 100, 100}));
 }
 
 class LabelOnCanvas : public UiTestScene {
@@ -163,23 +163,23 @@ TEST_F(LabelOnCanvas, EmitsGlyphsAndInlineSpritesInScreenPixels) {
     auto& label = Element("Price", nullptr, At(100, 200, 400, 100)).AddComponent<Label>();
     label.SetFontSize(20);
     label.SetSpriteSheet("currency");
-    label.color = {1, 1, 1, 1};
+    label.Color = {1, 1, 1, 1};
     label.SetText("<color=#FFFF00FF>15 <sprite=2>");
     UiDrawList items;
     _canvas->CollectDrawList(items);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].kind, UiDrawItem::Kind::Glyph);
-    EXPECT_EQ(items[0].codepoint, U'1');
-    EXPECT_EQ(items[0].color, (Color{1, 1, 0, 1}));
-    EXPECT_FLOAT_EQ(items[0].fontSize, 10);
+    EXPECT_EQ(items[0].Kind, UiDrawItem::Kind::Glyph);
+    EXPECT_EQ(items[0].Codepoint, U'1');
+    EXPECT_EQ(items[0].Color, (Color{1, 1, 0, 1}));
+    EXPECT_FLOAT_EQ(items[0].FontSize, 10);
     // Top-aligned: baseline 16 below the top (300) in reference units, halved on screen.
-    EXPECT_FLOAT_EQ(items[0].baseline.x, 50);
-    EXPECT_FLOAT_EQ(items[0].baseline.y, 142);
-    EXPECT_FLOAT_EQ(items[1].baseline.x, 55);
-    EXPECT_EQ(items[2].kind, UiDrawItem::Kind::Sprite);
-    EXPECT_EQ(items[2].sheet, "currency");
-    EXPECT_EQ(items[2].sprite, 2);
-    EXPECT_EQ(items[2].rect, (UiRect{65, 142, 8, 8}));
+    EXPECT_FLOAT_EQ(items[0].Baseline.x, 50);
+    EXPECT_FLOAT_EQ(items[0].Baseline.y, 142);
+    EXPECT_FLOAT_EQ(items[1].Baseline.x, 55);
+    EXPECT_EQ(items[2].Kind, UiDrawItem::Kind::Sprite);
+    EXPECT_EQ(items[2].Sheet, "currency");
+    EXPECT_EQ(items[2].Sprite, 2);
+    EXPECT_EQ(items[2].Rect, (UiRect{65, 142, 8, 8}));
 }
 
 TEST_F(LabelOnCanvas, LayoutIsReusedUntilTextSizeOrRectChange) {
@@ -193,7 +193,7 @@ TEST_F(LabelOnCanvas, LayoutIsReusedUntilTextSizeOrRectChange) {
     }
     EXPECT_EQ(label.LayoutCount(), 1u);
     label.SetText("12 <sprite=0>");
-    label.color = {1, 0, 0, 1};  // recolouring needs no layout
+    label.Color = {1, 0, 0, 1};  // recolouring needs no layout
     _canvas->CollectDrawList(items);
     EXPECT_EQ(label.LayoutCount(), 1u);
 
@@ -203,21 +203,21 @@ TEST_F(LabelOnCanvas, LayoutIsReusedUntilTextSizeOrRectChange) {
     label.SetFontSize(50);
     _canvas->CollectDrawList(items);
     EXPECT_EQ(label.LayoutCount(), 3u);
-    o.GetComponent<RectTransform>()->sizeDelta = {200, 100};
+    o.GetComponent<RectTransform>()->SizeDelta = {200, 100};
     _canvas->CollectDrawList(items);
     EXPECT_EQ(label.LayoutCount(), 4u);
 }
 
 TEST_F(LabelOnCanvas, GroupAlphaAndLabelAlphaFadeTaggedText) {
     SceneObject& o = Element("Faded", nullptr, At(0, 0, 300, 100));
-    o.AddComponent<CanvasGroup>().alpha = 0.5f;
+    o.AddComponent<CanvasGroup>().Alpha = 0.5f;
     auto& label = o.AddComponent<Label>();
-    label.color = {1, 1, 1, 0.5f};
+    label.Color = {1, 1, 1, 0.5f};
     label.SetText("<color=#FF000080>a");
     UiDrawList items;
     _canvas->CollectDrawList(items);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_NEAR(items[0].color.a, 0.25f * 128 / 255.0f, 1e-4f);
+    EXPECT_NEAR(items[0].Color.A, 0.25f * 128 / 255.0f, 1e-4f);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-using Kind = RichTextRun::Kind;
+using Kind = RichTextRunKind;
 
 constexpr Color Red{1, 0, 0, 1};
 constexpr Color Green{0, 1, 0, 1};
@@ -36,10 +36,10 @@ void ExpectColorNear(const std::optional<Color>& actual, const std::optional<Col
                      const char* name) {
     ASSERT_EQ(actual.has_value(), expected.has_value()) << name;
     if (!expected) return;
-    EXPECT_NEAR(actual->r, expected->r, 1e-3f) << name;
-    EXPECT_NEAR(actual->g, expected->g, 1e-3f) << name;
-    EXPECT_NEAR(actual->b, expected->b, 1e-3f) << name;
-    EXPECT_NEAR(actual->a, expected->a, 1e-3f) << name;
+    EXPECT_NEAR(actual->R, expected->R, 1e-3f) << name;
+    EXPECT_NEAR(actual->G, expected->G, 1e-3f) << name;
+    EXPECT_NEAR(actual->B, expected->B, 1e-3f) << name;
+    EXPECT_NEAR(actual->A, expected->A, 1e-3f) << name;
 }
 
 TEST(RichTextParse, RunsColoursSpritesAndMalformedTags) {
@@ -82,15 +82,15 @@ TEST(RichTextParse, RunsColoursSpritesAndMalformedTags) {
     };
     for (const auto& c : cases) {
         RichTextParse parse = ParseRichText(c.input);
-        EXPECT_EQ(parse.malformedTags, c.malformed) << c.name;
-        ASSERT_EQ(parse.runs.size(), c.runs.size()) << c.name;
+        EXPECT_EQ(parse.MalformedTags, c.malformed) << c.name;
+        ASSERT_EQ(parse.Runs.size(), c.runs.size()) << c.name;
         for (std::size_t i = 0; i < c.runs.size(); ++i) {
-            const auto& actual = parse.runs[i];
+            const auto& actual = parse.Runs[i];
             const auto& expected = c.runs[i];
-            EXPECT_EQ(actual.kind, expected.kind) << c.name << " run " << i;
-            EXPECT_EQ(actual.text, DecodeUtf8(expected.text)) << c.name << " run " << i;
-            EXPECT_EQ(actual.sprite, expected.sprite) << c.name << " run " << i;
-            ExpectColorNear(actual.color, expected.color, c.name);
+            EXPECT_EQ(actual.Kind, expected.kind) << c.name << " run " << i;
+            EXPECT_EQ(actual.Text, DecodeUtf8(expected.text)) << c.name << " run " << i;
+            EXPECT_EQ(actual.Sprite, expected.sprite) << c.name << " run " << i;
+            ExpectColorNear(actual.Color, expected.color, c.name);
         }
     }
 }
@@ -100,9 +100,9 @@ TEST(RichTextParse, MalformedTagLogsOneLineNamingIt) {
     Log::SetQuiet(true);
     ParseRichText("<color=#XYZ>a<sprite=q>", "Price");
     ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].level, LogLevel::Warning);
-    EXPECT_NE(capture.Lines()[0].text.find("<color=#XYZ>"), std::string::npos);
-    EXPECT_NE(capture.Lines()[0].text.find("Price"), std::string::npos);
+    EXPECT_EQ(capture.Lines()[0].Level, LogLevel::Warning);
+    EXPECT_NE(capture.Lines()[0].Text.find("<color=#XYZ>"), std::string::npos);
+    EXPECT_NE(capture.Lines()[0].Text.find("Price"), std::string::npos);
 }
 
 TEST(Utf8, DecodesCyrillicAndReplacesBadBytes) {
@@ -120,9 +120,9 @@ TEST(Utf8, DecodesCyrillicAndReplacesBadBytes) {
 class RichTextLayout : public ::testing::Test {
 protected:
     TextLayout Lay(std::string_view text, TextLayoutDef def = {}) {
-        if (def.fontSize == TextLayoutDef{}.fontSize) def.fontSize = 10;
+        if (def.FontSize == TextLayoutDef{}.FontSize) def.FontSize = 10;
         TextLayout out;
-        LayoutRichText(ParseRichText(text).runs, _metrics, def, out);
+        LayoutRichText(ParseRichText(text).Runs, _metrics, def, out);
         return out;
     }
     MonospaceMetrics _metrics;
@@ -130,37 +130,37 @@ protected:
 
 TEST_F(RichTextLayout, CyrillicCountsOneGlyphPerLetterAndSpacesTakeRoomOnly) {
     TextLayout l = Lay("Привет мир");
-    EXPECT_EQ(l.glyphs.size(), 9u);
-    EXPECT_EQ(l.glyphs[6].codepoint, U'м');
-    EXPECT_FLOAT_EQ(l.glyphs[6].pen.x, 35);
-    EXPECT_FLOAT_EQ(l.lineWidths[0], 50);
+    EXPECT_EQ(l.Glyphs.size(), 9u);
+    EXPECT_EQ(l.Glyphs[6].Codepoint, U'м');
+    EXPECT_FLOAT_EQ(l.Glyphs[6].Pen.x, 35);
+    EXPECT_FLOAT_EQ(l.LineWidths[0], 50);
 }
 
 TEST_F(RichTextLayout, SpriteSitsInlineAsASquareAtTextHeight) {
     TextLayoutDef def;
-    def.box = {200, 100};
+    def.Box = {200, 100};
     TextLayout l = Lay("ab<sprite=1>c", def);
-    ASSERT_EQ(l.glyphs.size(), 4u);
-    const TextGlyph& sprite = l.glyphs[2];
-    EXPECT_EQ(sprite.kind, TextGlyph::Kind::Sprite);
-    EXPECT_EQ(sprite.sprite, 1);
-    EXPECT_FLOAT_EQ(sprite.pen.x, 10);
-    EXPECT_FLOAT_EQ(sprite.pen.y, l.glyphs[0].pen.y);  // same baseline as the letters
-    EXPECT_FLOAT_EQ(sprite.advance, l.ascent);
-    EXPECT_FLOAT_EQ(l.ascent, 8);
-    EXPECT_FLOAT_EQ(l.glyphs[3].pen.x, 18);
+    ASSERT_EQ(l.Glyphs.size(), 4u);
+    const TextGlyph& sprite = l.Glyphs[2];
+    EXPECT_EQ(sprite.Kind, TextGlyphKind::Sprite);
+    EXPECT_EQ(sprite.Sprite, 1);
+    EXPECT_FLOAT_EQ(sprite.Pen.x, 10);
+    EXPECT_FLOAT_EQ(sprite.Pen.y, l.Glyphs[0].Pen.y);  // same baseline as the letters
+    EXPECT_FLOAT_EQ(sprite.Advance, l.Ascent);
+    EXPECT_FLOAT_EQ(l.Ascent, 8);
+    EXPECT_FLOAT_EQ(l.Glyphs[3].Pen.x, 18);
 }
 
 TEST_F(RichTextLayout, LineBreaksStackLinesDownFromTheTop) {
     TextLayoutDef def;
-    def.box = {200, 100};
+    def.Box = {200, 100};
     TextLayout l = Lay("ab\nc\n", def);
     EXPECT_EQ(l.LineCount(), 3);  // a closing break still opens an empty line
-    EXPECT_FLOAT_EQ(l.glyphs[0].pen.y, 92);
-    EXPECT_FLOAT_EQ(l.glyphs[2].pen.y, 80);
-    EXPECT_EQ(l.glyphs[2].line, 1);
-    EXPECT_FLOAT_EQ(l.size.y, 36);
-    EXPECT_FLOAT_EQ(l.size.x, 10);
+    EXPECT_FLOAT_EQ(l.Glyphs[0].Pen.y, 92);
+    EXPECT_FLOAT_EQ(l.Glyphs[2].Pen.y, 80);
+    EXPECT_EQ(l.Glyphs[2].Line, 1);
+    EXPECT_FLOAT_EQ(l.Size.y, 36);
+    EXPECT_FLOAT_EQ(l.Size.x, 10);
 }
 
 TEST_F(RichTextLayout, AlignmentPlacesLinesInTheBox) {
@@ -177,41 +177,41 @@ TEST_F(RichTextLayout, AlignmentPlacesLinesInTheBox) {
     };
     for (const auto& c : cases) {
         TextLayoutDef def;
-        def.box = {100, 100};
-        def.alignX = c.x;
-        def.alignY = c.y;
+        def.Box = {100, 100};
+        def.AlignX = c.x;
+        def.AlignY = c.y;
         TextLayout l = Lay("ab", def);
-        EXPECT_FLOAT_EQ(l.glyphs[0].pen.x, c.penX);
-        EXPECT_FLOAT_EQ(l.glyphs[0].pen.y, c.baseline);
+        EXPECT_FLOAT_EQ(l.Glyphs[0].Pen.x, c.penX);
+        EXPECT_FLOAT_EQ(l.Glyphs[0].Pen.y, c.baseline);
     }
 }
 
 TEST_F(RichTextLayout, WrapBreaksAtSpacesAndInsideOverlongWords) {
     TextLayoutDef def;
-    def.box = {30, 100};  // six letters
-    def.wrap = true;
+    def.Box = {30, 100};  // six letters
+    def.Wrap = true;
     TextLayout words = Lay("hello world", def);
     ASSERT_EQ(words.LineCount(), 2);
-    EXPECT_FLOAT_EQ(words.lineWidths[0], 25);
-    EXPECT_FLOAT_EQ(words.glyphs[5].pen.x, 0);  // 'w' starts the second line
-    EXPECT_EQ(words.glyphs[5].line, 1);
+    EXPECT_FLOAT_EQ(words.LineWidths[0], 25);
+    EXPECT_FLOAT_EQ(words.Glyphs[5].Pen.x, 0);  // 'w' starts the second line
+    EXPECT_EQ(words.Glyphs[5].Line, 1);
 
     TextLayout longWord = Lay("abcdefghij", def);
     ASSERT_EQ(longWord.LineCount(), 2);
-    EXPECT_FLOAT_EQ(longWord.lineWidths[0], 30);
-    EXPECT_FLOAT_EQ(longWord.lineWidths[1], 20);
+    EXPECT_FLOAT_EQ(longWord.LineWidths[0], 30);
+    EXPECT_FLOAT_EQ(longWord.LineWidths[1], 20);
 
-    def.wrap = false;
+    def.Wrap = false;
     EXPECT_EQ(Lay("hello world", def).LineCount(), 1);
 }
 
 TEST_F(RichTextLayout, ColoursFollowTheRunsAndUntaggedTextUsesTheLabelColour) {
     TextLayout l = Lay("a<color=#FF0000>b</color>c");
-    ASSERT_EQ(l.glyphs.size(), 3u);
-    EXPECT_FALSE(l.glyphs[0].color.has_value());
-    ASSERT_TRUE(l.glyphs[1].color.has_value());
-    EXPECT_EQ(*l.glyphs[1].color, Red);
-    EXPECT_FALSE(l.glyphs[2].color.has_value());
+    ASSERT_EQ(l.Glyphs.size(), 3u);
+    EXPECT_FALSE(l.Glyphs[0].Color.has_value());
+    ASSERT_TRUE(l.Glyphs[1].Color.has_value());
+    EXPECT_EQ(*l.Glyphs[1].Color, Red);
+    EXPECT_FALSE(l.Glyphs[2].Color.has_value());
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ protected:
     SceneObject& Element(const std::string& name, SceneObject* parent, const Placement& p) {
         SceneObject& o = Scene().CreateObject(name, parent ? parent : _canvasObject);
         auto& rt = o.AddComponent<RectTransform>();
-        rt.anchorMin = p.anchorMin;
-        rt.anchorMax = p.anchorMax;
-        rt.pivot = p.pivot;
-        rt.sizeDelta = p.size;
-        rt.anchoredPosition = p.position;
+        rt.AnchorMin = p.anchorMin;
+        rt.AnchorMax = p.anchorMax;
+        rt.Pivot = p.pivot;
+        rt.SizeDelta = p.size;
+        rt.AnchoredPosition = p.position;
         return o;
     }
 
@@ -57,7 +57,7 @@ protected:
 
     Canvas& AddCanvas(const std::string& name, int sortOrder) {
         auto& canvas = Scene().CreateObject(name).AddComponent<Canvas>();
-        canvas.sortOrder = sortOrder;
+        canvas.SortOrder = sortOrder;
         return canvas;
     }
 

@@ -23,26 +23,26 @@ protected:
 };
 
 TEST_F(UiTweensTest, FadeTouchesOnlyAlphaWhileColorAndFillReachTheirEnds) {
-    image.color = {0.2f, 0.4f, 0.6f, 1};
-    image.fillAmount = 0;
+    image.Color = {0.2f, 0.4f, 0.6f, 1};
+    image.FillAmount = 0;
     Tweens::Fade(image, 0, 1).SetEase(Ease::Linear);
     Tweens::FillTo(image, 0.5f, 1).SetEase(Ease::Linear);
     engine.RunFrames(5, 0.1f);
-    EXPECT_NEAR(image.color.a, 0.5f, 1e-3f);
-    EXPECT_EQ(image.color.r, 0.2f);
-    EXPECT_NEAR(image.fillAmount, 0.25f, 1e-3f);
+    EXPECT_NEAR(image.Color.A, 0.5f, 1e-3f);
+    EXPECT_EQ(image.Color.R, 0.2f);
+    EXPECT_NEAR(image.FillAmount, 0.25f, 1e-3f);
     Tweens::Kill(&image, true);
-    EXPECT_EQ(image.color.a, 0);
-    EXPECT_EQ(image.fillAmount, 0.5f);
+    EXPECT_EQ(image.Color.A, 0);
+    EXPECT_EQ(image.FillAmount, 0.5f);
 
     Tweens::ColorTo(image, {1, 0, 0, 1}, 0.2f);
     engine.RunFrames(3, 0.1f);
-    EXPECT_EQ(image.color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(image.Color, (Color{1, 0, 0, 1}));
 }
 
 TEST_F(UiTweensTest, GroupFadeStopsWhenItsObjectIsDestroyed) {
     auto& group = object.AddComponent<CanvasGroup>();
-    group.alpha = 0;
+    group.Alpha = 0;
     Tween t = Tweens::Fade(group, 1, 1);
     engine.RunFrames(2, 0.1f);
     engine.ActiveScene().Destroy(object);

@@ -21,7 +21,7 @@ int Peak(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
 TEST(SynthTest, EverySoundIsShortLoudEnoughUnclippedAndEndsWithoutAClick) {
     for (const auto& recipe : synth::GameSounds()) {
         const auto clip = synth::Render(recipe);
-        const auto& s = clip.samples;
+        const auto& s = clip.Samples;
         ASSERT_FALSE(s.empty()) << recipe.name;
         const float seconds = static_cast<float>(s.size()) / synth::SampleRate;
         EXPECT_GT(seconds, 0.05f) << recipe.name;
@@ -48,14 +48,14 @@ TEST(SynthTest, ShippedSoundsAreWhatTheRecipesRender) {
     const auto folder = platform::Folders::ReadOnlyDataPath() / "sounds";
     for (const auto& recipe : synth::GameSounds()) {
         const auto shipped = platform::ReadWavFile(folder / (recipe.name + ".wav"));
-        ASSERT_TRUE(shipped.clip) << shipped.error;
+        ASSERT_TRUE(shipped.Clip) << shipped.Error;
         const auto rendered = synth::Render(recipe);
-        EXPECT_EQ(shipped.clip->sampleRate, synth::SampleRate);
-        EXPECT_EQ(shipped.clip->channels, 1);
-        ASSERT_EQ(shipped.clip->samples.size(), rendered.samples.size()) << recipe.name;
+        EXPECT_EQ(shipped.Clip->SampleRate, synth::SampleRate);
+        EXPECT_EQ(shipped.Clip->Channels, 1);
+        ASSERT_EQ(shipped.Clip->Samples.size(), rendered.Samples.size()) << recipe.name;
         int worst = 0;
-        for (std::size_t i = 0; i < rendered.samples.size(); ++i)
-            worst = std::max(worst, std::abs(shipped.clip->samples[i] - rendered.samples[i]));
+        for (std::size_t i = 0; i < rendered.Samples.size(); ++i)
+            worst = std::max(worst, std::abs(shipped.Clip->Samples[i] - rendered.Samples[i]));
         // A few steps for libm differences between machines; a changed recipe moves far more.
         EXPECT_LE(worst, 4) << recipe.name << ": run tunnelkin-synth assets/sounds";
     }

@@ -46,8 +46,8 @@ public:
     }
 
     void SetMix(int voice, VoiceMix mix) override {
-        Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(mix.gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-        const float pan = std::clamp(mix.pan, -1.0f, 1.0f);
+        Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(mix.Gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        const float pan = std::clamp(mix.Pan, -1.0f, 1.0f);
         const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - pan)));
         const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 + pan)));
         Mix_SetPanning(voice, left, right);
@@ -60,7 +60,7 @@ private:
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
         if (!clip) return nullptr;
         auto it = _chunks.find(clip.get());
-        if (it != _chunks.end()) return it->second.chunk.get();
+        if (it != _chunks.end()) return it->second.Chunk.get();
         AudioClipDef def{clip->Name(), clip->SampleRate(), clip->Channels(), clip->Samples()};
         const auto bytes = EncodeWav(def);
         // The mixer converts to the device format into a buffer of its own.
@@ -76,8 +76,8 @@ private:
     }
 
     struct Entry {
-        std::shared_ptr<const AudioClip> clip;
-        ChunkPtr chunk;
+        std::shared_ptr<const AudioClip> Clip;
+        ChunkPtr Chunk;
     };
     int _voiceCount;
     std::unordered_map<const AudioClip*, Entry> _chunks;

@@ -45,107 +45,107 @@ enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
 // A collider's shape at its world scale, plus the plain form that sphere queries test against.
 struct Shape {
-    ShapeKind kind = ShapeKind::Box;
+    ShapeKind Kind = ShapeKind::Box;
     // Mesh storage is declared first so it outlives the mesh shape that points into it.
-    std::vector<btScalar> vertices;
-    std::vector<int> indices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshData;
-    std::unique_ptr<btCollisionShape> shape;
-    btVector3 halfExtents{0, 0, 0};  // box
-    btScalar radius = 0;             // sphere and capsule
-    btScalar halfSegment = 0;        // capsule: half the distance between the cap centres, along Y
+    std::vector<btScalar> Vertices;
+    std::vector<int> Indices;
+    std::unique_ptr<btTriangleIndexVertexArray> MeshData;
+    std::unique_ptr<btCollisionShape> Shape;
+    btVector3 HalfExtents{0, 0, 0};  // box
+    btScalar Radius = 0;             // sphere and capsule
+    btScalar HalfSegment = 0;        // capsule: half the distance between the cap centres, along Y
 };
 
 struct ColliderState {
-    PhysicsWorld* world = nullptr;
-    std::uint64_t id = 0;  // registration order, for a stable event order
-    std::unique_ptr<Shape> shape;
-    bool shapeDirty = true;
-    Vec3 builtScale{1};
-    Vec3 builtCenter{0};
-    int layer = 0;
-    bool trigger = false;
+    PhysicsWorld* World = nullptr;
+    std::uint64_t Id = 0;  // registration order, for a stable event order
+    std::unique_ptr<detail::Shape> Shape;
+    bool ShapeDirty = true;
+    Vec3 BuiltScale{1};
+    Vec3 BuiltCenter{0};
+    int Layer = 0;
+    bool Trigger = false;
     // Standalone object for static colliders and triggers.
-    std::unique_ptr<btCollisionObject> object;
-    bool inWorld = false;
+    std::unique_ptr<btCollisionObject> Object;
+    bool InWorld = false;
     // Compound membership for solid colliders under a body.
-    Rigidbody* body = nullptr;
-    int childIndex = -1;
-    std::uint64_t version = 0;  // node version (standalone) or version relative to the body's node
+    Rigidbody* Body = nullptr;
+    int ChildIndex = -1;
+    std::uint64_t Version = 0;  // node version (standalone) or version relative to the body's node
     // The body it moves with, as found at WorldImpl::attachStamp. Every event of a step asks for
     // it, and finding it means a cast of every component up the hierarchy.
-    Rigidbody* attachedBody = nullptr;
-    std::uint64_t attachedStamp = 0;
+    Rigidbody* AttachedBody = nullptr;
+    std::uint64_t AttachedStamp = 0;
 };
 
 struct BodyState {
-    PhysicsWorld* world = nullptr;
-    std::uint64_t id = 0;
-    btEmptyShape empty;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    std::vector<Collider*> children;
-    bool inWorld = false;
-    bool rebuild = true;
-    std::uint64_t version = 0;
-    bool movePosition = false;
-    bool moveRotation = false;
-    bool moved = false;  // a kinematic body moved in this step
-    Vec3 targetPosition{0};
-    Quat targetRotation{1, 0, 0, 0};
-    Vec3 preStepVelocity{0};
-    std::uint32_t layers = 0;       // layers of its colliders
-    std::uint32_t collideMask = 0;  // layers any of them collides with
+    PhysicsWorld* World = nullptr;
+    std::uint64_t Id = 0;
+    btEmptyShape Empty;
+    std::unique_ptr<btCompoundShape> Compound;
+    std::unique_ptr<btRigidBody> Body;
+    std::vector<Collider*> Children;
+    bool InWorld = false;
+    bool Rebuild = true;
+    std::uint64_t Version = 0;
+    bool MovePosition = false;
+    bool MoveRotation = false;
+    bool Moved = false;  // a kinematic body moved in this step
+    Vec3 TargetPosition{0};
+    Quat TargetRotation{1, 0, 0, 0};
+    Vec3 PreStepVelocity{0};
+    std::uint32_t Layers = 0;       // layers of its colliders
+    std::uint32_t CollideMask = 0;  // layers any of them collides with
 };
 
 struct PairKey {
-    std::uint64_t a = 0, b = 0;
+    std::uint64_t A = 0, B = 0;
     friend auto operator<=>(const PairKey&, const PairKey&) = default;
 };
 
 struct TriggerPair {
-    PairKey key;
-    Collider* trigger = nullptr;
-    Collider* other = nullptr;
+    PairKey Key;
+    Collider* Trigger = nullptr;
+    Collider* Other = nullptr;
 };
 
 // One manifold point seen this step; a is the collider on the manifold's first body.
 struct ContactRecord {
-    PairKey key;
-    Collider* a = nullptr;
-    Collider* b = nullptr;
-    Vec3 point{0};
-    Vec3 normalOnB{0};  // points from b toward a
-    float distance = 0;
-    std::size_t order = 0;  // place in Bullet's manifold order, which ties keep
+    PairKey Key;
+    Collider* A = nullptr;
+    Collider* B = nullptr;
+    Vec3 Point{0};
+    Vec3 NormalOnB{0};  // points from b toward a
+    float Distance = 0;
+    std::size_t Order = 0;  // place in Bullet's manifold order, which ties keep
 };
 
 // An exit found while other hooks of this step are running; reported once they return.
 struct PendingExit {
-    Collider* trigger = nullptr;
-    Collider* other = nullptr;
-    Rigidbody* triggerBody = nullptr;
-    Rigidbody* otherBody = nullptr;
+    Collider* Trigger = nullptr;
+    Collider* Other = nullptr;
+    Rigidbody* TriggerBody = nullptr;
+    Rigidbody* OtherBody = nullptr;
 };
 
 // A collision enter copied out before any hook runs: a hook may remove either collider.
 struct PendingCollision {
-    PairKey key;
-    Collider* self = nullptr;
-    Collision collision;
+    PairKey Key;
+    Collider* Self = nullptr;
+    platform::Collision Collision;
 };
 
 // One step's events. Kept between steps so steady stepping does not allocate; a hook that runs
 // a step of its own gets the next frame, so the walk of the outer step never sees these change.
 struct StepEvents {
     struct Touch {
-        std::size_t first = 0, last = 0;  // range in contactRecords
+        std::size_t First = 0, Last = 0;  // range in contactRecords
     };
-    std::vector<TriggerPair> exits, enters, stays;
-    std::vector<Touch> newContacts;
+    std::vector<TriggerPair> Exits, Enters, Stays;
+    std::vector<Touch> NewContacts;
     // Only the first collisionCount are this step's; the rest keep their contact storage.
-    std::vector<PendingCollision> collisions;
-    std::size_t collisionCount = 0;
+    std::vector<PendingCollision> Collisions;
+    std::size_t CollisionCount = 0;
 };
 
 class LayerFilter;
@@ -176,15 +176,15 @@ struct WorldImpl {
     void DrainExits();
     template <class F>
     void Delivering(F&& f) {
-        ++delivering;
+        ++DeliveryDepth;
         f();
-        --delivering;
-        if (delivering == 0) DrainExits();
+        --DeliveryDepth;
+        if (DeliveryDepth == 0) DrainExits();
     }
     static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1);
 
-    bool Collides(int a, int b) const { return (layerRows[a & 31] >> (b & 31)) & 1u; }
-    std::uint32_t Row(int layer) const { return layerRows[layer & 31]; }
+    bool Collides(int a, int b) const { return (LayerRows[a & 31] >> (b & 31)) & 1u; }
+    std::uint32_t Row(int layer) const { return LayerRows[layer & 31]; }
 
     // The collider behind a Bullet object and (for compounds) child index.
     static Collider* LeafCollider(const btCollisionObject* obj, int childIndex);
@@ -198,34 +198,34 @@ struct WorldImpl {
     int OverlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask,
                       QueryTriggers triggers);
 
-    PhysicsWorld& owner;
-    std::uint32_t layerRows[32];
-    std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
-    std::unique_ptr<LayerFilter> filter;
-    Vec3 gravity;
+    PhysicsWorld& Owner;
+    std::uint32_t LayerRows[32];
+    std::unique_ptr<btDefaultCollisionConfiguration> Config;
+    std::unique_ptr<btCollisionDispatcher> Dispatcher;
+    std::unique_ptr<btDbvtBroadphase> Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> World;
+    std::unique_ptr<LayerFilter> Filter;
+    Vec3 Gravity;
 
-    std::vector<Collider*> colliders;
-    std::vector<Rigidbody*> bodies;
-    std::vector<Collider*> triggers;
-    std::uint64_t nextId = 1;
-    bool dirty = false;
-    float lastDt = 0;
+    std::vector<Collider*> Colliders;
+    std::vector<Rigidbody*> Bodies;
+    std::vector<Collider*> Triggers;
+    std::uint64_t NextId = 1;
+    bool Dirty = false;
+    float LastDt = 0;
 
-    std::vector<TriggerPair> triggerPairs;  // sorted by key
-    std::vector<TriggerPair> triggerScratch;
-    std::vector<PairKey> contactPairs;  // sorted; pairs touching since their enter was reported
-    std::vector<PairKey> contactScratch;
-    std::vector<ContactRecord> contactRecords;
-    btNodeStack queryStack;
-    int delivering = 0;
-    std::vector<PendingExit> pendingExits;  // reused so queries do not allocate
-    std::uint64_t attachStamp = 1;
-    std::vector<std::unique_ptr<StepEvents>> eventFrames;  // one per nesting depth of Step
-    std::size_t stepDepth = 0;
+    std::vector<TriggerPair> TriggerPairs;  // sorted by key
+    std::vector<TriggerPair> TriggerScratch;
+    std::vector<PairKey> ContactPairs;  // sorted; pairs touching since their enter was reported
+    std::vector<PairKey> ContactScratch;
+    std::vector<ContactRecord> ContactRecords;
+    btNodeStack QueryStack;
+    int DeliveryDepth = 0;
+    std::vector<PendingExit> PendingExits;  // reused so queries do not allocate
+    std::uint64_t AttachStamp = 1;
+    std::vector<std::unique_ptr<StepEvents>> EventFrames;  // one per nesting depth of Step
+    std::size_t StepDepth = 0;
 };
 
 }  // namespace detail
