@@ -8,11 +8,13 @@
 #include "mining/CoinDigable.h"
 #include "mining/DigableCircle.h"
 #include "mining/DigableUI.h"
+#include "mining/DropUICanvas.h"
 #include "mining/Drops.h"
 #include "mining/LocationDependencies.h"
 #include "mining/MineObject.h"
 #include "mining/ParticleEffect.h"
 #include "mining/ParticleEffectPool.h"
+#include "mining/SplittedCurrency.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/SphereCollider.h"
@@ -270,6 +272,14 @@ const std::vector<DigableKind>& DigableKinds() {
     return kinds;
 }
 
+std::string HpKey(const std::string& id) {
+    return "hp." + id;
+}
+
+std::string DropKey(const std::string& id) {
+    return "drop." + id;
+}
+
 const DigableKind* FindDigableKind(const std::string& id) {
     for (const DigableKind& kind : DigableKinds())
         if (kind.id == id) return &kind;
@@ -284,6 +294,7 @@ LocationDependencies& BuildMiningDependencies(platform::Scene& scene, Character*
     auto& dependencies = object.AddComponent<LocationDependencies>();
     dependencies._character = character;
     dependencies._digableCircles = &circles.Node();
+    dependencies._dropUICanvas = scene.FindComponent<DropUICanvas>();
     return dependencies;
 }
 
@@ -297,7 +308,7 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
     collider.SetCenter({0, kind.size * 0.4f, 0});
     auto& tap = rock.AddComponent<RaycastInteractionTarget>();
     auto& mine = rock.AddComponent<MineObject>();
-    mine.Hp.SyncId = "hp_" + kind.id;
+    mine.Hp.SyncId = HpKey(kind.id);
     mine.Hp.Value = kind.hp;
     mine.DigRadius = kind.size * 0.6f + 1.4f;
     mine._raycastInteractionTarget = &tap;
@@ -307,15 +318,15 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
 
     auto& digable = rock.AddComponent<CoinDigable>();
     digable._mineObject = &mine;
-    for (std::size_t i = 0; i < kind.drops.size(); ++i)
-        if (kind.drops[i] != 0) {
-            CoinDigable::SplittedCurrency entry;
-            entry.Amount = kind.drops[i];
-            entry.SplitAmount = static_cast<int>(std::pow(kind.drops[i], 0.25f));
-            entry.DropCurrencyTemplate = i == 0 ? CoinPieceTemplate : DiamondPieceTemplate;
-            entry.Reference = i == 0 ? Currencies().coins : Currencies().diamonds;
-            digable._dropCurrencies.push_back(entry);
-        }
+    digable._dropCurrencies.SyncId = DropKey(kind.id);
+    digable._dropCurrencies.PieceTemplates = {CoinPieceTemplate, DiamondPieceTemplate};
+    const GameCurrencies currencies = Currencies();
+    CurrencyList drops;
+    for (std::size_t i = 0; i < kind.drops.size() && i < 2; ++i)
+        if (kind.drops[i] != 0)
+            drops.push_back(std::make_shared<SplittedCurrency>(
+                MakeDrop(i == 0 ? currencies.coins : currencies.diamonds, kind.drops[i])));
+    digable._dropCurrencies.SetCurrencies(std::move(drops));
     auto& pool = rock.AddComponent<ParticleEffectPool>();
     const Color shardColor = kind.look == DigableLook::Rock ? kind.rock : kind.ore;
     for (int i = 0; i < HitEffects; ++i)
@@ -330,6 +341,8 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
         modelNode->SetLocalScale(Vec3(0.86f, 1.1f, 0.86f));
         platform::Tweens::ScaleTo(*modelNode, 1.0f, 0.25f);
     };
+    // As a zone's spawn does: at once when the balance table is read, else when it is.
+    mine.Sync();
     return mine;
 }
 

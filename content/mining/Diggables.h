@@ -21,15 +21,20 @@ namespace content {
 enum class DigableLook { Rock, Vein, Crystal };
 
 struct DigableKind {
-    std::string id;  // also the balance keys: "hp_" + id, "drop_" + id
+    std::string id;  // also names its balance rows (HpKey, DropKey)
     std::string name;
-    float hp = 10;             // authored health until the tables sync
+    float hp = 10;             // built-in health; the balance row replaces it
     std::vector<float> drops;  // amount per currency number, as the drop row reads
     DigableLook look = DigableLook::Rock;
     float size = 1;  // metres across, roughly
     platform::Color rock{0.55f, 0.55f, 0.58f, 1};
     platform::Color ore{0.55f, 0.55f, 0.58f, 1};
 };
+
+// The balance rows of a kind: its health ("hp." + id, parameters sheet) and its drop ("drop." + id,
+// purchases sheet: an amount per currency number).
+std::string HpKey(const std::string& id);
+std::string DropKey(const std::string& id);
 
 // Every kind, small rocks first and rich veins last.
 const std::vector<DigableKind>& DigableKinds();

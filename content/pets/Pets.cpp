@@ -18,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "values/FloatVariable.h"
 
 using platform::Color;
 using platform::SceneObject;
@@ -215,6 +216,10 @@ const std::vector<PetKind>& PetKinds() {
     return kinds;
 }
 
+std::string PetDamageKey(const std::string& id) {
+    return "pet.damage." + id;
+}
+
 Color RarityColor(int rarity) {
     static const Color colors[] = {{0.8f, 0.8f, 0.8f, 1},
                                    {0.3f, 0.6f, 1.0f, 1},
@@ -255,12 +260,16 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
     inventory.petOrigin = PetOriginTemplate;
     inventory.petGroups.resize(PetItemData::ItemTypeCount);
     auto& writer = object.AddComponent<PetsDataWriter>();
+    // One scale on every pet's damage; the power stat will write it once stats exist.
+    writer._damageScale = std::make_shared<FloatVariable>(1.0f);
+    writer._damageScaleSync.SyncId = PetDamageScaleKey;
     for (int r = 0; r < PetItemData::ItemTypeCount; ++r)
         inventory.petGroups[static_cast<std::size_t>(r)].Color = RarityColor(r);
     for (const PetKind& kind : PetKinds()) {
         auto model = std::make_shared<PetData>();
         model->type = kind.flies ? PlayerPet::PetType::onAir : PlayerPet::PetType::onGround;
-        model->Damage.SyncId = "pet_" + kind.id;
+        model->Damage.SyncId = PetDamageKey(kind.id);
+        model->_damageScale = writer._damageScale;
         model->Damage.Index = 0;
         model->Damage.Value = kind.damage;
         model->HitInterval = 1;

@@ -38,7 +38,7 @@ struct PetKind {
     std::string id;  // the decimal text chest rewards use
     std::string name;
     int rarity = 0;  // PetItemData::ItemType
-    int damage = 1;  // authored until the tables sync ("pet_" + id)
+    int damage = 1;  // built-in damage; the balance row PetDamageKey(id) replaces it
     bool flies = false;
     PetShape shape = PetShape::Mole;
     platform::Color body{1, 1, 1, 1};
@@ -46,6 +46,9 @@ struct PetKind {
 };
 
 const std::vector<PetKind>& PetKinds();
+// The balance rows of the pets (parameters sheet): each kind's damage, and the one scale on all.
+std::string PetDamageKey(const std::string& id);
+inline constexpr const char* PetDamageScaleKey = "pet.damageScale";
 // The colour shown with a newly obtained pet of each rarity.
 platform::Color RarityColor(int rarity);
 

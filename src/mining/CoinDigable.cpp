@@ -1,44 +1,63 @@
 #include "mining/CoinDigable.h"
 
+#include <cmath>
+
 #include "character/Character.h"
-#include "mining/DropCurrency.h"
 #include "mining/DropUICanvas.h"
 #include "mining/ISpawner.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "values/DataUpdater.h"
 #include "values/FloatVariable.h"
+
+void CoinDigable::DropSync::ApplySync() {
+    const std::vector<float>* row = DataUpdater::GetData(SyncId);
+    if (!row) return;
+    for (std::size_t j = 0; j < row->size(); ++j) {
+        const float amount = (*row)[j];
+        if (amount >= 0 && std::isfinite(amount)) continue;
+        platform::Log::Warning(
+            "Balance row '{}': drop {} of currency {} is not a number of 0 or more; keeping "
+            "the drop it has",
+            SyncId, amount, j);
+        return;
+    }
+    CurrencyArraySync<SplittedCurrency>::ApplySync();
+    // The entries follow the row's non-zero numbers; each takes its currency's piece.
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < row->size(); ++j) {
+        if ((*row)[j] == 0 || !PlayerCurrency(j)) continue;
+        SplittedCurrency* entry = At(i++);
+        if (entry && j < PieceTemplates.size() && !PieceTemplates[j].empty())
+            entry->DropCurrencyTemplate = PieceTemplates[j];
+    }
+}
 
 void CoinDigable::Created() {
     HideUI();
 }
 
-void CoinDigable::Sync() {}
+void CoinDigable::Sync() {
+    _dropCurrencies.Sync();
+}
 
 void CoinDigable::DestroyVisual() {
     const float r = platform::Random::Value();
-    const bool lucky = _luckChance && r < _luckChance->Value();
-    const platform::Placement at{Node().Position(), platform::Quat(1, 0, 0, 0)};
-    // Pieces fly to the wallet through the scene's drop canvas and are picked up by the character.
-    DropUICanvas* canvas = Object().GetScene().FindComponent<DropUICanvas>();
-    Character* character = Character::Instance();
-    platform::SceneNode* collector = character ? &character->Node() : nullptr;
-    for (SplittedCurrency& e : _dropCurrencies) {
-        float a = e.Amount;
-        if (lucky) a *= _luckMultiplier ? _luckMultiplier->Value() : 1.0f;
+    const float multiplier =
+        _luckChance && r < _luckChance->Value() ? (_luckMultiplier ? _luckMultiplier->Value() : 1.0f) : 1.0f;
+    DropUICanvas* canvas = _dropUICanvas ? _dropUICanvas : Object().GetScene().FindComponent<DropUICanvas>();
+    platform::SceneNode* collector = _character;
+    if (!collector)
+        if (Character* character = Character::Instance()) collector = &character->Node();
+    const platform::Vec3 at = Node().Position();
+    for (std::size_t i = 0; i < _dropCurrencies.Currencies().size(); ++i) {
+        SplittedCurrency* e = _dropCurrencies.At(i);
+        if (!e) continue;
         // From here on the entry holds the amount of one piece.
-        e.Amount =
-            e.SplitAmount > 0 ? platform::Math::RoundHalfEven(a / static_cast<float>(e.SplitAmount)) : 0;
-        for (int i = 0; i < e.SplitAmount; ++i) {
-            if (!platform::Templates::Has(e.DropCurrencyTemplate)) continue;
-            platform::SceneObject* piece =
-                platform::Templates::Instantiate(Object().GetScene(), e.DropCurrencyTemplate, nullptr, at);
-            if (!piece) continue;
-            ++_piecesDropped;
-            if (auto* drop = piece->GetComponent<DropCurrency>())
-                drop->Init(canvas, collector, Currency(e.Reference, e.Amount));
-        }
+        e->Amount = SplittedCurrency::PieceAmount(e->Amount * multiplier, e->SplitAmount);
+        _piecesDropped += e->DropPieces(at, canvas, collector, e->Amount, &Object().GetScene());
     }
     if (_spawner) _spawner->Spawn();
     Digable::DestroyVisual();
@@ -46,6 +65,7 @@ void CoinDigable::DestroyVisual() {
 
 void CoinDigable::Describe(platform::Description& d) const {
     Digable::Describe(d);
-    d.Set("drops", static_cast<int>(_dropCurrencies.size()));
+    d.Set("drops", static_cast<int>(_dropCurrencies.Currencies().size()));
+    d.Set("dropSyncId", _dropCurrencies.SyncId);
     d.Set("piecesDropped", _piecesDropped);
 }

@@ -1,37 +1,39 @@
 #pragma once
 // A diggable that drops currencies when it breaks: one luck draw for the whole drop, each entry
 // split into its pieces, which burst out and fly to the wallet; optionally a spawner may add an
-// extra object.
+// extra object. The drop comes from the balance table: a row of amounts by currency number.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "mining/Digable.h"
+#include "mining/SplittedCurrency.h"
+#include "values/ISyncable.h"
+#include "values/SyncVariable.h"
 
-class CurrencyScriptable;
 class FloatVariable;
 class ISpawner;
 
-class CoinDigable : public Digable {
+class CoinDigable : public Digable, public ISyncable {
 public:
-    // One drop entry. After the break it holds the amount of one piece, which each piece also
-    // carries as its own copy.
-    struct SplittedCurrency {
-        float Amount = 0;
-        int SplitAmount = 0;
-        std::string DropCurrencyTemplate;
-        std::shared_ptr<CurrencyScriptable> Reference;  // what the pieces credit in the wallet
+    // The drop row. Every amount must be a number of 0 or more (a negative one would take from
+    // the wallet); a row that breaks this is logged once and the drop it has stays. Each entry
+    // drops as the piece of its currency number.
+    class DropSync : public CurrencyArraySync<SplittedCurrency> {
+    public:
+        using CurrencyArraySync<SplittedCurrency>::CurrencyArraySync;
+        void ApplySync() override;
+        std::vector<std::string> PieceTemplates;  // by currency number; empty: the entry's own
     };
 
-    void Sync();
+    void Sync() override;
     void DestroyVisual() override;
 
     void Created() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
-    std::vector<SplittedCurrency> _dropCurrencies;
+    // Scene configuration. After the break each entry holds the amount of one piece.
+    DropSync _dropCurrencies;
     std::shared_ptr<FloatVariable> _luckChance;      // 0..1; unset: never lucky
     std::shared_ptr<FloatVariable> _luckMultiplier;  // unset: 1
     ISpawner* _spawner = nullptr;

@@ -15,6 +15,7 @@ void Digable::Enabled() {
     _mineObject->OnDamageTaken.Add(this, &Digable::Dig);
     _mineObject->OnDestroy.Add(this, &Digable::DestroyVisual);
     _mineObject->OnSelected.Add(this, &Digable::ShowCircle);
+    _mineObject->OnHpSynced.Add(this, &Digable::HpSynced);
     _subscribed = true;
 }
 
@@ -23,6 +24,7 @@ void Digable::Disabled() {
     _mineObject->OnDamageTaken.Remove(this, &Digable::Dig);
     _mineObject->OnDestroy.Remove(this, &Digable::DestroyVisual);
     _mineObject->OnSelected.Remove(this, &Digable::ShowCircle);
+    _mineObject->OnHpSynced.Remove(this, &Digable::HpSynced);
     _subscribed = false;
 }
 
@@ -33,6 +35,12 @@ void Digable::FirstFrame() {
     }
     if (_mineObject) _maxHp = _mineObject->Hp.Value;
     if (_digableCircle) _digableCircle->Init(*this);
+}
+
+void Digable::HpSynced(float before) {
+    // Health that arrives after the start would otherwise show an untouched rock above full; once
+    // it has been hit, the bar keeps the measure it started with.
+    if (_maxHp > 0 && before == _maxHp) _maxHp = _mineObject->Hp.Value;
 }
 
 void Digable::Dig(int) {

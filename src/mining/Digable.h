@@ -49,5 +49,7 @@ protected:
     float _maxHp = 0;
 
 private:
+    void HpSynced(float before);
+
     bool _subscribed = false;
 };

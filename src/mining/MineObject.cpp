@@ -6,8 +6,10 @@
 #include "character/RaycastInteractionTarget.h"
 #include "mining/IPetGroup.h"
 #include "mining/LocationDependencies.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "values/DataUpdater.h"
 
 void MineObject::TakeDamage(int damage) {
     // Several hitters may land in one frame; the first that reaches zero breaks it.
@@ -17,8 +19,28 @@ void MineObject::TakeDamage(int damage) {
     if (Hp.Value <= 0) DestroyThis();
 }
 
+void MineObject::HpSync::ApplySync() {
+    const float v = DataUpdater::GetValue(SyncId);
+    if (v == DataUpdater::NoValue) return;
+    if (!(v > 0) || !std::isfinite(v)) {
+        platform::Log::Warning("Balance row '{}' of '{}': health {} is not a positive number; keeping {}",
+                               SyncId, _owner.Object().Name(), v, Value);
+        return;
+    }
+    const float before = Value;
+    Value = v;
+    _owner.OnHpSynced.Raise(before);
+}
+
 void MineObject::Sync() {
     Hp.Sync();
+    // The drop table sits beside the health or on a part below it.
+    std::vector<ISyncable*> own;
+    Object().GetComponents<ISyncable>(own);
+    for (ISyncable* syncable : own)
+        if (syncable != this) syncable->Sync();
+    for (platform::SceneNode* child : Node().Children())
+        if (auto* syncable = child->Object().GetComponent<ISyncable>()) syncable->Sync();
 }
 
 void MineObject::DestroyThis() {

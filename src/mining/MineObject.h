@@ -1,7 +1,8 @@
 #pragma once
 // The health of a diggable. Hits lower it; at zero it breaks once: OnDestroy, then
 // OnGeneratedDestroy, then the object leaves the scene. Tapping it sends the player's pets and,
-// within the character's reach, makes the character strike it.
+// within the character's reach, makes the character strike it. Its health comes from the balance
+// table (Hp.SyncId); Sync() also syncs the drop table beside it and on its direct children.
 
 #include <string>
 
@@ -9,22 +10,30 @@
 #include "mining/IGenerationObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "values/ISyncable.h"
+#include "values/SyncVariable.h"
 
 class IPetGroup;
 class RaycastInteractionTarget;
 
-class MineObject : public platform::Component, public IGenerationObject, public IHittable {
+class MineObject : public platform::Component, public IGenerationObject, public IHittable, public ISyncable {
 public:
-    // Stand-in for the balance table's FloatSync until the economy's sync kinds exist.
-    struct FloatSync {
-        std::string SyncId;
-        float Value = 0;
-        void Sync() {}
+    // A health row must hold a positive number: a rock of no health could never break. Anything
+    // else is logged once and the health it has stays.
+    class HpSync : public FloatSync {
+    public:
+        explicit HpSync(MineObject& owner) : _owner(owner) {}
+        void ApplySync() override;
+
+    private:
+        MineObject& _owner;
     };
+
+    MineObject() = default;
 
     platform::Event<IGenerationObject&>& OnGeneratedDestroy() override { return _onGeneratedDestroy; }
     void TakeDamage(int damage) override;
-    virtual void Sync();
+    void Sync() override;
 
     void DestroyThis();
     void SendPetToThis(IPetGroup& petSystem);
@@ -39,12 +48,14 @@ public:
     platform::Event<> OnDestroy;
     platform::Event<int> OnDamageTaken;
     platform::Event<> OnSelected;
+    // The balance table replaced the health; the argument is the health before.
+    platform::Event<float> OnHpSynced;
     // The object leaves the scene, broken or not (a scene unload, a zone clearing up): whoever
     // keeps a pointer to it lets go here.
     platform::Event<> OnGone;
 
     // Scene configuration.
-    FloatSync Hp;
+    HpSync Hp{*this};
     float DigRadius = 2;  // metres; pets dig from within this distance
     RaycastInteractionTarget* _raycastInteractionTarget = nullptr;
 

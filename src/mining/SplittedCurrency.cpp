@@ -36,6 +36,12 @@ float SplittedCurrency::PieceAmount(float total, int pieces) {
 
 int SplittedCurrency::Drop(const platform::Vec3& position, DropUICanvas* canvas,
                            platform::SceneNode* character, float multiplier) const {
+    return DropPieces(position, canvas, character, PieceAmount(Amount * multiplier, SplitAmount));
+}
+
+int SplittedCurrency::DropPieces(const platform::Vec3& position, DropUICanvas* canvas,
+                                 platform::SceneNode* character, float pieceAmount,
+                                 platform::Scene* scene) const {
     if (SplitAmount <= 0) return 0;
     if (!platform::Templates::Has(DropCurrencyTemplate)) {
         platform::Log::Error("Drop of {} {}: no piece template '{}'; nothing dropped", Amount,
@@ -43,11 +49,12 @@ int SplittedCurrency::Drop(const platform::Vec3& position, DropUICanvas* canvas,
                              DropCurrencyTemplate);
         return 0;
     }
-    const Currency piece(Reference, PieceAmount(Amount * multiplier, SplitAmount));
+    const Currency piece(Reference, pieceAmount);
+    const platform::Placement at{position, platform::Quat(1, 0, 0, 0)};
     int made = 0;
     for (int i = 0; i < SplitAmount; ++i) {
-        auto* object = platform::Templates::Instantiate(
-            DropCurrencyTemplate, nullptr, platform::Placement{position, platform::Quat(1, 0, 0, 0)});
+        auto* object = scene ? platform::Templates::Instantiate(*scene, DropCurrencyTemplate, nullptr, at)
+                             : platform::Templates::Instantiate(DropCurrencyTemplate, nullptr, at);
         if (!object) break;
         auto* drop = object->GetComponent<DropCurrency>();
         if (!drop) {

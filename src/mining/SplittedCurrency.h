@@ -9,8 +9,9 @@
 #include "values/Currency.h"
 
 namespace platform {
+class Scene;
 class SceneNode;
-}
+}  // namespace platform
 
 class DropUICanvas;
 
@@ -32,6 +33,9 @@ public:
     // entry can drop again; each piece carries a copy of its share.
     int Drop(const platform::Vec3& position, DropUICanvas* canvas, platform::SceneNode* character,
              float multiplier = 1) const;
+    // SplitAmount pieces that each credit pieceAmount, made in scene (the active one if null).
+    int DropPieces(const platform::Vec3& position, DropUICanvas* canvas, platform::SceneNode* character,
+                   float pieceAmount, platform::Scene* scene = nullptr) const;
 
     int SplitAmount = 0;
     std::string DropCurrencyTemplate;

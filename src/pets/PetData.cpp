@@ -1,7 +1,26 @@
 #include "pets/PetData.h"
 
+#include <cmath>
+
 #include "platform/core/Log.h"
+#include "values/DataUpdater.h"
 #include "values/FloatVariable.h"
+
+void PetData::DamageSync::ApplySync() {
+    if (DataUpdater::GetValue(SyncId) == DataUpdater::NoValue) return;
+    const std::vector<float>& row = *DataUpdater::GetData(SyncId);
+    if (Index >= 0 && static_cast<std::size_t>(Index) < row.size()) {
+        const float v = row[static_cast<std::size_t>(Index)];
+        if (!(v >= 0 && v <= MaxDamage)) {
+            platform::Log::Warning(
+                "Balance row '{}': pet damage {} at position {} is not a number from 0 to "
+                "{}; keeping {}",
+                SyncId, v, Index, MaxDamage, Value);
+            return;
+        }
+    }
+    IntFromArraySync::ApplySync();
+}
 
 float PetData::Scale() const {
     return _damageScale ? _damageScale->Value() : 1.0f;
@@ -23,7 +42,9 @@ void PetData::Sync() {
 
 void PetData::CopyFrom(const PetData& prototype) {
     type = prototype.type;
-    Damage = prototype.Damage;
+    Damage.SyncId = prototype.Damage.SyncId;
+    Damage.Index = prototype.Damage.Index;
+    Damage.Value = prototype.Damage.Value;
     _damageScale = prototype._damageScale;
     HitInterval = prototype.HitInterval;
     Template = prototype.Template;

@@ -8,21 +8,24 @@
 
 #include "pets/PlayerPet.h"
 #include "platform/core/Component.h"
+#include "values/ISyncable.h"
+#include "values/SyncVariable.h"
 
 class FloatVariable;
 
-class PetData : public platform::Component {
+class PetData : public platform::Component, public ISyncable {
 public:
-    // Stand-in for the balance table's IntFromArraySync until the economy's sync kinds exist.
-    struct IntFromArraySync {
-        std::string SyncId;
-        int Index = 0;
-        int Value = 0;
-        void Sync() {}
+    // A damage cell must be a number from 0 to MaxDamage (a negative one would heal what the pet
+    // digs); anything else is logged once and the damage it has stays.
+    class DamageSync : public IntFromArraySync {
+    public:
+        static constexpr float MaxDamage = 1e9f;
+        using IntFromArraySync::IntFromArraySync;
+        void ApplySync() override;
     };
 
     PlayerPet::PetType type = PlayerPet::PetType::onGround;
-    IntFromArraySync Damage;
+    DamageSync Damage;
     std::shared_ptr<FloatVariable> _damageScale;  // unset counts as 1
     float HitInterval = 1;                        // seconds between two hits while digging
     std::string Template;                         // the model template a follower is made from
@@ -32,7 +35,7 @@ public:
     // "10<color=#00FF00FF>(+5)" for base 10 and scale 1.5; the colour tag is left open.
     std::string DamageStr() const;
     PlayerPet::PetType GetPetType() const { return type; }
-    void Sync();
+    void Sync() override;
 
     // Takes the prototype's configuration (not its scene placement).
     void CopyFrom(const PetData& prototype);

@@ -1,18 +1,35 @@
 #pragma once
-// Syncs the damage of the configured pet models before the first frame, in order.
+// Syncs the damage of the configured pet models before the first frame, in order, and then the
+// scale on every pet's damage: the shared value their models read, taken from the balance row
+// _damageScaleSync names when that row holds a positive number.
 
 #include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "values/SyncVariable.h"
 
+class FloatVariable;
 class PetData;
 
 class PetsDataWriter : public platform::Component {
 public:
+    class ScaleSync : public FloatSync {
+    public:
+        explicit ScaleSync(PetsDataWriter& owner) : _owner(owner) {}
+        void ApplySync() override;
+
+    private:
+        PetsDataWriter& _owner;
+    };
+
+    PetsDataWriter() = default;
+
     void FirstFrame() override;
     void Describe(platform::Description& d) const override;
 
     // Scene configuration.
     std::vector<std::shared_ptr<PetData>> _pets;
+    std::shared_ptr<FloatVariable> _damageScale;  // the models' shared scale; unset: left alone
+    ScaleSync _damageScaleSync{*this};
 };

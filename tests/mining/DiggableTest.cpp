@@ -83,8 +83,8 @@ TEST_F(DiggableTest, LuckMultipliesTheWholeDropOnlyWhenTheDrawFallsUnderTheChanc
             Frames(1);
             mine.TakeDamage(5);
             // A draw of exactly 1 is not under a chance of 1; it is the one way to miss it.
-            if (c.chance == 1 && digable._dropCurrencies[0].Amount == 33) continue;
-            EXPECT_EQ(digable._dropCurrencies[0].Amount, c.piece) << "chance " << c.chance;
+            if (c.chance == 1 && Drop(mine).Amount == 33) continue;
+            EXPECT_EQ(Drop(mine).Amount, c.piece) << "chance " << c.chance;
             Frames(1);
         }
     }
@@ -96,7 +96,7 @@ TEST_F(DiggableTest, AnEntryOfNoPiecesCreatesNothingAndCreditsNothing) {
     Frames(1);
     mine.TakeDamage(1);
     EXPECT_EQ(Pieces(), 0);
-    EXPECT_EQ(Coins(mine)._dropCurrencies[0].Amount, 0);
+    EXPECT_EQ(Drop(mine).Amount, 0);
 }
 
 TEST_F(DiggableTest, TheSpawnerRunsOnceOnTheBreakWhenConfigured) {

@@ -170,7 +170,8 @@ TEST_F(DropTest, ABrokenRockPaysItsDropIntoTheWallet) {
     content::DigableKind kind = *content::FindDigableKind("stone");
     kind.hp = 5;
     MineObject& mine = content::BuildDiggable(S(), kind, {0, 0, 0});
-    mine.GetComponent<CoinDigable>()->_dropCurrencies = {{100, 3, "TestPiece", coins}};
+    mine.GetComponent<CoinDigable>()->_dropCurrencies.SetCurrencies(
+        {std::make_shared<SplittedCurrency>(coins, 100, "TestPiece")});
     Frames(1);
     mine.TakeDamage(5);
     ASSERT_EQ(Pieces().size(), 3u);

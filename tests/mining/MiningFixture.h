@@ -12,8 +12,10 @@
 #include "mining/DigableCircle.h"
 #include "mining/DigableUI.h"
 #include "mining/Diggables.h"
+#include "mining/DropCurrency.h"
 #include "mining/LocationDependencies.h"
 #include "mining/MineObject.h"
+#include "mining/SplittedCurrency.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -34,11 +36,13 @@ class MiningFixture : public ::testing::Test {
 protected:
     MiningFixture() {
         platform::Log::SetQuiet(true);
-        // Drop pieces as plain objects, counted by name.
+        // Drop pieces without a model, counted by name.
         for (const char* name : {"DropCoin", "DropGem"})
             platform::Templates::Register(
                 name, [](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
-                    return scene.CreateObject("Piece", parent);
+                    auto& piece = scene.CreateObject("Piece", parent);
+                    piece.AddComponent<DropCoin>();
+                    return piece;
                 });
     }
 
@@ -58,10 +62,19 @@ protected:
         kind.drops.clear();
         MineObject& mine = content::BuildDiggable(Scene(), kind, at);
         auto* digable = mine.GetComponent<CoinDigable>();
-        if (coins > 0) digable->_dropCurrencies.push_back({coins, pieces, "DropCoin", nullptr});
+        CurrencyList drops;
+        if (coins > 0) {
+            auto entry = std::make_shared<SplittedCurrency>(nullptr, coins, "DropCoin");
+            entry->SplitAmount = pieces;
+            drops.push_back(entry);
+        }
+        digable->_dropCurrencies.SetCurrencies(std::move(drops));
         return mine;
     }
     static CoinDigable& Coins(MineObject& mine) { return *mine.GetComponent<CoinDigable>(); }
+    static SplittedCurrency& Drop(MineObject& mine, std::size_t i = 0) {
+        return *Coins(mine)._dropCurrencies.At(i);
+    }
 
     int Pieces() {
         int n = 0;

@@ -1,0 +1,103 @@
+// The game's pets take their damage and the scale on it from the balance sheets; a bad row keeps
+// what the pet has and says so once.
+#include <string>
+
+#include "PetFixture.h"
+#include "arena/Box.h"
+#include "camera/MainCamera.h"
+#include "character/Character.h"
+#include "character/CharacterBuilder.h"
+#include "mining/Diggables.h"
+#include "pets/Pets.h"
+#include "pets/PlayerPet.h"
+#include "support/BalanceSheets.h"
+
+using namespace pets_test;
+
+namespace {
+class PetBalanceTest : public PetFixture {
+protected:
+    // The game's pet system in a fresh scene after the sheets were read; the starter pet is "1".
+    PetInventorySystem& Start(const std::string& parameters) {
+        platform::SceneRegistry::Register("PetBalance", [](platform::Scene&) {});
+        EXPECT_TRUE(rt.GetEngine().LoadSceneNow("PetBalance"));
+        if (parameters.empty())
+            sheets.ShipTheGames();
+        else
+            sheets.Ship("", parameters);
+        updater = &sheets.Read(Scene());
+        content::RegisterPetTemplates();
+        content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {80, 1, 80});
+        content::BuildMainCamera(Scene(), {0, 1, 0});
+        character = &content::BuildCharacter(Scene(), {0, 1, 0});
+        content::BuildMiningDependencies(Scene(), character);
+        PetInventorySystem& inventory = content::BuildPetSystem(Scene(), *character);
+        rt.RunFrames(3, Step);
+        return inventory;
+    }
+    void End() {
+        updater->Object().GetScene().Destroy(updater->Object());
+        rt.RunFrames(1, Step);
+        platform::Settings::DeleteAll();
+    }
+    tk_test::BalanceSheets sheets;
+    DataUpdater* updater = nullptr;
+    Character* character = nullptr;
+};
+}  // namespace
+
+TEST_F(PetBalanceTest, ThePetsDamageAndItsScaleComeFromTheSheets) {
+    PetInventorySystem& inventory = Start("key,value\npet.damage.1,12\npet.damageScale,1.5\n");
+    EXPECT_EQ(inventory.GetPet("1")->Power(), 18);
+    EXPECT_EQ(inventory.GetPet("1")->DamageStr(), "12<color=#00FF00FF>(+6)");
+    EXPECT_EQ(inventory.GetPet("2")->Power(), 4) << "built-in 3, scaled";
+    ASSERT_EQ(inventory.TotalPets(), 1);
+    EXPECT_EQ(character->Damage(), 18) << "the starter pet strikes with the sheet's power";
+    ASSERT_EQ(PlayerPet::MainCharactersPet()->Pets().size(), 1u);
+    EXPECT_EQ(PlayerPet::MainCharactersPet()->Pets()[0].petData->ScaledDamage(), 18)
+        << "and so does its follower";
+    End();
+}
+
+TEST_F(PetBalanceTest, ABadRowIsLoggedAndTheBuiltInValueStays) {
+    struct Case {
+        const char* parameters;
+        const char* key;
+        int power;  // of kind "1", built in 2 at scale 1
+    };
+    const Case cases[] = {
+        {"key,value\npet.damage.1,-4\n", "pet.damage.1", 2},
+        {"key,value\npet.damage.1,5e9\n", "pet.damage.1", 2},
+        {"key,value\npet.damage.1,nan\n", "pet.damage.1", 2},
+        {"key,value\npet.damageScale,0\n", "pet.damageScale", 2},
+        {"key,value\npet.damageScale,-2\n", "pet.damageScale", 2},
+        {"key,value\npet.damageScale,inf\n", "pet.damageScale", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        platform::LogCapture log;
+        PetInventorySystem& inventory = Start(c.parameters);
+        std::size_t lines = 0;
+        for (const auto& line : log.Lines())
+            if (line.level >= platform::LogLevel::Warning && line.text.find(c.key) != std::string::npos)
+                ++lines;
+        // The catalogue's model syncs once; the follower made from it finds the same bad row.
+        EXPECT_GE(lines, 1u);
+        EXPECT_EQ(inventory.GetPet("1")->Power(), c.power);
+        EXPECT_EQ(character->Damage(), c.power);
+        End();
+    }
+}
+
+TEST_F(PetBalanceTest, EveryKindHasItsDamageRowInTheShippedSheets) {
+    PetInventorySystem& inventory = Start("");
+    ASSERT_TRUE(DataUpdater::Synced());
+    EXPECT_EQ(DataUpdater::GetValue(content::PetDamageScaleKey), 1);
+    for (const content::PetKind& kind : content::PetKinds()) {
+        SCOPED_TRACE(kind.id);
+        const float damage = DataUpdater::GetValue(content::PetDamageKey(kind.id));
+        ASSERT_NE(damage, DataUpdater::NoValue);
+        EXPECT_EQ(inventory.GetPet(kind.id)->Power(), static_cast<int>(damage));
+    }
+    End();
+}
