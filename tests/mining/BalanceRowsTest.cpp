@@ -41,7 +41,7 @@ protected:
     static std::size_t LinesNaming(const platform::LogCapture& log, const std::string& key) {
         std::size_t n = 0;
         for (const auto& line : log.Lines())
-            if (line.text.find(key) != std::string::npos && line.level >= platform::LogLevel::Warning) ++n;
+            if (line.Text.find(key) != std::string::npos && line.Level >= platform::LogLevel::Warning) ++n;
         return n;
     }
     tk_test::BalanceSheets sheets;

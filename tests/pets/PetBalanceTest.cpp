@@ -79,7 +79,7 @@ TEST_F(PetBalanceTest, ABadRowIsLoggedAndTheBuiltInValueStays) {
         PetInventorySystem& inventory = Start(c.parameters);
         std::size_t lines = 0;
         for (const auto& line : log.Lines())
-            if (line.level >= platform::LogLevel::Warning && line.text.find(c.key) != std::string::npos)
+            if (line.Level >= platform::LogLevel::Warning && line.Text.find(c.key) != std::string::npos)
                 ++lines;
         // The catalogue's model syncs once; the follower made from it finds the same bad row.
         EXPECT_GE(lines, 1u);
