@@ -42,7 +42,7 @@ uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vShadow;
+out vec3 vShadow;
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec3 vSurface;
@@ -51,7 +51,10 @@ void main() {
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     // Looked up a little off the surface, so a face does not shadow itself in stripes.
-    vShadow = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+    // The sun's projection is orthographic: no divide, and the map's coordinates interpolate
+    // exactly across the triangle.
+    vShadow = (uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz *
+        0.5 + 0.5;
     vColor = aColor;
     vEmission = aEmission;
     vSurface = aSurface;
@@ -64,11 +67,11 @@ void main() {
 const char* const LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vShadow;
+in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec3 vSurface;
-uniform vec3 uLightDirection;
+uniform vec3 uToLight; // unit length
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
@@ -79,6 +82,7 @@ uniform int uShadows;
 uniform float uShadowStrength;
 uniform vec3 uShadowFocus; // xyz centre of the shadowed region
 uniform float uShadowRadius;
+uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -90,19 +94,16 @@ float Dither(vec2 p) {
 }
 
 float Sunlit() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four filtered taps on a rotated grid: each is a 2x2 compare blend, together a soft edge
-    // about three texels wide.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = texture(uShadowMap, p + vec3(-1.2, -0.5, 0.0) * texel.xyx);
-    lit += texture(uShadowMap, p + vec3(0.5, -1.2, 0.0) * texel.xyx);
-    lit += texture(uShadowMap, p + vec3(1.2, 0.5, 0.0) * texel.xyx);
-    lit += texture(uShadowMap, p + vec3(-0.5, 1.2, 0.0) * texel.xyx);
-    lit *= 0.25;
+    // Two filtered taps across each other's gaps: each is a 2x2 compare blend, together a soft
+    // edge about two texels wide. Every tap more costs the software rasteriser a tenth of a frame.
+    float lit = texture(uShadowMap, p + vec3(-0.7, -0.35, 0.0) * uShadowTexel.xyx);
+    lit += texture(uShadowMap, p + vec3(0.7, 0.35, 0.0) * uShadowTexel.xyx);
+    lit *= 0.5;
     // Shadows thin out toward the edge of the shadowed region instead of ending on a line.
-    float edge = length(vWorld.xz - uShadowFocus.xz) / uShadowRadius;
-    return mix(lit, 1.0, smoothstep(0.8, 1.0, edge));
+    vec2 e = (vWorld.xz - uShadowFocus.xz) / uShadowRadius;
+    return mix(lit, 1.0, smoothstep(0.64, 1.0, dot(e, e)));
 }
 
 void main() {
@@ -110,16 +111,18 @@ void main() {
     if (Dither(gl_FragCoord.xy) > vSurface.z) discard;
 #endif
     vec3 colour = vColor.rgb;
+    vec3 toEye = uCameraPosition - vWorld;
+    float eyeDistance = max(length(toEye), 1e-4);
     if (vEmission.w < 0.5) {
         vec3 n = normalize(vNormal);
-        vec3 l = normalize(-uLightDirection);
+        vec3 l = uToLight;
         float ndl = dot(n, l);
         float sun = uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(), uShadowStrength / 0.6) : 1.0;
         sun = clamp(sun, 0.0, 1.0);
         // Wrapped lambert keeps the unlit side from going flat.
         float diffuse = max(ndl, 0.0) * 0.8 * sun + (ndl * 0.5 + 0.5) * 0.2 * mix(1.0, sun, 0.5);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        vec3 v = normalize(uCameraPosition - vWorld);
+        vec3 v = toEye / eyeDistance;
         vec3 h = normalize(l + v);
         float shininess = mix(8.0, 128.0, vSurface.x);
         float highlight = pow(max(dot(n, h), 0.0), shininess) * vSurface.y * step(0.0, ndl) * sun;
@@ -127,7 +130,7 @@ void main() {
     }
     colour += vEmission.rgb;
     if (uFog.y > uFog.x) {
-        float f = clamp((length(uCameraPosition - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        float f = clamp((eyeDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         colour = mix(colour, uFogColor, f * f);
     }
     // Transparent objects fade out through their alpha instead (opaque ones have 1 here).
@@ -149,22 +152,25 @@ void main() {}
 const char* const BlobVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
+layout(location = 10) in vec4 aColor; // a: opacity
 uniform mat4 uViewProjection;
 out vec2 vUv;
+flat out float vOpacity;
 void main() {
     vUv = aUv * 2.0 - 1.0;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vOpacity = aColor.a;
+    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
 const char* const BlobFragment = R"(#version 330 core
 in vec2 vUv;
-uniform float uOpacity;
+flat in float vOpacity;
 out vec4 fragColor;
 void main() {
     float r = length(vUv);
-    float a = (1.0 - smoothstep(0.5, 1.0, r)) * uOpacity;
+    float a = (1.0 - smoothstep(0.5, 1.0, r)) * vOpacity;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
 )";
@@ -241,6 +247,7 @@ struct Renderer3D::Impl {
     std::vector<const DrawItem*> Order;
     std::vector<Instance> Instances;
     std::vector<Run> LitRuns, FadingRuns, ShadowRuns, StaticShadowRuns, TransparentRuns;
+    Run BlobRun{nullptr, 0, 0, false};
     CameraView View;
     Color Clear;
     platform::ClearMode ClearMode = ClearMode::SolidColor;
@@ -492,18 +499,11 @@ struct Renderer3D::Impl {
         return found;
     }
 
-    void DrawBlobs() {
+    // One blob per flagged object on the highest solid under it, fading with its height above
+    // it, all in one instanced run after this frame's other instances.
+    void AddBlobs() {
+        BlobRun = {&BlobQuad, Instances.size(), 0, false};
         if (!Environment.BlobShadows || !Blob.Valid()) return;
-        Blob.Use();
-        Blob.Set("uViewProjection", View.ViewProjection());
-        const GpuMesh& g = Upload(BlobQuad);
-        glBindVertexArray(g.Vao.Name());
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -4.0f);
-        glDisable(GL_CULL_FACE);
         for (const DrawItem& item : Items) {
             if (!item.Options.CastsBlob || item.Options.ShadowOnly) continue;
             float groundY = 0;
@@ -514,14 +514,26 @@ struct Renderer3D::Impl {
             const float fade = Math::Clamp01(1.0f - height / 6.0f);
             if (fade <= 0 || radius <= 0) continue;
             const Vec3 c = item.WorldBounds.Center();
-            Mat4 model = glm::translate(Mat4(1.0f), Vec3(c.x, groundY + 0.01f, c.z)) *
-                         glm::scale(Mat4(1.0f), Vec3(radius * 2, 1, radius * 2));
-            Blob.Set("uModel", model);
-            Blob.Set("uOpacity", Environment.BlobOpacity * fade);
-            // The instance attributes of this VAO are unused by the blob program.
-            glDrawElements(GL_TRIANGLES, g.Count, GL_UNSIGNED_INT, nullptr);
-            ++DrawCalls;
+            Instance in{};
+            in.Model = glm::translate(Mat4(1.0f), Vec3(c.x, groundY + 0.01f, c.z)) *
+                       glm::scale(Mat4(1.0f), Vec3(radius * 2, 1, radius * 2));
+            in.Color = {0, 0, 0, Environment.BlobOpacity * fade};
+            Instances.push_back(in);
+            ++BlobRun.Count;
         }
+    }
+
+    void DrawBlobs() {
+        if (BlobRun.Count == 0) return;
+        Blob.Use();
+        Blob.Set("uViewProjection", View.ViewProjection());
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        glDisable(GL_CULL_FACE);
+        DrawRun(BlobRun, DrawCalls);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -604,6 +616,10 @@ struct Renderer3D::Impl {
                 (Order[i]->Fading ? FadingRuns : LitRuns).push_back(run);
             i = j;
         }
+        if (shadows)
+            BlobRun.Count = 0;
+        else
+            AddBlobs();
         if (Instances.empty()) return;
         if (!InstanceBuffer) InstanceBuffer = gl::Make(gl::ObjectKind::Buffer);
         glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
@@ -620,7 +636,7 @@ struct Renderer3D::Impl {
         const RenderEnvironment& env = Environment;
         lit.Use();
         lit.Set("uViewProjection", View.ViewProjection());
-        lit.Set("uLightDirection", LightDirection);
+        lit.Set("uToLight", -LightDirection);
         lit.Set("uLightColor",
                 Vec3(env.Light.Color.R, env.Light.Color.G, env.Light.Color.B) * env.Light.Intensity);
         lit.Set("uSky", Vec3(env.AmbientSky.R, env.AmbientSky.G, env.AmbientSky.B));
@@ -634,6 +650,7 @@ struct Renderer3D::Impl {
         lit.Set("uShadowStrength", Math::Clamp01(env.ShadowStrength));
         lit.Set("uShadowFocus", FadeFocus);
         lit.Set("uShadowRadius", FadeRadius);
+        lit.Set("uShadowTexel", Vec2(1.0f / ShadowMapSize));
         lit.Set("uLightViewProjection", LightViewProjection);
         lit.Set("uShadowNormalOffset", shadows ? 2 * ShadowRadius / ShadowMapSize * 1.5f : 0.0f);
         lit.Set("uShadowMap", ShadowUnit);
