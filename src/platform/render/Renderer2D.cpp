@@ -92,8 +92,10 @@ void main() {
 }
 )";
 // One batch samples up to four textures (the sprite atlas, the font atlas, pictures), picked per
-// vertex, so switching between text and sprites does not end a batch.
-const char* const SpriteFragment = R"(#version 330 core
+// vertex, so switching between text and sprites does not end a batch. Compiled once per number
+// of textures (SLOTS): the software rasteriser samples every texture the shader names for every
+// pixel, so a batch of two pays for two.
+const char* const SpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in int vSlot;
@@ -103,10 +105,20 @@ uniform sampler2D uTexture2;
 uniform sampler2D uTexture3;
 out vec4 fragColor;
 void main() {
+#if SLOTS == 1
+    vec4 t = texture(uTexture0, vUv);
+#elif SLOTS == 2
+    vec4 t = vSlot == 0 ? texture(uTexture0, vUv) : texture(uTexture1, vUv);
+#elif SLOTS == 3
+    vec4 t = vSlot == 0 ? texture(uTexture0, vUv)
+           : vSlot == 1 ? texture(uTexture1, vUv)
+                        : texture(uTexture2, vUv);
+#else
     vec4 t = vSlot == 0 ? texture(uTexture0, vUv)
            : vSlot == 1 ? texture(uTexture1, vUv)
            : vSlot == 2 ? texture(uTexture2, vUv)
                         : texture(uTexture3, vUv);
+#endif
     fragColor = t * vColor;
 }
 )";
@@ -282,7 +294,7 @@ std::vector<Vec2> FillTriangles(const Fill& fill) {
 }
 
 struct Renderer2D::Impl {
-    gl::ShaderProgram Program;
+    std::array<gl::ShaderProgram, TexturesPerBatch> Programs;  // by the batch's texture count
     gl::Handle Vao, Vbo;
     gl::Texture AtlasTexture;
     SpriteAtlasImage Atlas;
@@ -324,6 +336,7 @@ struct Renderer2D::Impl {
     }
 
     void Flush() {
+        const gl::ShaderProgram& Program = Programs[std::max<std::size_t>(TextureCount, 1) - 1];
         if (Vertices.empty() || !Program.Valid()) {
             Vertices.clear();
             TextureCount = 0;
@@ -384,7 +397,10 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
         Log::Error("Renderer2D created without a GL context; the UI will not be drawn");
         return;
     }
-    _impl->Program = gl::ShaderProgram("sprite", SpriteVertex, SpriteFragment);
+    for (std::size_t i = 0; i < TexturesPerBatch; ++i)
+        _impl->Programs[i] = gl::ShaderProgram(
+            "sprite", SpriteVertex,
+            "#version 330 core\n#define SLOTS " + std::to_string(i + 1) + "\n" + SpriteFragment);
     _impl->AtlasTexture = gl::Texture(gl::TextureDef{.Width = SpriteAtlasImage::Size,
                                                      .Height = SpriteAtlasImage::Size,
                                                      .Pixels = _impl->Atlas.Rgba.data()});
@@ -410,7 +426,7 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
 Renderer2D::~Renderer2D() = default;
 
 bool Renderer2D::Valid() const {
-    return _impl->Program.Valid();
+    return _impl->Programs.back().Valid();
 }
 Vec2 Renderer2D::ScreenSize() const {
     return _impl->Screen;
