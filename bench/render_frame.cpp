@@ -9,13 +9,15 @@
 //                        bot-sized characters walking about
 //
 // Counters: GL draw calls per frame (shadow pass and UI included), objects submitted, frames per
-// second, and heap allocations per frame made through operator new (our code; the driver is C).
+// second, CPU milliseconds per frame over all the process's threads (the software rasteriser's
+// included), and heap allocations per frame made through operator new (our code; the driver is C).
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +137,8 @@ struct StressWorld {
             if (zone == 2) stone.SetLayer(10);
             Shape(scene, diggable, "box", ores[kind % 4], {0.25f * size, 0.55f * size, 0.1f},
                   Vec3(0.22f, 0.3f, 0.22f) * size);
+            // Diggables stay where they are generated until they break.
+            content::MarkStatic(diggable);
         }
         for (int i = 0; i < 5; ++i) {
             auto& pet = scene.CreateObject("Pet");
@@ -194,6 +198,12 @@ struct StressWorld {
     }
 };
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     // Past the first uploads, the camera's settling and two full flights of the drops, so every
     // list has grown to the most it will hold.
@@ -202,13 +212,19 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         game.Frame();
     }
     long allocations = 0;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         tk_test::AllocationScope counted;
         if (world) world->Move(FrameTime);
         game.Frame();
         allocations += counted.Count();
     }
+    const double cpuAll = ProcessCpuMs() - cpuBefore;
     const platform::SceneRenderer& renderer = game.presenter->Renderer();
+    // The rasteriser's own threads included: what the frame costs the machine, not only the
+    // thread that asks for it.
+    state.counters["cpu_ms_all_threads"] =
+        cpuAll / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["draw_calls"] = static_cast<double>(renderer.DrawCallsLastFrame());
     state.counters["objects"] = static_cast<double>(renderer.SubmittedLastFrame());
     state.counters["fps"] =

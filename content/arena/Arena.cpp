@@ -8,6 +8,7 @@
 #include "arena/Pickup.h"
 #include "arena/TrampolinePad.h"
 #include "character/CharacterFailsafe.h"
+#include "character/ClimbTrigger.h"
 #include "common/Shapes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -36,6 +37,7 @@ void BuildSun(platform::Scene& scene) {
 void BuildLedge(platform::Scene& scene) {
     auto& ledge = BuildBox(scene, "Ledge", {-10, 1, 0}, {6, 2, 6});
     AddShape(scene, ledge, "Turf", "box", Turf, {0, 1.04f, 0}, {6.2f, 0.1f, 6.2f});
+    MarkStatic(ledge);
 }
 
 void BuildRamp(platform::Scene& scene) {
@@ -43,6 +45,7 @@ void BuildRamp(platform::Scene& scene) {
     for (int i = 0; i < 6; ++i)
         AddShape(scene, ramp, "Tread", "box", {0.58f, 0.38f, 0.22f, 1},
                  {0, 0.26f, -4.2f + static_cast<float>(i) * 1.7f}, {3.9f, 0.03f, 0.4f});
+    MarkStatic(ramp);
 }
 
 // A rail fence just inside the ground's edge. Its collider stands higher than it looks, so a
@@ -74,6 +77,7 @@ void BuildFence(platform::Scene& scene) {
             AddShape(scene, part, "Post", "cylinder", WoodDark, at, {0.16f, 0.55f, 0.16f});
         }
     }
+    MarkStatic(fence);
 }
 
 // Whatever gets past the fence falls into this and comes back to the start at rest.
@@ -89,18 +93,21 @@ void BuildFailsafe(platform::Scene& scene, Vec3 respawn) {
 
 void BuildDecor(platform::Scene& scene) {
     BuildLandscape(scene, GroundSide);
+    if (platform::SceneObject* land = scene.Find("Landscape")) MarkStatic(*land);
     const Vec3 trees[] = {{-20, 0, 14}, {-24, 0, 4}, {-17, 0, -20}, {19, 0, 16},  {24, 0, -6},
                           {15, 0, -22}, {-8, 0, 24}, {9, 0, 25},    {-26, 0, -8}, {26, 0, 24}};
-    for (int i = 0; i < 10; ++i) BuildTree(scene, trees[i], 0.8f + static_cast<float>(i % 3) * 0.2f);
+    for (int i = 0; i < 10; ++i)
+        MarkStatic(BuildTree(scene, trees[i], 0.8f + static_cast<float>(i % 3) * 0.2f));
     const Vec3 rocks[] = {{-4, 0, 14}, {6, 0, 13},   {-14, 0, -6}, {14, 0, 7},
                           {3, 0, -16}, {-22, 0, 22}, {21, 0, -16}};
     for (int i = 0; i < 7; ++i)
-        BuildRock(scene, rocks[i], 0.8f + static_cast<float>(i % 3) * 0.45f, static_cast<float>(i) * 50);
-    BuildCrystal(scene, {-6.5f, 0, 11}, 1.3f, false);
-    BuildCrystal(scene, {-13, 2, 2}, 1.0f, true);
-    BuildCrystal(scene, {13, 0, 12}, 1.5f, true);
-    BuildCrystal(scene, {-9, 0, -16}, 1.2f, false);
-    BuildCrystal(scene, {18, 0, 2}, 1.1f, false);
+        MarkStatic(
+            BuildRock(scene, rocks[i], 0.8f + static_cast<float>(i % 3) * 0.45f, static_cast<float>(i) * 50));
+    MarkStatic(BuildCrystal(scene, {-6.5f, 0, 11}, 1.3f, false));
+    MarkStatic(BuildCrystal(scene, {-13, 2, 2}, 1.0f, true));
+    MarkStatic(BuildCrystal(scene, {13, 0, 12}, 1.5f, true));
+    MarkStatic(BuildCrystal(scene, {-9, 0, -16}, 1.2f, false));
+    MarkStatic(BuildCrystal(scene, {18, 0, 2}, 1.1f, false));
 }
 
 }  // namespace
@@ -110,11 +117,11 @@ ArenaParts BuildArena(platform::Scene& scene) {
     world.SetTag("World");
 
     BuildSun(scene);
-    BuildBox(scene, "Ground", {0, -0.5f, 0}, {GroundSide, 1, GroundSide}, {0, 0, 0}, Turf);
+    MarkStatic(BuildBox(scene, "Ground", {0, -0.5f, 0}, {GroundSide, 1, GroundSide}, {0, 0, 0}, Turf));
     BuildLedge(scene);
     BuildRamp(scene);
     BuildMovingPlatform(scene, {-3, 1.25f, -10}, {3, 0.5f, 3}, {6, 0, 0}, 2);
-    BuildClimbWall(scene, {0, 0, 10}, {4, 6, 1});
+    MarkStatic(BuildClimbWall(scene, {0, 0, 10}, {4, 6, 1}).Object().Node().Parent()->Object());
     BuildTrampoline(scene, {5, 0.5f, 5}, 10);
     BuildPickup(scene, {-5, 1, 5}, 0);
     BuildDecor(scene);

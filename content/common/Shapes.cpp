@@ -4,6 +4,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <vector>
+
 using platform::Color;
 using platform::Scene;
 using platform::SceneObject;
@@ -29,6 +31,12 @@ SceneObject& AddShapeWithMaterial(Scene& scene, SceneObject& parent, const char*
     // Dressing takes the layer of what it dresses, so cameras cull both alike.
     shape.SetLayer(parent.Layer());
     return shape;
+}
+
+void MarkStatic(SceneObject& root) {
+    std::vector<platform::MeshRenderer*> renderers;
+    root.GetComponentsInChildren<platform::MeshRenderer>(renderers, true);
+    for (platform::MeshRenderer* r : renderers) r->SetStatic(true);
 }
 
 }  // namespace content

@@ -27,4 +27,8 @@ platform::SceneObject& AddShapeWithMaterial(platform::Scene& scene, platform::Sc
                                             platform::Vec3 scale, platform::Vec3 euler = {0, 0, 0},
                                             bool castsBlob = false);
 
+// Marks every shape under root (and root's own) as placed for good, so the renderer keeps their
+// shadows in its cached map. For what never moves once the scene is built.
+void MarkStatic(platform::SceneObject& root);
+
 }  // namespace content

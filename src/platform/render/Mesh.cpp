@@ -206,8 +206,14 @@ Mesh Mesh::Quad(float size) {
 }
 
 namespace {
-std::shared_ptr<const Mesh> WithLowDetail(Mesh mesh, Mesh low) {
-    mesh.SetLowDetail(std::make_shared<const Mesh>(std::move(low)));
+// Each level the coarser stand-in of the one before it.
+std::shared_ptr<const Mesh> WithLowDetail(Mesh mesh, std::vector<Mesh> coarser) {
+    std::shared_ptr<const Mesh> next;
+    for (auto it = coarser.rbegin(); it != coarser.rend(); ++it) {
+        if (next) it->SetLowDetail(next);
+        next = std::make_shared<const Mesh>(std::move(*it));
+    }
+    mesh.SetLowDetail(next);
     return std::make_shared<const Mesh>(std::move(mesh));
 }
 }  // namespace
@@ -223,11 +229,16 @@ const Mesh* MeshLibrary::Get(const std::string& name) {
     if (name == "box")
         made = std::make_shared<const Mesh>(Mesh::Box());
     else if (name == "sphere")
-        made = WithLowDetail(Mesh::Sphere(), Mesh::Sphere(0.5f, 12, 8));
+        made = WithLowDetail(Mesh::Sphere(), {Mesh::Sphere(0.5f, 16, 11), Mesh::Sphere(0.5f, 12, 8),
+                                              Mesh::Sphere(0.5f, 8, 6)});
     else if (name == "capsule")
-        made = WithLowDetail(Mesh::Capsule(), Mesh::Capsule(0.5f, 2.0f, 12, 3));
+        made = WithLowDetail(Mesh::Capsule(),
+                             {Mesh::Capsule(0.5f, 2.0f, 16, 5), Mesh::Capsule(0.5f, 2.0f, 12, 3),
+                              Mesh::Capsule(0.5f, 2.0f, 8, 2)});
     else if (name == "cylinder")
-        made = WithLowDetail(Mesh::Cylinder(), Mesh::Cylinder(0.5f, 2.0f, 12));
+        made = WithLowDetail(
+            Mesh::Cylinder(),
+            {Mesh::Cylinder(0.5f, 2.0f, 16), Mesh::Cylinder(0.5f, 2.0f, 12), Mesh::Cylinder(0.5f, 2.0f, 8)});
     else if (name == "plane")
         made = std::make_shared<const Mesh>(Mesh::Plane());
     else if (name == "quad")

@@ -46,8 +46,8 @@ public:
     // Unique per mesh object for the life of the process; GPU caches key on it.
     std::uint64_t Id() const { return _id; }
 
-    // A coarser stand-in the renderer draws where the mesh covers few pixels and into the
-    // shadow map; null when the mesh has none.
+    // A coarser stand-in the renderer draws where the mesh covers few pixels; null when the
+    // mesh has none. Stand-ins may have their own; the coarsest goes into the shadow map.
     const Mesh* LowDetail() const { return _lowDetail.get(); }
     void SetLowDetail(std::shared_ptr<const Mesh> low) { _lowDetail = std::move(low); }
 
@@ -61,7 +61,7 @@ private:
 };
 
 // Shared meshes by name: "box", "sphere", "capsule", "cylinder", "plane", "quad", plus any added.
-// The round ones come with a low-detail stand-in.
+// The round ones come with three ever coarser stand-ins.
 class MeshLibrary {
 public:
     static MeshLibrary& Shared();

@@ -37,6 +37,7 @@ void MeshRenderer::Describe(Description& d) const {
     d.Set("mesh", _meshName);
     d.Set("color", _material.FinalColor());
     d.Set("castsBlob", _castsBlob);
+    d.Set("static", _static);
 }
 
 void MeshRenderer::Enabled() {

@@ -28,6 +28,11 @@ public:
     bool CastsBlob() const { return _castsBlob; }
     void SetCastsBlob(bool casts) { _castsBlob = casts; }
 
+    // Placed at scene build and left there (ground, walls, trees, rocks, diggables until they
+    // break): the renderer keeps its shadow in a cached map (see DrawOptions::Static).
+    bool IsStatic() const { return _static; }
+    void SetStatic(bool placedOnce) { _static = placedOnce; }
+
     Bounds WorldBounds() const;  // a point at the node when there is no mesh
 
     void Describe(Description& d) const override;
@@ -41,6 +46,7 @@ private:
     std::string _meshName = "box";
     Material _material;
     bool _castsBlob = false;
+    bool _static = false;
     mutable const Mesh* _mesh = nullptr;
     mutable bool _resolved = false;
 };

@@ -92,8 +92,10 @@ void main() {
 }
 )";
 // One batch samples up to four textures (the sprite atlas, the font atlas, pictures), picked per
-// vertex, so switching between text and sprites does not end a batch.
-const char* const SpriteFragment = R"(#version 330 core
+// vertex, so switching between text and sprites does not end a batch. Compiled once per number
+// of textures (SLOTS): the software rasteriser samples every texture the shader names for every
+// pixel, so a batch of two pays for two.
+const char* const SpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in int vSlot;
@@ -103,10 +105,20 @@ uniform sampler2D uTexture2;
 uniform sampler2D uTexture3;
 out vec4 fragColor;
 void main() {
+#if SLOTS == 1
+    vec4 t = texture(uTexture0, vUv);
+#elif SLOTS == 2
+    vec4 t = vSlot == 0 ? texture(uTexture0, vUv) : texture(uTexture1, vUv);
+#elif SLOTS == 3
+    vec4 t = vSlot == 0 ? texture(uTexture0, vUv)
+           : vSlot == 1 ? texture(uTexture1, vUv)
+                        : texture(uTexture2, vUv);
+#else
     vec4 t = vSlot == 0 ? texture(uTexture0, vUv)
            : vSlot == 1 ? texture(uTexture1, vUv)
            : vSlot == 2 ? texture(uTexture2, vUv)
                         : texture(uTexture3, vUv);
+#endif
     fragColor = t * vColor;
 }
 )";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,7 @@ constexpr GLuint ColorLocation = 10;
 constexpr GLuint EmissionLocation = 11;  // rgb, w: unlit
 constexpr GLuint SurfaceLocation = 12;   // smoothness, specular, fade
 constexpr int ShadowMapSize = 1024;
+constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 constexpr GLint ShadowUnit = 0;
 
 const char* const LitVertex = R"(#version 330 core
@@ -40,7 +42,7 @@ uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vShadow;
+out vec3 vShadow;
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec3 vSurface;
@@ -49,7 +51,10 @@ void main() {
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     // Looked up a little off the surface, so a face does not shadow itself in stripes.
-    vShadow = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+    // The sun's projection is orthographic: no divide, and the map's coordinates interpolate
+    // exactly across the triangle.
+    vShadow = (uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz *
+        0.5 + 0.5;
     vColor = aColor;
     vEmission = aEmission;
     vSurface = aSurface;
@@ -62,11 +67,11 @@ void main() {
 const char* const LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vShadow;
+in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec3 vSurface;
-uniform vec3 uLightDirection;
+uniform vec3 uToLight; // unit length
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
@@ -77,6 +82,7 @@ uniform int uShadows;
 uniform float uShadowStrength;
 uniform vec3 uShadowFocus; // xyz centre of the shadowed region
 uniform float uShadowRadius;
+uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -88,19 +94,16 @@ float Dither(vec2 p) {
 }
 
 float Sunlit() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four filtered taps on a rotated grid: each is a 2x2 compare blend, together a soft edge
-    // about three texels wide.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = texture(uShadowMap, p + vec3(-1.2, -0.5, 0.0) * texel.xyx);
-    lit += texture(uShadowMap, p + vec3(0.5, -1.2, 0.0) * texel.xyx);
-    lit += texture(uShadowMap, p + vec3(1.2, 0.5, 0.0) * texel.xyx);
-    lit += texture(uShadowMap, p + vec3(-0.5, 1.2, 0.0) * texel.xyx);
-    lit *= 0.25;
+    // Two filtered taps across each other's gaps: each is a 2x2 compare blend, together a soft
+    // edge about two texels wide. Every tap more costs the software rasteriser a tenth of a frame.
+    float lit = texture(uShadowMap, p + vec3(-0.7, -0.35, 0.0) * uShadowTexel.xyx);
+    lit += texture(uShadowMap, p + vec3(0.7, 0.35, 0.0) * uShadowTexel.xyx);
+    lit *= 0.5;
     // Shadows thin out toward the edge of the shadowed region instead of ending on a line.
-    float edge = length(vWorld.xz - uShadowFocus.xz) / uShadowRadius;
-    return mix(lit, 1.0, smoothstep(0.8, 1.0, edge));
+    vec2 e = (vWorld.xz - uShadowFocus.xz) / uShadowRadius;
+    return mix(lit, 1.0, smoothstep(0.64, 1.0, dot(e, e)));
 }
 
 void main() {
@@ -108,16 +111,18 @@ void main() {
     if (Dither(gl_FragCoord.xy) > vSurface.z) discard;
 #endif
     vec3 colour = vColor.rgb;
+    vec3 toEye = uCameraPosition - vWorld;
+    float eyeDistance = max(length(toEye), 1e-4);
     if (vEmission.w < 0.5) {
         vec3 n = normalize(vNormal);
-        vec3 l = normalize(-uLightDirection);
+        vec3 l = uToLight;
         float ndl = dot(n, l);
         float sun = uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(), uShadowStrength / 0.6) : 1.0;
         sun = clamp(sun, 0.0, 1.0);
         // Wrapped lambert keeps the unlit side from going flat.
         float diffuse = max(ndl, 0.0) * 0.8 * sun + (ndl * 0.5 + 0.5) * 0.2 * mix(1.0, sun, 0.5);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        vec3 v = normalize(uCameraPosition - vWorld);
+        vec3 v = toEye / eyeDistance;
         vec3 h = normalize(l + v);
         float shininess = mix(8.0, 128.0, vSurface.x);
         float highlight = pow(max(dot(n, h), 0.0), shininess) * vSurface.y * step(0.0, ndl) * sun;
@@ -125,7 +130,7 @@ void main() {
     }
     colour += vEmission.rgb;
     if (uFog.y > uFog.x) {
-        float f = clamp((length(uCameraPosition - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        float f = clamp((eyeDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         colour = mix(colour, uFogColor, f * f);
     }
     // Transparent objects fade out through their alpha instead (opaque ones have 1 here).
@@ -147,22 +152,25 @@ void main() {}
 const char* const BlobVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
+layout(location = 10) in vec4 aColor; // a: opacity
 uniform mat4 uViewProjection;
 out vec2 vUv;
+flat out float vOpacity;
 void main() {
     vUv = aUv * 2.0 - 1.0;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vOpacity = aColor.a;
+    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
 const char* const BlobFragment = R"(#version 330 core
 in vec2 vUv;
-uniform float uOpacity;
+flat in float vOpacity;
 out vec4 fragColor;
 void main() {
     float r = length(vUv);
-    float a = (1.0 - smoothstep(0.5, 1.0, r)) * uOpacity;
+    float a = (1.0 - smoothstep(0.5, 1.0, r)) * vOpacity;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
 )";
@@ -344,7 +352,8 @@ struct Renderer3D::Impl {
     }
 
     // The region around what the camera looks at, and the sun's orthographic view of it. The
-    // centre moves in whole shadow-map texels so shadow edges do not crawl as the camera moves.
+    // region moves in steps of whole shadow-map texels several metres long: edges do not crawl
+    // as the camera moves, and the cached map of static shadows stays good between steps.
     void PlaceShadow() {
         const RenderEnvironment& env = Environment;
         LightDirection =
@@ -374,7 +383,6 @@ struct Renderer3D::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Both faces: thin parts (leaves, planks) shadow from either side.
@@ -387,6 +395,48 @@ struct Renderer3D::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+    // The map the lit pass reads: the cached one alone when nothing moving casts.
+    GLuint ShadowTextureToRead() const {
+        return AnyStatic && !AnyDynamic ? StaticShadowTexture.Name() : ShadowTexture.Name();
+    }
+
+    // Order-independent digest of a static caster: its shadow mesh and placement.
+    static std::uint64_t CasterDigest(const DrawItem& item) {
+        std::uint64_t h = item.ShadowMesh->Id() * 0x9E3779B97F4A7C15ull;
+        const float* m = &item.Model[0][0];
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, m + i, sizeof bits);
+            h = (h ^ bits) * 0x100000001B3ull;
+            h ^= h >> 29;
+        }
+        return h * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
+    }
+
+    // Whether the cached static map still holds this frame's static casters under this
+    // frame's light matrix.
+    void CheckStaticShadows() {
+        std::uint64_t signature = 0;
+        const float* m = &LightViewProjection[0][0];
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, m + i, sizeof bits);
+            signature = (signature ^ bits) * 0x100000001B3ull;
+        }
+        AnyStatic = AnyDynamic = false;
+        for (const DrawItem& item : Items) {
+            if (!item.ShadowMesh) continue;
+            if (item.Placed) {
+                signature += CasterDigest(item);
+                AnyStatic = true;
+            } else {
+                AnyDynamic = true;
+            }
+        }
+        RedrawStatic = AnyStatic && (!StaticValid || signature != StaticSignature);
+        if (AnyStatic) StaticSignature = signature;
     }
 
     // The top of the highest submitted solid under the blob caster's centre; false if none.
@@ -404,6 +454,30 @@ struct Renderer3D::Impl {
             found = true;
         }
         return found;
+    }
+
+    // One blob per flagged object on the highest solid under it, fading with its height above
+    // it, all in one instanced run after this frame's other instances.
+    void AddBlobs() {
+        BlobRun = {&BlobQuad, Instances.size(), 0, false};
+        if (!Environment.BlobShadows || !Blob.Valid()) return;
+        for (const DrawItem& item : Items) {
+            if (!item.Options.CastsBlob || item.Options.ShadowOnly) continue;
+            float groundY = 0;
+            if (!GroundBelow(item, groundY)) continue;
+            const Vec3 size = item.WorldBounds.Size();
+            const float radius = std::max(size.x, size.z) * 0.75f;
+            const float height = item.WorldBounds.Min.y - groundY;
+            const float fade = Math::Clamp01(1.0f - height / 6.0f);
+            if (fade <= 0 || radius <= 0) continue;
+            const Vec3 c = item.WorldBounds.Center();
+            Instance in{};
+            in.Model = glm::translate(Mat4(1.0f), Vec3(c.x, groundY + 0.01f, c.z)) *
+                       glm::scale(Mat4(1.0f), Vec3(radius * 2, 1, radius * 2));
+            in.Color = {0, 0, 0, Environment.BlobOpacity * fade};
+            Instances.push_back(in);
+            ++BlobRun.Count;
+        }
     }
 
     void DrawBlobs() {

@@ -5,7 +5,8 @@
 // as one instanced draw (a hundred rocks of a kind cost one call), then transparent objects back
 // to front (runs of one mesh still share a call). Shadows come from a shadow map of the sun
 // around the camera's focus, with filtered soft edges; where it is switched off (slow machines)
-// flagged objects get blob shadows instead.
+// flagged objects get blob shadows instead. Static objects' shadows are drawn once into a cached
+// map; each frame copies it and adds only what moves.
 
 #include "platform/core/Math.h"
 #include "platform/render/CameraView.h"
@@ -76,6 +77,8 @@ public:
     // GL draw calls of the last EndFrame, shadow pass included.
     std::size_t DrawCallsLastFrame() const;
     std::size_t ShadowDrawCallsLastFrame() const;
+    // How often the cached shadow map of static objects has been drawn so far.
+    std::size_t StaticShadowRedraws() const;
 
 private:
     struct Impl;

@@ -173,6 +173,44 @@ TEST_F(ShadowTest, AnObjectOutOfViewStillCastsIntoIt) {
     EXPECT_LT(under, beside * 0.8f);
 }
 
+TEST_F(ShadowTest, AStaticCastersShadowIsDrawnOnceAndFollowsItWhenItMovesOrGoes) {
+    SceneObject& box = *engine.ActiveScene().Find("Box");
+    box.GetComponent<MeshRenderer>()->SetStatic(true);
+    const auto [under, beside] = UnderAndBeside();
+    EXPECT_LT(under, beside * 0.8f);
+    const std::size_t drawn = renderer->World().StaticShadowRedraws();
+    EXPECT_GT(drawn, 0u);
+    UnderAndBeside();
+    EXPECT_EQ(renderer->World().StaticShadowRedraws(), drawn) << "nothing changed: the cached map serves";
+
+    box.Node().SetPosition({5, 2, 0});
+    const auto [oldPlace, newPlace] = UnderAndBeside();
+    EXPECT_GT(oldPlace, newPlace * 1.25f) << "the shadow moved with its caster";
+
+    box.SetActive(false);
+    const auto [left, right] = UnderAndBeside();
+    EXPECT_NEAR(left, right, 0.05f) << "a caster gone leaves no shadow behind";
+}
+
+TEST_F(ShadowTest, AMovingCasterShadowsOverTheCachedStaticMapWithoutRedrawingIt) {
+    SceneObject& pillar = engine.ActiveScene().CreateObject("Pillar");
+    pillar.Node().SetPosition({-6, 1, 3});
+    pillar.Node().SetLocalScale({0.5f, 2, 0.5f});
+    pillar.AddComponent<MeshRenderer>("box").SetStatic(true);
+    UnderAndBeside();
+    const std::size_t drawn = renderer->World().StaticShadowRedraws();
+    SceneObject& box = *engine.ActiveScene().Find("Box");
+    for (float x : {0.0f, 5.0f}) {
+        box.Node().SetPosition({x, 2, 0});
+        const auto [atZero, atFive] = UnderAndBeside();
+        if (x == 0)
+            EXPECT_LT(atZero, atFive * 0.8f);
+        else
+            EXPECT_LT(atFive, atZero * 0.8f);
+    }
+    EXPECT_EQ(renderer->World().StaticShadowRedraws(), drawn);
+}
+
 TEST_F(ShadowTest, WithTheShadowMapOffFlaggedObjectsGetABlobInstead) {
     renderer->Environment().ShadowMap = false;
     const auto [under, beside] = UnderAndBeside();
