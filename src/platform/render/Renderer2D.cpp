@@ -294,7 +294,7 @@ std::vector<Vec2> FillTriangles(const Fill& fill) {
 }
 
 struct Renderer2D::Impl {
-    gl::ShaderProgram Program;
+    std::array<gl::ShaderProgram, TexturesPerBatch> Programs;  // by the batch's texture count
     gl::Handle Vao, Vbo;
     gl::Texture AtlasTexture;
     SpriteAtlasImage Atlas;
@@ -336,6 +336,7 @@ struct Renderer2D::Impl {
     }
 
     void Flush() {
+        const gl::ShaderProgram& Program = Programs[std::max<std::size_t>(TextureCount, 1) - 1];
         if (Vertices.empty() || !Program.Valid()) {
             Vertices.clear();
             TextureCount = 0;
@@ -396,7 +397,10 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
         Log::Error("Renderer2D created without a GL context; the UI will not be drawn");
         return;
     }
-    _impl->Program = gl::ShaderProgram("sprite", SpriteVertex, SpriteFragment);
+    for (std::size_t i = 0; i < TexturesPerBatch; ++i)
+        _impl->Programs[i] = gl::ShaderProgram(
+            "sprite", SpriteVertex,
+            "#version 330 core\n#define SLOTS " + std::to_string(i + 1) + "\n" + SpriteFragment);
     _impl->AtlasTexture = gl::Texture(gl::TextureDef{.Width = SpriteAtlasImage::Size,
                                                      .Height = SpriteAtlasImage::Size,
                                                      .Pixels = _impl->Atlas.Rgba.data()});
@@ -422,7 +426,7 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
 Renderer2D::~Renderer2D() = default;
 
 bool Renderer2D::Valid() const {
-    return _impl->Program.Valid();
+    return _impl->Programs.back().Valid();
 }
 Vec2 Renderer2D::ScreenSize() const {
     return _impl->Screen;

@@ -201,6 +201,8 @@ struct DrawItem {
     bool Mirrored;
     bool Transparent;
     bool Fading;
+    bool Ground;                       // flat and opaque: drawn after what stands on it
+    bool Placed;                       // DrawOptions::Static
     const platform::Mesh* ShadowMesh;  // null: casts no shadow
 };
 
@@ -213,7 +215,7 @@ struct Run {
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
-    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading;
+    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading && a.Ground == b.Ground;
 }
 }  // namespace
 
@@ -229,11 +231,23 @@ struct Renderer3D::Impl {
     gl::Handle ShadowTexture;
     gl::Handle ShadowFramebuffer;
     bool ShadowSupported = false;
+    // Static casters' depth under the current light matrix; valid while the signature of what
+    // went into it (the matrix, each caster's mesh and placement) stays the same.
+    gl::Handle StaticShadowTexture;
+    gl::Handle StaticShadowFramebuffer;
+    std::uint64_t StaticSignature = 0;
+    bool StaticValid = false;
+    std::size_t StaticRedraws = 0;
+    // This frame: whether the cached map is drawn again, and whether anything moving casts.
+    bool RedrawStatic = false;
+    bool AnyStatic = false;
+    bool AnyDynamic = false;
     // Reused every frame.
     std::vector<DrawItem> Items;
     std::vector<const DrawItem*> Order;
     std::vector<Instance> Instances;
-    std::vector<Run> LitRuns, FadingRuns, ShadowRuns, TransparentRuns;
+    std::vector<Run> LitRuns, FadingRuns, ShadowRuns, StaticShadowRuns, TransparentRuns;
+    Run BlobRun{nullptr, 0, 0, false};
     CameraView View;
     Color Clear;
     platform::ClearMode ClearMode = ClearMode::SolidColor;
@@ -243,11 +257,13 @@ struct Renderer3D::Impl {
     std::size_t ShadowDrawCalls = 0;
     Mesh BlobQuad = Mesh::Plane(1.0f, 1);
     // This frame's shadow region and the light's matrix for it.
-    Vec3 ShadowFocus{0, 0, 0};
+    Vec3 ShadowFocus{0, 0, 0};  // centre of the region, in steps
     float ShadowRadius = 0;
+    Vec3 FadeFocus{0, 0, 0};  // where shadows thin out from, following the camera smoothly
+    float FadeRadius = 1;
     Mat4 LightViewProjection{1.0f};
     Vec3 LightDirection{0, -1, 0};
-    float LowDetailRatio = 0.05f;  // world size per unit of depth below which the coarse mesh is used
+    float HeightPerDepth = 1;  // the picture's height in world units per unit of depth
 
     bool ShadowsOn() const { return Environment.ShadowMap && ShadowSupported && Depth.Valid(); }
 
@@ -326,10 +342,9 @@ struct Renderer3D::Impl {
         return in;
     }
 
-    void EnsureShadowMap() {
-        if (ShadowTexture || !gl::ContextAlive()) return;
-        ShadowTexture = gl::Make(gl::ObjectKind::Texture);
-        glBindTexture(GL_TEXTURE_2D, ShadowTexture.Name());
+    static bool MakeDepthTarget(gl::Handle& texture, gl::Handle& framebuffer) {
+        texture = gl::Make(gl::ObjectKind::Texture);
+        glBindTexture(GL_TEXTURE_2D, texture.Name());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -338,14 +353,21 @@ struct Renderer3D::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        ShadowFramebuffer = gl::Make(gl::ObjectKind::Framebuffer);
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowTexture.Name(), 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        framebuffer = gl::Make(gl::ObjectKind::Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture.Name(), 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        ShadowSupported = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    void EnsureShadowMap() {
+        if (ShadowTexture || !gl::ContextAlive()) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        ShadowSupported = MakeDepthTarget(ShadowTexture, ShadowFramebuffer) &&
+                          MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer);
         if (!ShadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -364,23 +386,26 @@ struct Renderer3D::Impl {
         forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec3(0, 0, 1);
         Vec3 focus = View.Position() + forward * (ShadowRadius * 0.6f);
         focus.y = std::min(View.Position().y, std::max(focus.y - 8.0f, 0.0f));
+        FadeFocus = focus;
         const Vec3 up = std::fabs(LightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const Mat4 turn = glm::lookAt(Vec3(0), LightDirection, up);
+        const float step = 2 * ShadowRadius / ShadowMapSize * SnapTexels;
+        const Vec3 centre = Vec3(turn * Vec4(focus, 1));
+        const Vec3 snapped = glm::floor(centre / step + 0.5f) * step;
         const float back = 150;
-        Mat4 lightView = glm::lookAt(focus - LightDirection * back, focus, up);
-        const float texel = 2 * ShadowRadius / ShadowMapSize;
-        Vec4 centre = lightView * Vec4(focus, 1);
-        const Vec2 snapped{std::floor(centre.x / texel) * texel, std::floor(centre.y / texel) * texel};
-        lightView = glm::translate(Mat4(1.0f), Vec3(Vec2(centre) - snapped, 0)) * lightView;
+        const Mat4 lightView =
+            glm::translate(Mat4(1.0f), Vec3(-snapped.x, -snapped.y, -snapped.z - back)) * turn;
         const Mat4 projection =
             glm::ortho(-ShadowRadius, ShadowRadius, -ShadowRadius, ShadowRadius, 1.0f, back + 150.0f);
         LightViewProjection = projection * lightView;
-        ShadowFocus = focus;
+        ShadowFocus = Vec3(glm::inverse(turn) * Vec4(snapped, 1));
+        // Shadows thin out before the map's edge, wherever in its step the focus is.
+        FadeRadius = std::max(ShadowRadius - step, 1.0f);
     }
 
     void DrawShadowPass() {
         GLint previous = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
@@ -391,7 +416,25 @@ struct Renderer3D::Impl {
         glPolygonOffset(1.5f, 2.0f);
         Depth.Use();
         Depth.Set("uLightViewProjection", LightViewProjection);
-        for (const Run& run : ShadowRuns) DrawRun(run, ShadowDrawCalls);
+        if (RedrawStatic) {
+            glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const Run& run : StaticShadowRuns) DrawRun(run, ShadowDrawCalls);
+            StaticValid = true;
+            ++StaticRedraws;
+        }
+        if (AnyDynamic || !AnyStatic) {
+            // What moves goes over a copy of the still part.
+            if (AnyStatic) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, StaticShadowFramebuffer.Name());
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer.Name());
+                glBlitFramebuffer(0, 0, ShadowMapSize, ShadowMapSize, 0, 0, ShadowMapSize, ShadowMapSize,
+                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
+            if (!AnyStatic) glClear(GL_DEPTH_BUFFER_BIT);
+            for (const Run& run : ShadowRuns) DrawRun(run, ShadowDrawCalls);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -481,35 +524,16 @@ struct Renderer3D::Impl {
     }
 
     void DrawBlobs() {
-        if (!Environment.BlobShadows || !Blob.Valid()) return;
+        if (BlobRun.Count == 0) return;
         Blob.Use();
         Blob.Set("uViewProjection", View.ViewProjection());
-        const GpuMesh& g = Upload(BlobQuad);
-        glBindVertexArray(g.Vao.Name());
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glDisable(GL_CULL_FACE);
-        for (const DrawItem& item : Items) {
-            if (!item.Options.CastsBlob || item.Options.ShadowOnly) continue;
-            float groundY = 0;
-            if (!GroundBelow(item, groundY)) continue;
-            const Vec3 size = item.WorldBounds.Size();
-            const float radius = std::max(size.x, size.z) * 0.75f;
-            const float height = item.WorldBounds.Min.y - groundY;
-            const float fade = Math::Clamp01(1.0f - height / 6.0f);
-            if (fade <= 0 || radius <= 0) continue;
-            const Vec3 c = item.WorldBounds.Center();
-            Mat4 model = glm::translate(Mat4(1.0f), Vec3(c.x, groundY + 0.01f, c.z)) *
-                         glm::scale(Mat4(1.0f), Vec3(radius * 2, 1, radius * 2));
-            Blob.Set("uModel", model);
-            Blob.Set("uOpacity", Environment.BlobOpacity * fade);
-            // The instance attributes of this VAO are unused by the blob program.
-            glDrawElements(GL_TRIANGLES, g.Count, GL_UNSIGNED_INT, nullptr);
-            ++DrawCalls;
-        }
+        DrawRun(BlobRun, DrawCalls);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -522,11 +546,16 @@ struct Renderer3D::Impl {
         for (const DrawItem& item : Items)
             if (!item.Transparent && !item.Options.ShadowOnly) Order.push_back(&item);
         // Runs of one mesh (and handedness, and fading), each near to far, so the depth test
-        // spares the shading of what they hide.
+        // spares the shading of what they hide. Ground pieces come after everything standing on
+        // them, each mesh's highest first (a path over a patch over the ground), so the floor is
+        // shaded about once per pixel rather than once per layer.
         std::sort(Order.begin(), Order.end(), [](const DrawItem* a, const DrawItem* b) {
+            if (a->Ground != b->Ground) return b->Ground;
             if (a->Mesh != b->Mesh) return a->Mesh->Id() < b->Mesh->Id();
             if (a->Mirrored != b->Mirrored) return a->Mirrored < b->Mirrored;
             if (a->Fading != b->Fading) return a->Fading < b->Fading;
+            if (a->Ground && a->WorldBounds.Max.y != b->WorldBounds.Max.y)
+                return a->WorldBounds.Max.y > b->WorldBounds.Max.y;
             if (a->Depth != b->Depth) return a->Depth < b->Depth;
             return a < b;
         });
@@ -544,12 +573,15 @@ struct Renderer3D::Impl {
                       return da != db ? da > db : a < b;
                   });
         const std::size_t transparentEnd = Order.size();
-        // Shadow casters, by their coarse meshes where they have them.
+        // Shadow casters, by their coarse meshes where they have them; static ones only when
+        // their cached map is drawn again.
         if (shadows) {
+            CheckStaticShadows();
             for (const DrawItem& item : Items)
-                if (item.ShadowMesh) Order.push_back(&item);
+                if (item.ShadowMesh && (!item.Placed || RedrawStatic)) Order.push_back(&item);
             std::sort(Order.begin() + static_cast<std::ptrdiff_t>(transparentEnd), Order.end(),
                       [](const DrawItem* a, const DrawItem* b) {
+                          if (a->Placed != b->Placed) return a->Placed;
                           if (a->ShadowMesh != b->ShadowMesh)
                               return a->ShadowMesh->Id() < b->ShadowMesh->Id();
                           return a < b;
@@ -560,6 +592,7 @@ struct Renderer3D::Impl {
         LitRuns.clear();
         FadingRuns.clear();
         ShadowRuns.clear();
+        StaticShadowRuns.clear();
         TransparentRuns.clear();
         for (std::size_t i = 0; i < Order.size();) {
             const bool shadow = i >= transparentEnd;
@@ -567,20 +600,26 @@ struct Renderer3D::Impl {
             const std::size_t end = shadow ? Order.size() : transparent ? transparentEnd : opaqueEnd;
             std::size_t j = i + 1;
             if (shadow)
-                while (j < end && Order[j]->ShadowMesh == Order[i]->ShadowMesh) ++j;
+                while (j < end && Order[j]->ShadowMesh == Order[i]->ShadowMesh &&
+                       Order[j]->Placed == Order[i]->Placed)
+                    ++j;
             else
                 while (j < end && SameRun(*Order[i], *Order[j])) ++j;
             const std::size_t first = Instances.size();
             for (std::size_t k = i; k < j; ++k) Instances.push_back(MakeInstance(*Order[k]));
             const Run run{shadow ? Order[i]->ShadowMesh : Order[i]->Mesh, first, j - i, Order[i]->Mirrored};
             if (shadow)
-                ShadowRuns.push_back(run);
+                (Order[i]->Placed ? StaticShadowRuns : ShadowRuns).push_back(run);
             else if (transparent)
                 TransparentRuns.push_back(run);
             else
                 (Order[i]->Fading ? FadingRuns : LitRuns).push_back(run);
             i = j;
         }
+        if (shadows)
+            BlobRun.Count = 0;
+        else
+            AddBlobs();
         if (Instances.empty()) return;
         if (!InstanceBuffer) InstanceBuffer = gl::Make(gl::ObjectKind::Buffer);
         glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
@@ -597,7 +636,7 @@ struct Renderer3D::Impl {
         const RenderEnvironment& env = Environment;
         lit.Use();
         lit.Set("uViewProjection", View.ViewProjection());
-        lit.Set("uLightDirection", LightDirection);
+        lit.Set("uToLight", -LightDirection);
         lit.Set("uLightColor",
                 Vec3(env.Light.Color.R, env.Light.Color.G, env.Light.Color.B) * env.Light.Intensity);
         lit.Set("uSky", Vec3(env.AmbientSky.R, env.AmbientSky.G, env.AmbientSky.B));
@@ -609,13 +648,14 @@ struct Renderer3D::Impl {
         lit.Set("uFog", env.Fog ? Vec2(fogStart, fogEnd) : Vec2(0, 0));
         lit.Set("uShadows", shadows ? 1 : 0);
         lit.Set("uShadowStrength", Math::Clamp01(env.ShadowStrength));
-        lit.Set("uShadowFocus", ShadowFocus);
-        lit.Set("uShadowRadius", std::max(ShadowRadius, 1.0f));
+        lit.Set("uShadowFocus", FadeFocus);
+        lit.Set("uShadowRadius", FadeRadius);
+        lit.Set("uShadowTexel", Vec2(1.0f / ShadowMapSize));
         lit.Set("uLightViewProjection", LightViewProjection);
         lit.Set("uShadowNormalOffset", shadows ? 2 * ShadowRadius / ShadowMapSize * 1.5f : 0.0f);
         lit.Set("uShadowMap", ShadowUnit);
         glActiveTexture(GL_TEXTURE0 + ShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadows ? ShadowTexture.Name() : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? ShadowTextureToRead() : 0);
     }
 
     void DrawLitRuns(const std::vector<Run>& runs) {
@@ -657,6 +697,9 @@ std::size_t Renderer3D::DrawCallsLastFrame() const {
 std::size_t Renderer3D::ShadowDrawCallsLastFrame() const {
     return _impl->ShadowDrawCalls;
 }
+std::size_t Renderer3D::StaticShadowRedraws() const {
+    return _impl->StaticRedraws;
+}
 
 bool Renderer3D::ShadowsActive() const {
     if (!_impl->Environment.ShadowMap || !Valid() || !_impl->Depth.Valid()) return false;
@@ -681,7 +724,7 @@ void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode)
     _impl->InFrame = true;
     _impl->PlaceShadow();
     const float halfHeight = std::tan(view.FieldOfView * 0.5f * Math::Deg2Rad);
-    _impl->LowDetailRatio = 2 * halfHeight * 0.08f;
+    _impl->HeightPerDepth = 2 * halfHeight;
 }
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob) {
@@ -704,17 +747,22 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     if (transparent && options.ShadowOnly) return;
     const Bounds bounds = mesh.LocalBounds().Transformed(model);
     const Vec3 size = bounds.Size();
-    // Round meshes smaller than a few percent of the picture's height take their coarse
-    // stand-in, and the shadow map always does.
-    const Mesh* low = mesh.LowDetail() ? mesh.LowDetail() : &mesh;
-    const Mesh* drawn = glm::length(size) < -eye.z * _impl->LowDetailRatio ? low : &mesh;
+    // Each coarser stand-in where the mesh fills less of the picture's height, chosen so its
+    // outline stays within about a pixel of the full mesh's; the shadow map takes the coarsest.
+    static constexpr float LevelBelow[] = {0.14f, 0.08f, 0.04f};
+    const float share = glm::length(size) / std::max(-eye.z * _impl->HeightPerDepth, 1e-6f);
+    const Mesh* drawn = &mesh;
+    for (float below : LevelBelow)
+        if (drawn->LowDetail() && share < below) drawn = drawn->LowDetail();
+    const Mesh* low = drawn;
+    while (low->LowDetail()) low = low->LowDetail();
     // Flat ground pieces cast nothing: there is nothing under them to shade, and they would fill
     // the whole map.
     const bool flat = size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
-    _impl->Items.push_back({drawn, model, material, options, bounds, -eye.z,
-                            glm::determinant(glm::mat3(model)) < 0, transparent,
-                            !transparent && options.Fade < 1, shadowMesh});
+    _impl->Items.push_back(
+        {drawn, model, material, options, bounds, -eye.z, glm::determinant(glm::mat3(model)) < 0, transparent,
+         !transparent && options.Fade < 1, flat && !transparent, options.Static, shadowMesh});
 }
 
 void Renderer3D::EndFrame() {

@@ -46,6 +46,10 @@ struct DrawOptions {
     // 1 drawn whole; below 1 the object dissolves (screen-door), so reaching a draw distance is
     // a fade and not a pop.
     float Fade = 1;
+    // Placed once and left there (ground, walls, trees, rocks): its shadow goes into a cached map
+    // that is drawn again only when such an object moves, comes or goes, or the shadowed region
+    // moves on. Moving it anyway is correct, only slower.
+    bool Static = false;
 };
 
 // SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).

@@ -84,6 +84,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
         options.CastsBlob = d.Renderer->CastsBlob();
         options.ShadowOnly = d.ShadowOnly;
         options.Fade = d.Fade;
+        options.Static = d.Renderer->IsStatic();
         _world.Submit(*d.Mesh, d.Model, d.Renderer->GetMaterial(), options);
         if (!d.ShadowOnly) ++_submitted;
     }
