@@ -243,9 +243,10 @@ void RegisterPetTemplates() {
                                   [](platform::Scene& scene, SceneObject* parent) -> SceneObject& {
                                       auto& group = scene.CreateObject("PlayerPets", parent);
                                       auto& pets = group.AddComponent<PlayerPet>();
-                                      // The character's node is 1 m above its feet; pets stand on the ground
-                                      // behind it.
-                                      pets.offsetSettings.offsetOfTarget = {0, -1, -1.8f};
+                                      // The character's node rests 0.95 m above the ground and every slot
+                                      // draws up to 0.2 m of height jitter: raised by that much, no pet
+                                      // sinks into the ground behind it.
+                                      pets.offsetSettings.offsetOfTarget = {0, -0.75f, -1.8f};
                                       pets.offsetSettings.spacing = {1.3f, 1.2f};
                                       pets.offsetSettings.columnsCount = 3;
                                       pets.offsetSettings._uniformScale = 0.9f;
