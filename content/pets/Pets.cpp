@@ -246,7 +246,7 @@ void RegisterPetTemplates() {
                                       // The character's node rests 0.95 m above the ground and every slot
                                       // draws up to 0.2 m of height jitter: raised by that much, no pet
                                       // sinks into the ground behind it.
-                                      pets.offsetSettings.offsetOfTarget = {0, -0.75f, -1.8f};
+                                      pets.offsetSettings.offsetOfTarget = {0, -0.7f, -1.8f};
                                       pets.offsetSettings.spacing = {1.3f, 1.2f};
                                       pets.offsetSettings.columnsCount = 3;
                                       pets.offsetSettings._uniformScale = 0.9f;

@@ -30,7 +30,7 @@ TEST_F(PetFixture, TheGamesFollowersStandOnTheGroundBehindTheMiner) {
             const platform::Vec3 p = pet.petData->Node().Position();
             // The models' bodies reach about 5 cm below their node.
             EXPECT_GE(p.y, -0.02f) << "sunk into the ground";
-            EXPECT_LE(p.y, 0.45f) << "floating";
+            EXPECT_LE(p.y, 0.5f) << "floating";
             EXPECT_LT(p.z, character.Node().Position().z) << "behind the miner";
         }
     }
