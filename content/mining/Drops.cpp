@@ -9,6 +9,7 @@
 #include "mining/DropAppliedAudio.h"
 #include "mining/DropAudio.h"
 #include "mining/DropCurrency.h"
+#include "mining/DropPool.h"
 #include "mining/DropToUI.h"
 #include "mining/DropUICanvas.h"
 #include "mining/SplittedCurrency.h"
@@ -151,6 +152,8 @@ DropParts BuildDrops(Scene& scene, SceneObject& hudCanvas, platform::SceneNode* 
     auto& layer = scene.CreateObject("DropCanvas", &hudCanvas);
     layer.AddComponent<platform::RectTransform>().StretchToParent();
     parts.canvas = &layer.AddComponent<DropUICanvas>();
+    // Landed pieces and icons wait here for the next drops.
+    layer.AddComponent<DropPool>();
     parts.canvas->CurrencyTransform = walletTarget;
     auto& source = layer.AddComponent<platform::AudioSource>();
     source.Channel = platform::AudioChannel::Interface;

@@ -1,5 +1,6 @@
 #include "mining/DropCurrency.h"
 
+#include "mining/DropPool.h"
 #include "mining/DropToUI.h"
 #include "mining/DropUICanvas.h"
 #include "platform/core/Engine.h"
@@ -18,7 +19,11 @@ void DropCurrency::Init(DropUICanvas* canvas, platform::SceneNode* character, co
     _currency = currency;
 }
 
-void DropCurrency::FirstFrame() {
+void DropCurrency::Enabled() {
+    // Every time the piece appears (a kept one is woken again for the next drop) it starts anew.
+    _gravityCurveX = 0;
+    _applyTime = 0;
+    _applied = false;
     const float x = platform::Random::Range(-2.0f, 2.0f);
     const float z = platform::Random::Range(-2.0f, 2.0f);
     _movePosition = {x, 0, z};
@@ -48,11 +53,10 @@ void DropCurrency::Frame() {
 void DropCurrency::Apply() {
     if (_applied) return;
     _applied = true;
-    platform::Scene& scene = Object().GetScene();
     DropToUI* icon = nullptr;
     if (_dropUiCanvas && platform::Templates::Has(_dropTemplate)) {
-        auto* object = platform::Templates::Instantiate(_dropUiCanvas->Object().GetScene(), _dropTemplate,
-                                                        &_dropUiCanvas->Object());
+        auto* object =
+            DropPool::Take(_dropUiCanvas->Object().GetScene(), _dropTemplate, &_dropUiCanvas->Object());
         icon = object ? object->GetComponent<DropToUI>() : nullptr;
         if (object && !icon) object->GetScene().Destroy(*object);
     }
@@ -61,7 +65,7 @@ void DropCurrency::Apply() {
         platform::Log::Warning("Drop piece '{}' has no canvas or icon template '{}'; credited at once",
                                Object().Name(), _dropTemplate);
         _currency.Farm();
-        scene.Destroy(Object());
+        DropPool::Give(Object());
         return;
     }
     platform::Vec2 viewport{0.5f, 0.5f};
@@ -73,7 +77,7 @@ void DropCurrency::Apply() {
     if (auto* rect = icon->GetComponent<platform::RectTransform>())
         rect->AnchoredPosition = {viewport.x * size.x - size.x / 2, viewport.y * size.y - size.y / 2};
     icon->Init(_dropUiCanvas, _currency);
-    scene.Destroy(Object());
+    DropPool::Give(Object());
 }
 
 void DropCurrency::Describe(platform::Description& d) const {

@@ -33,7 +33,7 @@ public:
     float ApplyDelay() const { return _applyDelay; }
     float ApplyTime() const { return _applyTime; }
 
-    void FirstFrame() override;
+    void Enabled() override;
     void Frame() override;
     void Describe(platform::Description& d) const override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mining/DropPool.h"
 #include "mining/DropUICanvas.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -32,14 +33,27 @@ void DropToUI::SetPosition(platform::Vec2 p) {
     if (_rect) _rect->AnchoredPosition = p;
 }
 
-void DropToUI::FirstFrame() {
+void DropToUI::Enabled() {
+    // A kept icon woken again flies anew; where from is known once it has been placed.
+    _started = false;
+    _arrived = false;
+    _positionTime = 0;
+}
+
+void DropToUI::Begin() {
+    _started = true;
     _spread = platform::Random::Range(MinSpread, MaxSpread);
     _startPosition = Position();
     targetPosition = _dropUICanvas ? _dropUICanvas->TargetFor(_currency.Reference.get()) : _startPosition;
 }
 
+void DropToUI::FirstFrame() {
+    if (!_started) Begin();
+}
+
 void DropToUI::Frame() {
     if (_arrived) return;
+    if (!_started) Begin();
     if (_positionTime < 1) _positionTime += FlightSpeed * platform::Time::DeltaTime();
     const float s = _scale.Evaluate(_positionTime);
     Node().SetLocalScale({s, s, 1});
@@ -54,7 +68,7 @@ void DropToUI::DestroySelf() {
     _arrived = true;
     OnDropApplied().Raise();
     _currency.Farm();
-    Object().GetScene().Destroy(Object());
+    DropPool::Give(Object());
 }
 
 void DropToUI::Describe(platform::Description& d) const {

@@ -29,6 +29,7 @@ public:
     bool HasArrived() const { return _arrived; }
 
     void Created() override;
+    void Enabled() override;
     void FirstFrame() override;
     void Frame() override;
     void Describe(platform::Description& d) const override;
@@ -39,6 +40,7 @@ public:
     platform::Vec2 targetPosition{0};
 
 private:
+    void Begin();
     void DestroySelf();
     platform::Vec2 Position() const;
     void SetPosition(platform::Vec2 p);
@@ -50,4 +52,5 @@ private:
     float _positionTime = 0;
     float _spread = 0;
     bool _arrived = false;
+    bool _started = false;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "mining/DropCurrency.h"
+#include "mining/DropPool.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -53,8 +55,8 @@ int SplittedCurrency::DropPieces(const platform::Vec3& position, DropUICanvas* c
     const platform::Placement at{position, platform::Quat(1, 0, 0, 0)};
     int made = 0;
     for (int i = 0; i < SplitAmount; ++i) {
-        auto* object = scene ? platform::Templates::Instantiate(*scene, DropCurrencyTemplate, nullptr, at)
-                             : platform::Templates::Instantiate(DropCurrencyTemplate, nullptr, at);
+        auto* object = DropPool::Take(scene ? *scene : platform::Engine::Current().ActiveScene(),
+                                      DropCurrencyTemplate, nullptr, at);
         if (!object) break;
         auto* drop = object->GetComponent<DropCurrency>();
         if (!drop) {

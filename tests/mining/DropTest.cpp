@@ -11,6 +11,7 @@
 #include "mining/DropAppliedAudio.h"
 #include "mining/DropAudio.h"
 #include "mining/DropCurrency.h"
+#include "mining/DropPool.h"
 #include "mining/DropToUI.h"
 #include "mining/DropUICanvas.h"
 #include "mining/MineObject.h"
@@ -26,6 +27,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/AllocationCounter.h"
 #include "values/CurrencyScriptable.h"
 
 namespace {
@@ -338,6 +340,46 @@ TEST_F(DropTest, APiecePlaysOneOfItsClipsAndTheWalletSoundsOnEveryArrival) {
     walletObject.SetActive(false);
     DropToUI::OnDropApplied().Raise();
     EXPECT_EQ(rt.Audio().Played().size(), 3u) << "a disabled wallet sound unsubscribed";
+}
+
+}  // namespace
+
+namespace {
+
+// With the scene's pool, landed pieces and icons are kept and woken for the next drops, which
+// behave as new ones; once warm, a drop from the break to the wallet makes no objects at all.
+TEST_F(DropTest, PooledPiecesAndIconsServeTheNextDropsAsNewOnes) {
+    auto& pool = dropCanvas->Object().AddComponent<DropPool>();
+    balances.reserve(16);
+    for (int warm = 0; warm < 2; ++warm) {
+        ASSERT_EQ(Drop(100), 3);
+        Frames(240);
+    }
+    ASSERT_EQ(balances, (std::vector<float>{33, 66, 99, 132, 165, 198}));
+    EXPECT_EQ(pool.Kept(), 6u) << "three pieces and three icons";
+    const std::size_t objects = S().Objects().size();
+
+    long allocations = 0;
+    {
+        tk_test::AllocationScope scope;
+        Drop(100, {3, 0, 0});
+        allocations += scope.Count();
+    }
+    for (DropCurrency* p : Pieces()) {
+        EXPECT_EQ(p->ApplyTime(), 0);
+        EXPECT_FALSE(p->IsApplied());
+        EXPECT_EQ(p->GetCurrency().Amount, 33);
+    }
+    for (int i = 0; i < 240; ++i) {
+        tk_test::AllocationScope scope;
+        Frames(1);
+        allocations += scope.Count();
+    }
+    EXPECT_EQ(allocations, 0) << "a warm drop allocates nothing";
+    EXPECT_EQ(balances, (std::vector<float>{33, 66, 99, 132, 165, 198, 231, 264, 297}));
+    EXPECT_EQ(pulses, 9);
+    EXPECT_EQ(S().Objects().size(), objects) << "no object made or removed";
+    EXPECT_EQ(pool.Kept(), 6u);
 }
 
 }  // namespace

@@ -82,9 +82,21 @@ void Scene::MakeDead(Component& c) {
 void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
     const bool nowActive = root.ActiveInHierarchy();
     if (nowActive == wasActive) return;
+    // Lists kept between calls, one set per nesting level (hooks run from here may switch
+    // further objects), so showing and hiding pooled objects allocates nothing once warm.
+    if (_activationDepth == _activationScratch.size())
+        _activationScratch.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *_activationScratch[_activationDepth];
+    struct Level {
+        std::size_t& Depth;
+        explicit Level(std::size_t& d) : Depth(d) { ++Depth; }
+        ~Level() { --Depth; }
+    } level(_activationDepth);
+    std::vector<SceneObject*>& subtree = scratch.Subtree;
+    std::vector<SceneObject*>& stack = scratch.Stack;
+    subtree.clear();
+    stack.assign(1, &root);
     // Objects in the subtree whose own flag is off stay inactive either way: skip them.
-    std::vector<SceneObject*> subtree;
-    std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -94,7 +106,8 @@ void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->Object());
     }
     if (nowActive) {
-        std::vector<Component*> components;
+        std::vector<Component*>& components = scratch.Components;
+        components.clear();
         for (SceneObject* o : subtree)
             for (auto& c : o->_components) components.push_back(c.get());
         // Inside a batch the whole tree wakes up together when the batch ends.

@@ -78,6 +78,12 @@ private:
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _pending;  // attached during a batch, hooks not yet run
     int _batchDepth = 0;
+    struct ActivationScratch {
+        std::vector<SceneObject*> Subtree, Stack;
+        std::vector<Component*> Components;
+    };
+    std::vector<std::unique_ptr<ActivationScratch>> _activationScratch;
+    std::size_t _activationDepth = 0;
     bool _hasDestroyed = false;
 };
 
