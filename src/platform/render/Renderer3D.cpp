@@ -233,6 +233,7 @@ struct Renderer3D::Impl {
     gl::Handle ShadowTexture;
     gl::Handle ShadowFramebuffer;
     bool ShadowSupported = false;
+    bool CacheStatic = true;
     // Static casters' depth under the current light matrix; valid while the signature of what
     // went into it (the matrix, each caster's mesh and placement) stays the same.
     gl::Handle StaticShadowTexture;
@@ -372,7 +373,7 @@ struct Renderer3D::Impl {
         GLint previous = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
         ShadowSupported = MakeDepthTarget(ShadowTexture, ShadowFramebuffer) &&
-                          MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer);
+                          (!CacheStatic || MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer));
         if (!ShadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -702,6 +703,10 @@ std::size_t Renderer3D::DrawCallsLastFrame() const {
 std::size_t Renderer3D::ShadowDrawCallsLastFrame() const {
     return _impl->ShadowDrawCalls;
 }
+void Renderer3D::SetCacheStaticShadows(bool cache) {
+    // Only before the maps exist; a run that never draws two frames alike has no use for it.
+    if (!_impl->ShadowTexture) _impl->CacheStatic = cache;
+}
 void Renderer3D::Forget(const Mesh& mesh) {
     _impl->Meshes.erase(mesh.Id());
 }
@@ -770,7 +775,8 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
     _impl->Items.push_back(
         {drawn, model, material, options, bounds, -eye.z, glm::determinant(glm::mat3(model)) < 0, transparent,
-         !transparent && options.Fade < 1, flat && !transparent, options.Static, shadowMesh});
+         !transparent && options.Fade < 1, flat && !transparent, options.Static && _impl->CacheStatic,
+         shadowMesh});
 }
 
 void Renderer3D::EndFrame() {

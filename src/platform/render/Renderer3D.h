@@ -85,6 +85,10 @@ public:
     // GL draw calls of the last EndFrame, shadow pass included.
     std::size_t DrawCallsLastFrame() const;
     std::size_t ShadowDrawCallsLastFrame() const;
+    // Whether static objects' shadows are kept in a map of their own (on by default; off saves
+    // that map's memory where frames are far apart, as headless pictures are). Set before the
+    // first frame.
+    void SetCacheStaticShadows(bool cache);
     // Frees the GL copy of a mesh that is about to go (a merged batch being rebuilt).
     void Forget(const Mesh& mesh);
     // How often the cached shadow map of static objects has been drawn so far.
