@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "values/Currencies.h"
+#include "values/Synchronizer.h"
 
 using platform::Color;
 using platform::SceneObject;
@@ -257,10 +258,13 @@ void BuildQuarry(platform::Scene& scene) {
         {"iron", {-6, 0, -6.6f}},       {"silver", {-3.4f, 0, -6.8f}}, {"gold", {-0.6f, 0, -7}},
         {"amethyst", {2.2f, 0, -6.8f}}, {"emerald", {4.8f, 0, -6.8f}}, {"diamond", {-9.5f, 0, -6.5f}},
         {"ruby", {-9, 0, -9.8f}},       {"pebble", {-1, 0, -1.8f}},    {"stone", {1.6f, 0, -2}}};
+    // Their health and drops are synced before the first frame, once the purchase controller's
+    // currencies exist to fill the drops.
+    auto& synchronizer = scene.CreateObject("QuarrySynchronizer").AddComponent<Synchronizer>();
     float yaw = 0;
     for (const Spot& spot : spots)
         if (const DigableKind* kind = FindDigableKind(spot.kind)) {
-            BuildDiggable(scene, *kind, spot.position, yaw);
+            synchronizer._syncables.push_back(&BuildDiggable(scene, *kind, spot.position, yaw).Object());
             yaw += 67;
         }
 }
@@ -341,8 +345,6 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
         modelNode->SetLocalScale(Vec3(0.86f, 1.1f, 0.86f));
         platform::Tweens::ScaleTo(*modelNode, 1.0f, 0.25f);
     };
-    // As a zone's spawn does: at once when the balance table is read, else when it is.
-    mine.Sync();
     return mine;
 }
 

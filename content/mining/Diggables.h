@@ -47,7 +47,8 @@ LocationDependencies& BuildMiningDependencies(platform::Scene& scene, Character*
 // The game scene's mining: the registry and the quarry of every kind near the start.
 void BuildMiningArea(platform::Scene& scene, Character& character);
 
-// A diggable of the kind standing on the ground at position (y is the ground height).
+// A diggable of the kind standing on the ground at position (y is the ground height). It takes
+// its balance rows when asked to sync (MineObject::Sync), as a zone's spawn or a Synchronizer does.
 MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, platform::Vec3 position,
                           float yaw = 0);
 

@@ -17,12 +17,20 @@ void CoinDigable::DropSync::ApplySync() {
     if (!row) return;
     for (std::size_t j = 0; j < row->size(); ++j) {
         const float amount = (*row)[j];
-        if (amount >= 0 && std::isfinite(amount)) continue;
-        platform::Log::Warning(
-            "Balance row '{}': drop {} of currency {} is not a number of 0 or more; keeping "
-            "the drop it has",
-            SyncId, amount, j);
-        return;
+        if (!(amount >= 0 && std::isfinite(amount))) {
+            platform::Log::Warning(
+                "Balance row '{}': drop {} of currency {} is not a number of 0 or more; "
+                "keeping the drop it has",
+                SyncId, amount, j);
+            return;
+        }
+        if (amount != 0 && !PlayerCurrency(j)) {
+            platform::Log::Warning(
+                "Balance row '{}': currency {} is not one the player has; keeping the drop it "
+                "has",
+                SyncId, j);
+            return;
+        }
     }
     CurrencyArraySync<SplittedCurrency>::ApplySync();
     // The entries follow the row's non-zero numbers; each takes its currency's piece.

@@ -17,8 +17,8 @@ class ISpawner;
 class CoinDigable : public Digable, public ISyncable {
 public:
     // The drop row. Every amount must be a number of 0 or more (a negative one would take from
-    // the wallet); a row that breaks this is logged once and the drop it has stays. Each entry
-    // drops as the piece of its currency number.
+    // the wallet) of a currency the player has; a row that breaks this is logged once and the
+    // drop it has stays. Each entry drops as the piece of its currency number.
     class DropSync : public CurrencyArraySync<SplittedCurrency> {
     public:
         using CurrencyArraySync<SplittedCurrency>::CurrencyArraySync;

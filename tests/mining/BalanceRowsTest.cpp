@@ -25,8 +25,11 @@ protected:
         Scene().CreateObject("PurchaseController").AddComponent<PurchaseController>().PlayerCurrencies =
             content::Currencies().All();
     }
+    // A stone asked to sync, as a zone's spawn or the scene's synchronizer does.
     MineObject& Stone(platform::Vec3 at = {0, 0, 0}) {
-        return content::BuildDiggable(Scene(), *content::FindDigableKind("stone"), at);
+        MineObject& mine = content::BuildDiggable(Scene(), *content::FindDigableKind("stone"), at);
+        mine.Sync();
+        return mine;
     }
     // The pieces in the scene as "currency:amount" in creation order.
     std::string Pieces_() {
@@ -86,6 +89,7 @@ TEST_F(BalanceRowsTest, ABadRowIsLoggedOnceAndTheBuiltInValueStays) {
         {"", "key,value\nhp.stone,lots\n", "'parameters', line 2, cell 2", 15, "Coins:10"},
         {"key,coins,diamonds\ndrop.stone,-30,2\n", "", "drop.stone", 15, "Coins:10"},
         {"key,coins,diamonds\ndrop.stone,30,nan\n", "", "drop.stone", 15, "Coins:10"},
+        {"key,coins,diamonds,gems\ndrop.stone,30,0,4\n", "", "drop.stone", 15, "Coins:10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.purchases) + c.parameters);
@@ -144,6 +148,7 @@ TEST_F(BalanceRowsTest, EveryKindHasItsRowsInTheShippedSheets) {
         ASSERT_GT(hp, 0);
         ASSERT_NE(drop, nullptr);
         MineObject& mine = content::BuildDiggable(Scene(), kind, {x += 5, 0, 0});
+        mine.Sync();
         EXPECT_EQ(mine.Hp.Value, hp);
         const auto& entries = Coins(mine)._dropCurrencies.Currencies();
         float sheetTotal = 0, total = 0;

@@ -7,6 +7,8 @@
 #include "character/Character.h"
 #include "character/CharacterItems.h"
 #include "character/JoystickMovement.h"
+#include "mining/CoinDigable.h"
+#include "mining/MineObject.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -19,6 +21,7 @@
 #include "platform/render/OrbitCameraRig.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "support/BalanceSheets.h"
 
 namespace tk_test {
 namespace {
@@ -175,6 +178,46 @@ TEST_F(GameSceneTest, DrawnShapesCarryNoColliders) {
     std::vector<platform::Collider*> characterColliders;
     Miner()->Object().GetComponentsInChildren(characterColliders, true);
     EXPECT_EQ(characterColliders.size(), 1u);  // the capsule alone
+}
+
+}  // namespace
+}  // namespace tk_test
+
+namespace tk_test {
+namespace {
+
+// The quarry as the game loads it takes its health and drops from the shipped sheets, and every
+// rock drops currencies the player has (the drops are filled only once the wallet's currencies
+// exist).
+TEST(GameSceneQuarryTest, EveryRockTakesItsShippedRowsAndDropsTheWalletsCurrencies) {
+    platform::Log::SetQuiet(true);
+    platform::Screen::SetSize({1280, 720});
+    platform::Canvas::SetScreenSize({1280, 720});
+    BalanceSheets sheets;
+    sheets.ShipTheGames();
+    platform::LogCapture log;
+    platform::Runtime runtime;
+    content::RegisterContent();
+    ASSERT_TRUE(runtime.GetEngine().LoadSceneNow("GameScene"));
+    runtime.RunFrames(3);
+    for (const auto& line : log.Lines()) {
+        if (line.Level >= platform::LogLevel::Warning) {
+            EXPECT_EQ(line.Text.find("currency"), std::string::npos) << line.Text;
+        }
+    }
+    const auto rocks = runtime.GetEngine().FindComponents<CoinDigable>();
+    ASSERT_GE(rocks.size(), 12u);
+    for (CoinDigable* rock : rocks) {
+        SCOPED_TRACE(rock->Object().Name());
+        const MineObject& mine = *rock->GetMineObject();
+        EXPECT_EQ(mine.Hp.Value, DataUpdater::GetValue(mine.Hp.SyncId));
+        EXPECT_EQ(rock->MaxHp(), mine.Hp.Value);
+        ASSERT_FALSE(rock->_dropCurrencies.Currencies().empty());
+        for (const auto& entry : rock->_dropCurrencies.Currencies()) {
+            EXPECT_NE(entry->Reference, nullptr);
+            EXPECT_GT(std::static_pointer_cast<SplittedCurrency>(entry)->SplitAmount, 0);
+        }
+    }
 }
 
 }  // namespace
