@@ -29,7 +29,10 @@ public:
     // Headless runs draw only the frames they take pictures of: Tick draws nothing and
     // Screenshot draws the current state, then waits for the GL to finish, so nothing queues up
     // between pictures however long the run.
-    void SetDrawOnDemand(bool onDemand) { _onDemand = onDemand; }
+    void SetDrawOnDemand(bool onDemand) {
+        _onDemand = onDemand;
+        _renderer->World().SetCacheStaticShadows(!onDemand);
+    }
     bool DrawsOnDemand() const { return _onDemand; }
     bool Screenshot(const std::string& path);
     Vec2 Size() const;

@@ -18,6 +18,8 @@ struct Vertex {
     Vec3 Position{0, 0, 0};
     Vec3 Normal{0, 1, 0};
     Vec2 Uv{0, 0};
+    // Multiplies the material's colour; merged batches of static objects carry each piece's here.
+    Vec4 Tint{1, 1, 1, 1};
 };
 
 struct Bounds {

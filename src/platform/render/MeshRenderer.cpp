@@ -7,12 +7,23 @@ namespace platform {
 
 namespace {
 constinit LiveRegistry<MeshRenderer> g_renderers;
+std::uint64_t g_staticGeneration = 0;
 }  // namespace
+
+std::uint64_t MeshRenderer::StaticGeneration() {
+    return g_staticGeneration;
+}
+
+void MeshRenderer::SetStatic(bool placedOnce) {
+    if (placedOnce != _static) ++g_staticGeneration;
+    _static = placedOnce;
+}
 
 MeshRenderer::MeshRenderer(std::string meshName, Material material, bool castsBlob)
     : _meshName(std::move(meshName)), _material(material), _castsBlob(castsBlob) {}
 
 void MeshRenderer::SetMesh(std::string meshName) {
+    if (_static) ++g_staticGeneration;
     _meshName = std::move(meshName);
     _resolved = false;
     _mesh = nullptr;
@@ -38,13 +49,17 @@ void MeshRenderer::Describe(Description& d) const {
     d.Set("color", _material.FinalColor());
     d.Set("castsBlob", _castsBlob);
     d.Set("static", _static);
+    d.Set("inStaticBatch", _inBatch);
 }
 
 void MeshRenderer::Enabled() {
+    if (_static) ++g_staticGeneration;
     g_renderers.Add(*this);
 }
 
 void MeshRenderer::Disabled() {
+    if (_static || _inBatch) ++g_staticGeneration;
+    _inBatch = false;
     g_renderers.Remove(*this);
 }
 

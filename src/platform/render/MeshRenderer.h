@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,7 +32,11 @@ public:
     // Placed at scene build and left there (ground, walls, trees, rocks, diggables until they
     // break): the renderer keeps its shadow in a cached map (see DrawOptions::Static).
     bool IsStatic() const { return _static; }
-    void SetStatic(bool placedOnce) { _static = placedOnce; }
+    void SetStatic(bool placedOnce);
+    // Drawn as part of a merged batch of static pieces rather than on its own.
+    bool InStaticBatch() const { return _inBatch; }
+    // Changes whenever a renderer that is or was static comes, goes or changes mesh.
+    static std::uint64_t StaticGeneration();
 
     Bounds WorldBounds() const;  // a point at the node when there is no mesh
 
@@ -47,6 +52,8 @@ private:
     Material _material;
     bool _castsBlob = false;
     bool _static = false;
+    mutable bool _inBatch = false;
+    friend class StaticBatches;
     mutable const Mesh* _mesh = nullptr;
     mutable bool _resolved = false;
 };

@@ -295,6 +295,12 @@ std::vector<Vec2> FillTriangles(const Fill& fill) {
 
 struct Renderer2D::Impl {
     std::array<gl::ShaderProgram, TexturesPerBatch> Programs;  // by the batch's texture count
+
+    static gl::ShaderProgram MakeProgram(std::size_t textures) {
+        return gl::ShaderProgram(
+            "sprite", SpriteVertex,
+            "#version 330 core\n#define SLOTS " + std::to_string(textures) + "\n" + SpriteFragment);
+    }
     gl::Handle Vao, Vbo;
     gl::Texture AtlasTexture;
     SpriteAtlasImage Atlas;
@@ -336,7 +342,9 @@ struct Renderer2D::Impl {
     }
 
     void Flush() {
-        const gl::ShaderProgram& Program = Programs[std::max<std::size_t>(TextureCount, 1) - 1];
+        gl::ShaderProgram& Program = Programs[std::max<std::size_t>(TextureCount, 1) - 1];
+        if (!Program.Valid() && Programs.back().Valid())
+            Program = MakeProgram(std::max<std::size_t>(TextureCount, 1));
         if (Vertices.empty() || !Program.Valid()) {
             Vertices.clear();
             TextureCount = 0;
@@ -397,10 +405,9 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
         Log::Error("Renderer2D created without a GL context; the UI will not be drawn");
         return;
     }
-    for (std::size_t i = 0; i < TexturesPerBatch; ++i)
-        _impl->Programs[i] = gl::ShaderProgram(
-            "sprite", SpriteVertex,
-            "#version 330 core\n#define SLOTS " + std::to_string(i + 1) + "\n" + SpriteFragment);
+    // The four-texture one now (it tells whether the UI can be drawn at all), the others when a
+    // batch first needs them: each compiled program costs the software rasteriser memory.
+    _impl->Programs.back() = Impl::MakeProgram(TexturesPerBatch);
     _impl->AtlasTexture = gl::Texture(gl::TextureDef{.Width = SpriteAtlasImage::Size,
                                                      .Height = SpriteAtlasImage::Size,
                                                      .Pixels = _impl->Atlas.Rgba.data()});

@@ -24,6 +24,7 @@ constexpr GLuint NormalMatrixLocation = 7;  // 3 columns: 7..9
 constexpr GLuint ColorLocation = 10;
 constexpr GLuint EmissionLocation = 11;  // rgb, w: unlit
 constexpr GLuint SurfaceLocation = 12;   // smoothness, specular, fade
+constexpr GLuint TintLocation = 13;      // per vertex, after the instance attributes
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 constexpr GLint ShadowUnit = 0;
@@ -37,6 +38,7 @@ layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aEmission;
 layout(location = 12) in vec3 aSurface;
+layout(location = 13) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
@@ -55,7 +57,7 @@ void main() {
     // exactly across the triangle.
     vShadow = (uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz *
         0.5 + 0.5;
-    vColor = aColor;
+    vColor = aColor * aTint;
     vEmission = aEmission;
     vSurface = aSurface;
     gl_Position = uViewProjection * world;
@@ -231,6 +233,7 @@ struct Renderer3D::Impl {
     gl::Handle ShadowTexture;
     gl::Handle ShadowFramebuffer;
     bool ShadowSupported = false;
+    bool CacheStatic = true;
     // Static casters' depth under the current light matrix; valid while the signature of what
     // went into it (the matrix, each caster's mesh and placement) stays the same.
     gl::Handle StaticShadowTexture;
@@ -291,6 +294,9 @@ struct Renderer3D::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
+        glEnableVertexAttribArray(TintLocation);
+        glVertexAttribPointer(TintLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, Tint)));
         for (GLuint i = ModelLocation; i <= SurfaceLocation; ++i) {
             glEnableVertexAttribArray(i);
             glVertexAttribDivisor(i, 1);
@@ -367,7 +373,7 @@ struct Renderer3D::Impl {
         GLint previous = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
         ShadowSupported = MakeDepthTarget(ShadowTexture, ShadowFramebuffer) &&
-                          MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer);
+                          (!CacheStatic || MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer));
         if (!ShadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -697,6 +703,13 @@ std::size_t Renderer3D::DrawCallsLastFrame() const {
 std::size_t Renderer3D::ShadowDrawCallsLastFrame() const {
     return _impl->ShadowDrawCalls;
 }
+void Renderer3D::SetCacheStaticShadows(bool cache) {
+    // Only before the maps exist; a run that never draws two frames alike has no use for it.
+    if (!_impl->ShadowTexture) _impl->CacheStatic = cache;
+}
+void Renderer3D::Forget(const Mesh& mesh) {
+    _impl->Meshes.erase(mesh.Id());
+}
 std::size_t Renderer3D::StaticShadowRedraws() const {
     return _impl->StaticRedraws;
 }
@@ -753,16 +766,17 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     const float share = glm::length(size) / std::max(-eye.z * _impl->HeightPerDepth, 1e-6f);
     const Mesh* drawn = &mesh;
     for (float below : LevelBelow)
-        if (drawn->LowDetail() && share < below) drawn = drawn->LowDetail();
+        if (!options.Merged && drawn->LowDetail() && share < below) drawn = drawn->LowDetail();
     const Mesh* low = drawn;
     while (low->LowDetail()) low = low->LowDetail();
     // Flat ground pieces cast nothing: there is nothing under them to shade, and they would fill
     // the whole map.
-    const bool flat = size.y < 0.05f * std::max(size.x, size.z);
+    const bool flat = options.Merged ? options.Flat : size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
     _impl->Items.push_back(
         {drawn, model, material, options, bounds, -eye.z, glm::determinant(glm::mat3(model)) < 0, transparent,
-         !transparent && options.Fade < 1, flat && !transparent, options.Static, shadowMesh});
+         !transparent && options.Fade < 1, flat && !transparent, options.Static && _impl->CacheStatic,
+         shadowMesh});
 }
 
 void Renderer3D::EndFrame() {

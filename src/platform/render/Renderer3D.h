@@ -50,6 +50,10 @@ struct DrawOptions {
     // that is drawn again only when such an object moves, comes or goes, or the shadowed region
     // moves on. Moving it anyway is correct, only slower.
     bool Static = false;
+    // A batch of static pieces merged in world space (see StaticBatches): drawn as it is, no
+    // coarser stand-ins, and Flat says whether it is ground (casting nothing, drawn last).
+    bool Merged = false;
+    bool Flat = false;
 };
 
 // SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).
@@ -81,6 +85,12 @@ public:
     // GL draw calls of the last EndFrame, shadow pass included.
     std::size_t DrawCallsLastFrame() const;
     std::size_t ShadowDrawCallsLastFrame() const;
+    // Whether static objects' shadows are kept in a map of their own (on by default; off saves
+    // that map's memory where frames are far apart, as headless pictures are). Set before the
+    // first frame.
+    void SetCacheStaticShadows(bool cache);
+    // Frees the GL copy of a mesh that is about to go (a merged batch being rebuilt).
+    void Forget(const Mesh& mesh);
     // How often the cached shadow map of static objects has been drawn so far.
     std::size_t StaticShadowRedraws() const;
 

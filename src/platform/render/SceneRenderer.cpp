@@ -39,26 +39,61 @@ void SceneRenderer::Collect(const Engine& engine, const Camera& camera, std::vec
     CollectFor(engine, camera, camera.View(), draws, shadows);
 }
 
+namespace {
+// One drawable against the camera: dropped past its layer's draw distance, fading over the last
+// stretch of it, drawn when in view, shadow-only when out of view but shadowing into it.
+bool Place(SceneDraw draw, const Bounds& bounds, float limit, const Vec3& eye, const Frustum& frustum,
+           const Renderer3D* shadows, std::vector<SceneDraw>& draws) {
+    const float distance = DistanceToBounds(eye, bounds);
+    if (distance > limit) return false;
+    draw.Fade = Math::Clamp01((limit - distance) / (limit * SceneRenderer::FadeBand));
+    if (frustum.Intersects(bounds)) {
+        draws.push_back(draw);
+        return true;
+    }
+    if (!shadows || !shadows->InShadowRegion(bounds)) return false;
+    draw.ShadowOnly = true;
+    draws.push_back(draw);
+    return true;
+}
+
+float FarthestDistance(const Vec3& p, const Bounds& b) {
+    const Vec3 far = glm::max(glm::abs(p - b.Min), glm::abs(p - b.Max));
+    return glm::length(far);
+}
+}  // namespace
+
 void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const CameraView& view,
-                               std::vector<SceneDraw>& draws, const Renderer3D* shadows) {
+                               std::vector<SceneDraw>& draws, const Renderer3D* shadows,
+                               const StaticBatches* batches) {
     draws.clear();
     const Vec3 eye = camera.Node().Position();
     const Frustum frustum(view.ViewProjection());
     for (const MeshRenderer* r : MeshRenderer::Live()) {
+        if (batches && r->InStaticBatch()) continue;
         if (!LiveRegistry<MeshRenderer>::Usable(*r, engine) || !camera.SeesLayer(r->Object().Layer()))
             continue;
         const Mesh* mesh = r->GetMesh();
         if (!mesh) continue;
         const Mat4 model = r->Node().LocalToWorld();
-        const float limit = camera.CullDistance(r->Object().Layer());
-        const Bounds bounds = mesh->LocalBounds().Transformed(model);
-        const float distance = DistanceToBounds(eye, bounds);
-        if (distance > limit) continue;
-        const float fade = Math::Clamp01((limit - distance) / (limit * FadeBand));
-        if (frustum.Intersects(bounds))
-            draws.push_back({r, mesh, model, fade, false});
-        else if (shadows && shadows->InShadowRegion(bounds))
-            draws.push_back({r, mesh, model, fade, true});
+        Place({r, mesh, model}, mesh->LocalBounds().Transformed(model),
+              camera.CullDistance(r->Object().Layer()), eye, frustum, shadows, draws);
+    }
+    if (!batches) return;
+    for (const StaticBatches::Batch& batch : batches->Batches()) {
+        if (!batch.Merged || !camera.SeesLayer(batch.Layer)) continue;
+        const float limit = camera.CullDistance(batch.Layer);
+        // A batch reaching into the draw distance's fading stretch goes piece by piece, so each
+        // fades and drops out on its own as it would unmerged.
+        if (FarthestDistance(eye, batch.WorldBounds) < limit * (1 - FadeBand)) {
+            SceneDraw d{nullptr, batch.Merged.get(), Mat4(1.0f)};
+            d.Batch = &batch;
+            Place(d, batch.WorldBounds, limit, eye, frustum, shadows, draws);
+            continue;
+        }
+        for (const StaticBatches::Piece& p : batch.Pieces)
+            Place({p.Renderer, p.Mesh, p.Renderer->Node().LocalToWorld()}, p.WorldBounds, limit, eye, frustum,
+                  shadows, draws);
     }
 }
 
@@ -78,14 +113,21 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
     CameraView view = camera.View();
     view.ViewportSize = size;
     _world.BeginFrame(view, camera.BackgroundColor(), camera.GetClearMode());
-    CollectFor(_engine, camera, view, _draws, _world.ShadowsActive() ? &_world : nullptr);
+    _batches.Update(_engine, &_world);
+    CollectFor(_engine, camera, view, _draws, _world.ShadowsActive() ? &_world : nullptr, &_batches);
     for (const SceneDraw& d : _draws) {
         DrawOptions options;
-        options.CastsBlob = d.Renderer->CastsBlob();
         options.ShadowOnly = d.ShadowOnly;
         options.Fade = d.Fade;
-        options.Static = d.Renderer->IsStatic();
-        _world.Submit(*d.Mesh, d.Model, d.Renderer->GetMaterial(), options);
+        if (d.Batch) {
+            options.Static = options.Merged = true;
+            options.Flat = d.Batch->Flat;
+            _world.Submit(*d.Mesh, d.Model, d.Batch->Material, options);
+        } else {
+            options.CastsBlob = d.Renderer->CastsBlob();
+            options.Static = d.Renderer->IsStatic();
+            _world.Submit(*d.Mesh, d.Model, d.Renderer->GetMaterial(), options);
+        }
         if (!d.ShadowOnly) ++_submitted;
     }
     _world.EndFrame();

@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Renderer3D.h"
+#include "platform/render/StaticBatches.h"
 
 #include <functional>
 #include <vector>
@@ -18,11 +19,12 @@
 namespace platform {
 
 struct SceneDraw {
-    const MeshRenderer* Renderer;
+    const MeshRenderer* Renderer;  // null for a merged batch of static pieces
     const platform::Mesh* Mesh;
     Mat4 Model;
     float Fade = 1;           // below 1 near the layer's draw distance (see DrawOptions)
     bool ShadowOnly = false;  // out of view, but shadows what is in view
+    const StaticBatches::Batch* Batch = nullptr;
 };
 
 class SceneRenderer : public EngineSystem {
@@ -62,15 +64,20 @@ public:
     std::size_t SubmittedLastFrame() const { return _submitted; }
     // GL draw calls of the last frame: every camera's world (shadow passes included) and the UI.
     std::size_t DrawCallsLastFrame() const { return _drawCalls; }
+    // Static pieces merged into batches (built on the first frame that sees them).
+    const StaticBatches& Batches() const { return _batches; }
 
 private:
     void DrawCamera(const Camera& camera, Vec2 size);
+    // With batches, renderers drawn through them are left out and the batches go in instead.
     static void CollectFor(const Engine& engine, const Camera& camera, const CameraView& view,
-                           std::vector<SceneDraw>& out, const Renderer3D* shadows);
+                           std::vector<SceneDraw>& out, const Renderer3D* shadows,
+                           const StaticBatches* batches = nullptr);
 
     Engine& _engine;
     Renderer3D _world;
     Renderer2D _ui;
+    StaticBatches _batches;
     RenderEnvironment _environment;
     std::vector<Overlay> _overlays;
     std::vector<Overlay> _addedWhileRunning;

@@ -267,3 +267,100 @@ TEST_F(CullingTest, OutOfViewIsNotDrawnAndNearTheDrawDistanceFadesInsteadOfPoppi
     EXPECT_NEAR(fading->Fade, 2.5f / 7.0f, 0.01f);
     for (const SceneDraw& d : draws) EXPECT_FALSE(d.ShadowOnly);
 }
+
+namespace {
+// A row of static boxes, each its own colour, merged into one batch; the camera looks straight
+// at them. Unlit, no fog and no shadows, so a pixel shows a box's colour or the background.
+class StaticBatchTest : public ::testing::Test {
+protected:
+    static constexpr int Count = 6;
+    void SetUp() override {
+        window = platform::testing::OpenOffscreen(W, H, "static batch test");
+        if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+        Screen::SetSize({W, H});
+        renderer = std::make_unique<SceneRenderer>(engine);
+        renderer->Environment().Fog = false;
+        renderer->Environment().ShadowMap = false;
+        renderer->Environment().BlobShadows = false;
+        SceneObject& cam = engine.ActiveScene().CreateObject("Main Camera");
+        cam.SetTag(Camera::MainCameraTag);
+        cam.Node().SetPosition({5.75f, 0, -12});
+        cam.AddComponent<Camera>().SetBackgroundColor({0, 0, 0, 1});
+        for (int i = 0; i < Count; ++i) {
+            SceneObject& o = engine.ActiveScene().CreateObject("Piece " + std::to_string(i));
+            o.Node().SetPosition(Place(i));
+            // Every other one mirrored: baked into the batch it must still show its outside.
+            o.Node().SetLocalScale(i % 2 ? Vec3(-0.8f, 0.8f, 0.8f) : Vec3(0.8f));
+            Material m;
+            m.Unlit = true;
+            m.BaseColor = Colour(i);
+            o.AddComponent<MeshRenderer>("box", m).SetStatic(true);
+            pieces.push_back(&o);
+        }
+    }
+    static Vec3 Place(int i) { return {static_cast<float>(i) * 1.5f + 2, 0, 0}; }
+    static Color Colour(int i) {
+        return {i % 3 == 0 ? 1.0f : 0.2f, i % 3 == 1 ? 1.0f : 0.2f, i % 3 == 2 ? 1.0f : 0.2f, 1};
+    }
+    // The colour drawn at a world point, after a frame.
+    Color At(const PixelImage& shot, Vec3 p) {
+        const Vec3 s = WorldToScreenPoint(Camera::Main()->View(), p + Vec3(0, 0, -0.4f));
+        return shot.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    PixelImage Frame() {
+        renderer->RenderFrame({W, H});
+        return ReadFramebuffer(W, H);
+    }
+
+    std::unique_ptr<Window> window;
+    Engine engine;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::vector<SceneObject*> pieces;
+};
+}  // namespace
+
+TEST_F(StaticBatchTest, StaticPiecesAreDrawnAsOneBatchEachInItsOwnColour) {
+    const PixelImage shot = Frame();
+    ASSERT_EQ(renderer->Batches().Batches().size(), 1u);
+    EXPECT_EQ(renderer->Batches().Batches()[0].Pieces.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(renderer->SubmittedLastFrame(), 1u) << "one merged object instead of six";
+    for (int i = 0; i < Count; ++i) {
+        const Color c = At(shot, Place(i));
+        EXPECT_NEAR(c.R, Colour(i).R, 0.05f) << "piece " << i;
+        EXPECT_NEAR(c.G, Colour(i).G, 0.05f) << "piece " << i;
+        EXPECT_NEAR(c.B, Colour(i).B, 0.05f) << "piece " << i;
+    }
+}
+
+TEST_F(StaticBatchTest, APieceThatMovesIsRecolouredOrBreaksLeavesTheBatchPictureRight) {
+    Frame();
+    pieces[3]->Node().SetPosition(Place(3) + Vec3(0, 2, 0));
+    pieces[4]->GetComponent<MeshRenderer>()->GetMaterial().BaseColor = {1, 1, 1, 1};
+    PixelImage shot = Frame();
+    EXPECT_LT(Brightness(At(shot, Place(3))), 0.1f) << "moved away from here";
+    EXPECT_GT(Brightness(At(shot, Place(3) + Vec3(0, 2, 0))), 1.0f) << "and drawn where it went";
+    EXPECT_GT(Brightness(At(shot, Place(4))), 2.8f) << "recoloured white";
+
+    engine.ActiveScene().Destroy(*pieces[1]);  // broken: gone at the end of the frame
+    pieces[2]->SetActive(false);
+    shot = Frame();
+    EXPECT_LT(Brightness(At(shot, Place(1))), 0.1f) << "a broken piece is not drawn from then on";
+    EXPECT_LT(Brightness(At(shot, Place(2))), 0.1f) << "switched off";
+    engine.Tick(1.0f / 60);  // the destruction goes through
+    shot = Frame();
+    EXPECT_LT(Brightness(At(shot, Place(1))), 0.1f);
+    EXPECT_GT(Brightness(At(shot, Place(0))), 1.0f) << "the others stay";
+    EXPECT_GT(Brightness(At(shot, Place(5))), 1.0f);
+}
+
+TEST_F(StaticBatchTest, ABatchNearTheDrawDistanceGoesPieceByPieceSoEachFadesOnItsOwn) {
+    std::array<float, 32> distances{};
+    distances[0] = 14;  // the batch's far corner is 13 m away: inside the fading stretch
+    Camera::Main()->SetLayerCullDistances(distances);
+    Frame();
+    EXPECT_EQ(renderer->SubmittedLastFrame(), static_cast<std::size_t>(Count));
+    distances[0] = 40;
+    Camera::Main()->SetLayerCullDistances(distances);
+    Frame();
+    EXPECT_EQ(renderer->SubmittedLastFrame(), 1u);
+}
