@@ -15,12 +15,12 @@
 #include "mining/ParticleEffect.h"
 #include "mining/ParticleEffectPool.h"
 #include "mining/SplittedCurrency.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -36,6 +36,31 @@ using platform::Vec3;
 
 namespace content {
 namespace {
+
+// A hit squashes the model, which springs back to its shape over a quarter of a second.
+class HitPunch : public platform::Component {
+public:
+    static constexpr float Duration = 0.25f;
+    void Play() {
+        _time = 0;
+        _running = true;
+        Node().SetLocalScale(Squashed);
+    }
+    void Frame() override {
+        if (!_running) return;
+        _time += platform::Time::DeltaTime();
+        const float t = std::min(_time / Duration, 1.0f);
+        const float eased = 1 - (1 - t) * (1 - t);
+        Node().SetLocalScale(Squashed + (Vec3(1) - Squashed) * eased);
+        _running = t < 1;
+    }
+    void Describe(platform::Description& d) const override { d.Set("playing", _running); }
+
+private:
+    static constexpr Vec3 Squashed{0.86f, 1.1f, 0.86f};
+    float _time = 0;
+    bool _running = false;
+};
 
 constexpr const char* BarCanvasName = "DigableBars";
 constexpr const char* CircleContainerName = "DigableCircles";
@@ -339,12 +364,8 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
     digable._destroyParticle = &Burst(scene, rock, shardColor, 18, 0.2f * kind.size, 5);
     digable._digableCircle = &BuildCircle(scene, rock, kind);
     digable._digableUI = &BuildBar(scene, rock, kind);
-    platform::SceneNode* modelNode = &model.Node();
-    digable._feedbackPlayer = [modelNode] {
-        platform::Tweens::Kill(modelNode, true);
-        modelNode->SetLocalScale(Vec3(0.86f, 1.1f, 0.86f));
-        platform::Tweens::ScaleTo(*modelNode, 1.0f, 0.25f);
-    };
+    HitPunch* punch = &model.AddComponent<HitPunch>();
+    digable._feedbackPlayer = [punch] { punch->Play(); };
     return mine;
 }
 

@@ -2,37 +2,43 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiTweens.h"
 
 namespace {
 std::string HpText(float hp) {
     return platform::NumberFormat::FloatText(platform::Math::RoundHalfEven(hp));
 }
-
-platform::Routine CloseAfter(DigableUI& ui) {
-    co_await platform::WaitForSeconds{DigableUI::CloseDelay};
-    ui.Close();
-}
 }  // namespace
+
+void DigableUI::Ramp::Start(float current, float target, float seconds) {
+    from = current;
+    to = target;
+    duration = seconds;
+    time = 0;
+    running = true;
+}
+
+float DigableUI::Ramp::Step(float dt) {
+    time += dt;
+    const float t = duration > 0 ? std::min(time / duration, 1.0f) : 1.0f;
+    if (t >= 1) running = false;
+    const float eased = 1 - (1 - t) * (1 - t);
+    return from + (to - from) * eased;
+}
 
 void DigableUI::SetHealthValue(float value) {
     _value = value;
     if (_healthFill) _healthFill->FillAmount = value;
-    if (_healthSubFill) {
-        platform::Tweens::Kill(_healthSubFill);
-        platform::Tweens::FillTo(*_healthSubFill, value, 1);
-    }
+    if (_healthSubFill) _subFill.Start(_healthSubFill->FillAmount, value, 1);
     Show();
-    StopRoutine(_closeRoutine);
-    _closeRoutine = StartRoutine(CloseAfter(*this));
+    _closeIn = CloseDelay;
 }
 
 void DigableUI::SetDamageText(float currentHp, float maxHp) {
@@ -41,26 +47,36 @@ void DigableUI::SetDamageText(float currentHp, float maxHp) {
 }
 
 void DigableUI::Show() {
-    if (_canvasGroup) {
-        platform::Tweens::Kill(_canvasGroup);
-        platform::Tweens::Fade(*_canvasGroup, 1, 0.4f);
-    }
-    if (_healthUI) {
-        platform::Tweens::Kill(_healthUI);
-        platform::Tweens::ScaleTo(*_healthUI, 1.0f, 0.4f);
-    }
+    _closing = false;
+    if (_canvasGroup) _alpha.Start(_canvasGroup->Alpha, 1, 0.4f);
+    if (_healthUI) _scale.Start(_healthUI->LocalScale().x, 1, 0.4f);
 }
 
 void DigableUI::Close() {
-    if (_canvasGroup) {
-        platform::Tweens::Kill(_canvasGroup);
-        platform::Tweens::Fade(*_canvasGroup, 0, 0.5f).OnComplete([this] { Object().SetActive(false); });
-    } else {
+    _closeIn = -1;
+    if (!_canvasGroup) {
         Object().SetActive(false);
+        return;
     }
-    if (_healthUI) {
-        platform::Tweens::Kill(_healthUI);
-        platform::Tweens::ScaleTo(*_healthUI, 0.0f, 0.7f);
+    // Hidden once the fade is over.
+    _closing = true;
+    _alpha.Start(_canvasGroup->Alpha, 0, 0.5f);
+    if (_healthUI) _scale.Start(_healthUI->LocalScale().x, 0, 0.7f);
+}
+
+void DigableUI::Animate(float dt) {
+    if (_closeIn >= 0) {
+        _closeIn -= dt;
+        if (_closeIn < 0) Close();
+    }
+    if (_subFill.running && _healthSubFill) _healthSubFill->FillAmount = _subFill.Step(dt);
+    if (_scale.running && _healthUI) _healthUI->SetLocalScale(platform::Vec3(_scale.Step(dt)));
+    if (_alpha.running && _canvasGroup) {
+        _canvasGroup->Alpha = _alpha.Step(dt);
+        if (!_alpha.running && _closing) {
+            _closing = false;
+            Object().SetActive(false);
+        }
     }
 }
 
@@ -72,13 +88,13 @@ void DigableUI::Enabled() {
 }
 
 void DigableUI::Disabled() {
-    platform::Tweens::Kill(_canvasGroup);
-    platform::Tweens::Kill(_healthUI);
-    platform::Tweens::Kill(_healthSubFill);
-    platform::Tweens::Kill(&Node());
+    _alpha.running = _scale.running = _subFill.running = false;
+    _closing = false;
+    _closeIn = -1;
 }
 
 void DigableUI::LateFrame() {
+    Animate(platform::Time::DeltaTime());
     Place();
 }
 

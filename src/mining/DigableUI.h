@@ -1,7 +1,8 @@
 #pragma once
 // The floating health bar of a diggable: a screen-space element that follows a point above the
 // diggable. It grows in with a hit, shows the health at once and a trailing bar that follows
-// slowly, and closes 5 s after the last hit.
+// slowly, and closes 5 s after the last hit. Its fades, growth and the trailing bar run in its own
+// late frame, so a hit allocates nothing.
 
 #include <string>
 
@@ -42,8 +43,19 @@ public:
     platform::Vec3 _anchorOffset{0, 2, 0};
 
 private:
+    // A value moving from `from` to `to` over `duration` seconds, easing out.
+    struct Ramp {
+        float from = 0, to = 0, duration = 0, time = 0;
+        bool running = false;
+        void Start(float current, float target, float seconds);
+        float Step(float dt);
+    };
+
     void Place();
+    void Animate(float dt);
 
     float _value = 1;
-    platform::RoutineHandle _closeRoutine;
+    float _closeIn = -1;  // seconds until the bar closes; negative: no close pending
+    bool _closing = false;
+    Ramp _alpha, _scale, _subFill;
 };

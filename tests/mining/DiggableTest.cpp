@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "support/AllocationCounter.h"
 #include "values/FloatVariable.h"
 
 using namespace mining_test;
@@ -169,4 +170,27 @@ TEST_F(DiggableTest, CirclesLiveUnderTheSharedContainer) {
     MineObject& mine = Rock(5);
     Frames(2);
     EXPECT_EQ(Coins(mine)._digableCircle->Node().Parent(), deps.DigableCircles());
+}
+
+// Pets dig every half second: once each of the pool's bursts has played, a hit with its bar,
+// circle, burst and punch, and the frames that animate them, allocate nothing.
+TEST_F(DiggableTest, WarmHitsAndTheirDisplaysAllocateNothing) {
+    Dependencies();
+    MineObject& mine = Rock(1e6f);
+    Frames(2);
+    for (int i = 0; i < 6; ++i) {
+        mine.TakeDamage(1);
+        Frames(20);
+    }
+    long allocations = 0;
+    for (int i = 0; i < 6; ++i) {
+        tk_test::AllocationScope scope;
+        mine.TakeDamage(1);
+        Frames(20);
+        allocations += scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    // and the bar still closes after the last hit
+    Seconds(6);
+    EXPECT_FALSE(Coins(mine)._digableUI->Object().ActiveSelf());
 }
