@@ -1,6 +1,6 @@
 #pragma once
 // The sound of a piece bursting out: one of _clips, chosen at random, played once on _source
-// before the piece's first frame.
+// in the piece's first frame, and again each time a kept piece appears for a new drop.
 
 #include <memory>
 #include <vector>
@@ -14,7 +14,8 @@ class AudioSource;
 
 class DropAudio : public platform::Component {
 public:
-    void FirstFrame() override;
+    void Enabled() override;
+    void Frame() override;
     void Describe(platform::Description& d) const override;
 
     // ---- scene configuration ----
@@ -22,5 +23,6 @@ public:
     std::vector<std::shared_ptr<const platform::AudioClip>> _clips;
 
 private:
-    std::string _played;
+    std::shared_ptr<const platform::AudioClip> _played;
+    bool _pending = false;
 };

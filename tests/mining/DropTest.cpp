@@ -340,6 +340,16 @@ TEST_F(DropTest, APiecePlaysOneOfItsClipsAndTheWalletSoundsOnEveryArrival) {
     walletObject.SetActive(false);
     DropToUI::OnDropApplied().Raise();
     EXPECT_EQ(rt.Audio().Played().size(), 3u) << "a disabled wallet sound unsubscribed";
+
+    // A kept piece woken for the next drop bursts out with a sound again.
+    pieceObject.SetActive(false);
+    Frames(2);
+    pieceObject.Node().SetPosition({4, 0, 1});
+    pieceObject.SetActive(true);
+    Frames(2);
+    ASSERT_EQ(rt.Audio().Played().size(), 4u);
+    EXPECT_NE(rt.Audio().Played()[3].Clip->Name(), "pulse");
+    EXPECT_EQ(rt.Audio().Played()[3].Position, Vec3(4, 0, 1));
 }
 
 }  // namespace
