@@ -141,13 +141,16 @@ platform::Image& BarImage(platform::Scene& scene, SceneObject& parent, const cha
     auto& rect = object.AddComponent<platform::RectTransform>();
     rect.SizeDelta = size;
     auto& image = object.AddComponent<platform::Image>();
-    image.SpriteSheet = "roundedRect";
-    image.Sprite = 0;
     image.Color = color;
     image.RaycastTarget = false;
     if (filled) {
+        // A plain rectangle: the renderer's nine-sliced rounded sprite draws whole whatever the
+        // fill, which left the bar looking full at any health.
         image.FillMethod = platform::ImageFillMethod::Horizontal;
         image.FillOrigin = 0;
+    } else {
+        image.SpriteSheet = "roundedRect";
+        image.Sprite = 0;
     }
     return image;
 }

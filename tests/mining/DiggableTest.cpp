@@ -125,6 +125,9 @@ TEST_F(DiggableTest, AHitShowsTheBarTheCircleAndAnEffectThatCloseAfterTheLastHit
     EXPECT_TRUE(bar.Object().ActiveSelf());
     EXPECT_FLOAT_EQ(bar.Value(), 0.37f);
     EXPECT_FLOAT_EQ(bar._healthFill->FillAmount, 0.37f);
+    // The renderer draws its nine-sliced sprites whole whatever the fill; the fills are plain.
+    EXPECT_LT(bar._healthFill->Sprite, 0);
+    EXPECT_LT(bar._healthSubFill->Sprite, 0);
     EXPECT_EQ(bar._damageText->Text(), "37/100");
     EXPECT_TRUE(circle.Object().ActiveSelf());
     EXPECT_FALSE(circle.IsClosed());
