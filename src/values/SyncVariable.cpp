@@ -1,6 +1,8 @@
 #include "values/SyncVariable.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "values/DataUpdater.h"
@@ -24,6 +26,18 @@ void SyncVariable::SyncCall() {
     ApplySync();
 }
 
+namespace {
+// Sheet numbers are floats: one beyond the range of an int has no int to become, and converting
+// it anyway is undefined. Such a cell keeps the value the game has.
+std::optional<std::int32_t> WholeNumber(const std::string& id, float v, std::int32_t keeping) {
+    const double t = std::trunc(static_cast<double>(v));
+    if (std::isfinite(t) && t >= INT32_MIN && t <= INT32_MAX) return static_cast<std::int32_t>(t);
+    platform::Log::Warning("'{}' holds {}, which is beyond a whole number's range; keeping {}", id, v,
+                           keeping);
+    return std::nullopt;
+}
+}  // namespace
+
 std::shared_ptr<CurrencyScriptable> SyncVariable::PlayerCurrency(std::size_t n) {
     PurchaseController* controller = PurchaseController::Instance();
     return controller ? controller->CurrencyAt(n) : nullptr;
@@ -36,7 +50,8 @@ void FloatSync::ApplySync() {
 
 void IntSync::ApplySync() {
     const float v = DataUpdater::GetValue(SyncId);
-    if (v != DataUpdater::NoValue) Value = static_cast<std::int32_t>(std::trunc(v));
+    if (v == DataUpdater::NoValue) return;
+    if (const auto whole = WholeNumber(SyncId, v, Value)) Value = *whole;
 }
 
 void IntFromArraySync::ApplySync() {
@@ -46,7 +61,8 @@ void IntFromArraySync::ApplySync() {
         platform::Log::Warning("'{}' has no number at position {}; keeping {}", SyncId, Index, Value);
         return;
     }
-    Value = static_cast<int>(std::trunc((*row)[static_cast<std::size_t>(Index)]));
+    if (const auto whole = WholeNumber(SyncId, (*row)[static_cast<std::size_t>(Index)], Value))
+        Value = *whole;
 }
 
 void FloatArraySync::ApplySync() {

@@ -29,7 +29,8 @@ protected:
              "sparse,5,,7\n"
              "\"a,b\",1\n"
              "shared,1,2\n"
-             "int.value,7.9,-3.9\n");
+             "int.value,7.9,-3.9\n"
+             "int.huge,3000000000,-1e12\n");
         Ship("stats", "cost,value,cost2,value2\n0_100,1.5,4_100,9,ignored,1\n1_250,2.5,0_2.5,10\n");
         Ship("parameters", "key,value\nshared,9\nonly.parameters,4\n");
         coins = std::make_shared<CurrencyScriptable>();
@@ -86,6 +87,19 @@ TEST_F(SyncVariableTest, ValuesAskedBeforeTheTableWaitAndKeepSubscriptionOrder) 
     FloatSync late("only.parameters", 0);
     late.Sync();
     EXPECT_FLOAT_EQ(late.Value, 4);
+}
+
+TEST_F(SyncVariableTest, WholeNumbersBeyondAnIntKeepTheirValue) {
+    StartGame("");
+    platform::LogCapture log;
+    IntSync huge("int.huge", 5);
+    IntFromArraySync hugeNegative("int.huge", 1, 6);
+    huge.Sync();
+    hugeNegative.Sync();
+    EXPECT_EQ(huge.Value, 5);
+    EXPECT_EQ(hugeNegative.Value, 6);
+    EXPECT_TRUE(
+        log.Contains("'int.huge' holds 3000000000, which is beyond a whole number's range; keeping 5"));
 }
 
 TEST_F(SyncVariableTest, ValueGoneBeforeTheTableIsReadIsNotCalled) {
