@@ -60,6 +60,10 @@ std::shared_ptr<platform::Picture> ObjectRenderer::CaptureModel(const PetData& m
     return picture;
 }
 
+void ObjectRenderer::FinishCaptures() {
+    _capture.reset();
+}
+
 void ObjectRenderer::Describe(platform::Description& d) const {
     d.Set("modelOffset", modelOffset);
     d.Set("modelRotation", modelRotation);

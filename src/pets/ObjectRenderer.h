@@ -27,6 +27,9 @@ public:
     void BindOffsetParameters(platform::Vec3 offset, platform::Vec3 rotation);
     // Null (logged once) when there is nothing to render with, e.g. a run without GL.
     std::shared_ptr<platform::Picture> CaptureModel(const PetData& model);
+    // Lets go of what the captures draw with (its own world renderer and shader programs) once a
+    // batch of previews is done; a later capture makes them again.
+    void FinishCaptures();
 
     void Created() override;
     void Describe(platform::Description& d) const override;

@@ -320,6 +320,7 @@ void PetInventorySystem::InitializeSprites() {
     for (PetRarityGroup& group : petGroups)
         for (const auto& data : group.DataArray)
             if (data) data->LoadSprite(objectRenderer->CaptureModel(data->Model()));
+    objectRenderer->FinishCaptures();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/net/Web.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
+#include "platform/render/IdleRendering.h"
 #include "platform/store/Folders.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Label.h"
@@ -350,11 +351,20 @@ int RunApp(int argc, char** argv) {
 
     WindowInput windowInput(runtime.Input());
     bool quit = false;
+    // Whether the last pump saw the player or the window do anything, and where focus is.
+    bool activity = false;
+    bool focused = true;
     auto pump = [&] {
         if (!presenter) return;
         Window& window = presenter->GetWindow();
         window.PollEvents([&](const WindowEvent& e) {
             if (e.Type == WindowEventType::Quit) quit = true;
+            if (e.Type == WindowEventType::FocusLost) {
+                focused = false;
+            } else {
+                focused = focused || e.Type == WindowEventType::FocusGained;
+                activity = true;
+            }
             if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f11") window.ToggleFullscreen();
             if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f1")
                 presenter->Overlay().Toggle();
@@ -379,21 +389,40 @@ int RunApp(int argc, char** argv) {
         // A player's run: real frame times until the window closes.
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
+        const auto started = last;
         FramePacer pacer;
+        IdleRendering idle = IdleRendering::FromSettings();
         if (presenter) {
             pacer.SetRate(FramePacer::ChooseRate(Settings::GetInt(FramePacer::RateSettingKey, 0),
                                                  presenter->GetWindow().RefreshRate()));
             Log::Info("Frames capped at {} per second (vsync {})", pacer.Rate(),
                       presenter->GetWindow().VsyncActive() ? "on" : "off");
+            if (idle.IdleRate() > 0)
+                Log::Info("After {} s without input, {} frames a second are drawn", idle.IdleAfter(),
+                          idle.IdleRate());
         }
+        bool wasIdle = false;
         while (!quit) {
             pump();
             const auto now = Clock::now();
             const float dt = std::chrono::duration<float>(now - last).count();
             last = now;
+            const double seconds = std::chrono::duration<double>(now - started).count();
+            // A held key writes nothing, so it is asked for; the game keeps ticking at full rate
+            // either way, only the drawing slows.
+            if (activity || runtime.Input().AnyHeld()) idle.NoteActivity(seconds);
+            activity = false;
+            idle.SetFocused(focused);
+            if (idle.Idle(seconds) != wasIdle) {
+                wasIdle = !wasIdle;
+                Log::Debug("{}", wasIdle ? "Idle: drawing fewer frames" : "Playing: drawing every frame");
+            }
+            const bool draw = presenter && !presenter->GetWindow().IsMinimised() && idle.ShouldDraw(seconds);
+            if (presenter) presenter->SetPaused(!draw);
             runtime.Tick(dt);
             if (presenter) presenter->FinishFrame();
-            present();
+            // An undrawn back buffer is never shown: the window keeps the last drawn frame.
+            if (draw) present();
             if (presenter && presenter->GetWindow().IsMinimised()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 pacer.Reset();

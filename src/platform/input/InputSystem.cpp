@@ -146,6 +146,28 @@ void InputSystem::ResetDeltas(InputDevice& device) {
     }
 }
 
+bool InputSystem::AnyHeld() const {
+    // A stick resting a little off centre is not a player steering.
+    constexpr float StickRest = 0.2f;
+    const InputDevice* devices[] = {&_keyboard, &_mouse, &_gamepad, &_touchscreen};
+    for (const InputDevice* device : devices) {
+        for (const auto& control : device->_controls) {
+            if (control->Parent() || control->Accumulates()) continue;
+            switch (control->Type()) {
+                case ControlType::Button:
+                case ControlType::Axis:
+                    if (control->IsPressed()) return true;
+                    break;
+                case ControlType::Vector2:
+                    // Positions (pointer, fingers) are where something is, not something held.
+                    if (device == &_gamepad && control->Magnitude() >= StickRest) return true;
+                    break;
+            }
+        }
+    }
+    return false;
+}
+
 void InputSystem::Update(double realTimeSinceStartup) {
     ++_updateCount;
     _time = realTimeSinceStartup;

@@ -56,6 +56,11 @@ public:
 
     void Update(double realTimeSinceStartup);
 
+    // Whether the player is holding something down: a key, a mouse button, a trigger or a finger
+    // past its press point, or a gamepad stick out of its rest. Nothing is written while a key is
+    // held, so this is how a loop tells a held key from an idle player. Allocates nothing.
+    bool AnyHeld() const;
+
     // Real time of the latest update, and how many updates have run.
     double Time() const { return _time; }
     std::uint64_t UpdateCount() const { return _updateCount; }

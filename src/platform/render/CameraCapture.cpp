@@ -52,6 +52,9 @@ std::shared_ptr<Picture> CameraCapture::Capture(const Engine& engine, const Came
     RenderEnvironment env;
     env.Fog = false;
     env.BlobShadows = false;
+    // A lone model in a small picture throws its shadow on nothing; the sun's maps would hold
+    // megabytes for the whole run.
+    env.ShadowMap = false;
     if (light) light->Apply(env);
     _world->SetEnvironment(env);
     CameraView view =

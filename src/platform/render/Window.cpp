@@ -378,12 +378,27 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
-                out.Type = WindowEventType::Resized;
-                {
-                    Vec2 size = DrawableSize();
-                    out.Width = static_cast<int>(size.x);
-                    out.Height = static_cast<int>(size.y);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        out.Type = WindowEventType::Resized;
+                        Vec2 size = DrawableSize();
+                        out.Width = static_cast<int>(size.x);
+                        out.Height = static_cast<int>(size.y);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.Type = WindowEventType::FocusGained;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        out.Type = WindowEventType::FocusLost;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        out.Type = WindowEventType::Exposed;
+                        break;
+                    default:
+                        continue;
                 }
                 break;
             default:

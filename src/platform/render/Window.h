@@ -36,6 +36,10 @@ enum class WindowEventType {
     FingerMove,
     FingerUp,
     Resized,
+    // The window has to be drawn again (uncovered, shown, restored).
+    Exposed,
+    FocusGained,
+    FocusLost,
     Quit,
 };
 

@@ -56,6 +56,42 @@ TEST(InputSystemTest, WritesBecomeVisibleAtTheNextUpdate) {
     EXPECT_FALSE(system.Keyboard().WasUpdatedThisFrame());
 }
 
+TEST(InputSystemTest, AnyHeldTellsAHeldControlFromAPointerAtRest) {
+    struct Case {
+        const char* what;
+        const char* path;
+        Vec2 value;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a key held", "<Keyboard>/w", {1, 0}, true},
+        {"a mouse button held", "<Mouse>/leftButton", {1, 0}, true},
+        {"the pointer somewhere", "<Mouse>/position", {640, 360}, false},
+        {"a scroll this frame only", "<Mouse>/scroll", {0, 3}, false},
+        {"a stick tilted", "<Gamepad>/leftStick", {0, 0.8f}, true},
+        {"a stick resting off centre", "<Gamepad>/leftStick", {0.1f, 0.05f}, false},
+        {"a trigger pulled", "<Gamepad>/rightTrigger", {0.9f, 0}, true},
+        {"a trigger touched", "<Gamepad>/rightTrigger", {0.2f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        InputSystem system;
+        EXPECT_FALSE(system.AnyHeld()) << c.what;
+        ASSERT_TRUE(system.SetControl(c.path, c.value)) << c.what;
+        system.Update(1);
+        EXPECT_EQ(system.AnyHeld(), c.held) << c.what;
+    }
+
+    InputSystem system;
+    Touchscreen& screen = system.AddTouchscreen();
+    screen.BeginTouch(7, {100, 100});
+    system.Update(1);
+    EXPECT_TRUE(system.AnyHeld()) << "a finger down";
+    screen.EndTouch(7, {100, 100});
+    system.Update(2);
+    system.Update(3);
+    EXPECT_FALSE(system.AnyHeld()) << "the finger lifted";
+}
+
 TEST(InputSystemTest, MouseDeltaAndScrollAddUpWithinAFrameAndResetAfter) {
     InputSystem system;
     Mouse& mouse = system.Mouse();
