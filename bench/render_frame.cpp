@@ -4,8 +4,8 @@
 // is the draw's, not the queue's.
 //
 //   BM_ArenaFrame        the arena as it is built today
-//   BM_StressWorldFrame  the arena plus a full world's worth of things: 300 diggables of 12 kinds
-//                        (stand-in rock meshes with ore), 5 pets, 100 drops in flight and 10
+//   BM_StressWorldFrame  the arena plus a full world's worth of things: 300 of the game's
+//                        diggables of 12 kinds, 5 of its pets, 100 drops in flight and 10
 //                        bot-sized characters walking about
 //
 // Counters: GL draw calls per frame (shadow pass and UI included), objects submitted, frames per
@@ -25,9 +25,13 @@
 #include "Content.h"
 #include "character/Miner.h"
 #include "common/Shapes.h"
+#include "mining/Diggables.h"
+#include "mining/MineObject.h"
+#include "pets/Pets.h"
 #include "platform/app/Presenter.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Gl.h"
@@ -78,28 +82,13 @@ struct Game {
     }
 };
 
-// A lumpy sphere per kind: the same topology, pushed in and out by a few waves of its own.
-std::shared_ptr<const platform::Mesh> RockMesh(int kind) {
-    const platform::Mesh sphere = platform::Mesh::Sphere(0.5f, 12, 8);
-    std::vector<platform::Vertex> vertices = sphere.Vertices();
-    const float k = static_cast<float>(kind);
-    for (platform::Vertex& v : vertices) {
-        const Vec3 d = v.Normal;
-        const float bump = 0.14f * std::sin(d.x * (3 + k * 0.4f) + k) * std::cos(d.z * (2.5f + k * 0.3f)) +
-                           0.08f * std::sin(d.y * 5 + k * 1.7f);
-        v.Position = d * (0.5f + bump);
-        v.Position.y *= 0.7f + 0.04f * static_cast<float>(kind % 4);
-    }
-    return std::make_shared<const platform::Mesh>("stress rock " + std::to_string(kind), std::move(vertices),
-                                                  sphere.Indices());
-}
-
 SceneObject& Shape(platform::Scene& scene, SceneObject& parent, const char* mesh, Color color, Vec3 at,
                    Vec3 scale) {
     return content::AddShape(scene, parent, "Part", mesh, color, at, scale);
 }
 
-// What the world issues will put into the arena, with stand-in shapes.
+// What the world issues will put into the arena: the game's own diggables and pets, with
+// stand-in coins for the drops.
 struct StressWorld {
     std::vector<SceneObject*> drops;
     std::vector<Vec3> dropStart, dropVelocity;
@@ -108,10 +97,8 @@ struct StressWorld {
     float time = 0;
 
     void Build(platform::Scene& scene) {
-        for (int kind = 0; kind < 12; ++kind) platform::MeshLibrary::Shared().Add(RockMesh(kind));
         platform::SceneBatch batch(scene);
-        const Color ores[4] = {
-            {0.95f, 0.78f, 0.2f, 1}, {0.3f, 0.85f, 0.95f, 1}, {0.8f, 0.3f, 0.9f, 1}, {0.9f, 0.35f, 0.25f, 1}};
+        const std::vector<content::DigableKind>& kinds = content::DigableKinds();
         // Two generation zones of 135 diggables each, on either side of the start, and a row of
         // 30 running out past the 70 m draw distance of layer 10 ahead of the camera.
         for (int i = 0; i < 300; ++i) {
@@ -122,38 +109,20 @@ struct StressWorld {
                 x = -15.0f + static_cast<float>(cell % 2) * 3.0f;
                 z = 25.0f + static_cast<float>(cell) * 2.5f;
             }
-            const int kind = (i * 7) % 12;
-            auto& diggable = scene.CreateObject("Diggable");
-            diggable.Node().SetPosition({x, 0, z});
-            if (zone == 2) diggable.SetLayer(10);
-            diggable.Node().SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
-            const float size = 0.9f + static_cast<float>(i % 5) * 0.12f;
-            platform::Material rock;
-            rock.BaseColor = {0.5f + 0.03f * static_cast<float>(kind % 4), 0.48f, 0.47f, 1};
-            auto& stone = scene.CreateObject("Stone", &diggable);
-            stone.Node().SetLocalPosition({0, size * 0.3f, 0});
-            stone.Node().SetLocalScale(Vec3(size * 1.4f, size, size * 1.2f));
-            stone.AddComponent<platform::MeshRenderer>("stress rock " + std::to_string(kind), rock);
-            if (zone == 2) stone.SetLayer(10);
-            Shape(scene, diggable, "box", ores[kind % 4], {0.25f * size, 0.55f * size, 0.1f},
-                  Vec3(0.22f, 0.3f, 0.22f) * size);
+            const content::DigableKind& kind = kinds[static_cast<std::size_t>((i * 7) % 12) % kinds.size()];
+            SceneObject& diggable =
+                content::BuildDiggable(scene, kind, {x, 0, z}, static_cast<float>(i * 37 % 360)).Object();
+            if (zone == 2) diggable.SetLayerRecursively(10);
             // Diggables stay where they are generated until they break.
             content::MarkStatic(diggable);
         }
         for (int i = 0; i < 5; ++i) {
-            auto& pet = scene.CreateObject("Pet");
-            const Color fur{0.9f - 0.12f * static_cast<float>(i), 0.6f, 0.35f + 0.1f * static_cast<float>(i),
-                            1};
-            Shape(scene, pet, "sphere", fur, {0, 0.45f, 0}, {0.8f, 0.7f, 0.9f});
-            Shape(scene, pet, "sphere", fur, {0, 0.95f, 0.3f}, {0.6f, 0.55f, 0.55f});
-            for (float side : {-1.0f, 1.0f}) {
-                Shape(scene, pet, "capsule", fur, {side * 0.2f, 1.3f, 0.3f}, {0.12f, 0.14f, 0.1f});
-                Shape(scene, pet, "sphere", {0.05f, 0.05f, 0.08f, 1}, {side * 0.12f, 1.0f, 0.55f},
-                      {0.1f, 0.12f, 0.06f});
-                Shape(scene, pet, "capsule", fur, {side * 0.22f, 0.12f, 0.1f}, {0.15f, 0.1f, 0.15f});
-            }
-            Shape(scene, pet, "cylinder", fur, {0, 0.5f, -0.45f}, {0.1f, 0.2f, 0.1f});
-            pets.push_back(&pet);
+            // One kind of each rarity.
+            const std::string id = content::PetKinds()[static_cast<std::size_t>(i * 3 + 1)].id;
+            SceneObject* pet = platform::Templates::Instantiate(scene, "Pet:" + id);
+            if (!pet) continue;
+            pet->Node().SetLocalScale(Vec3(0.9f));
+            pets.push_back(pet);
         }
         for (int i = 0; i < 100; ++i) {
             auto& drop = scene.CreateObject("Drop");
