@@ -1,6 +1,7 @@
 #include "platform/render/Renderer3D.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Gl.h"
 
 #include <epoxy/gl.h>
@@ -28,6 +29,8 @@ constexpr GLuint TintLocation = 13;      // per vertex, after the instance attri
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 constexpr GLint ShadowUnit = 0;
+// How far below the shadowed region's centre shadows are still cast, in metres.
+constexpr float ShadowFloorDepth = 20;
 
 const char* const LitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -726,7 +729,25 @@ bool Renderer3D::InShadowRegion(const Bounds& b) const {
     // Within the region's reach across the ground, and not below the ground it shades.
     const Vec3 nearest = glm::clamp(s.ShadowFocus, b.Min, b.Max);
     const float dx = nearest.x - s.ShadowFocus.x, dz = nearest.z - s.ShadowFocus.z;
-    return dx * dx + dz * dz <= s.ShadowRadius * s.ShadowRadius * 1.5f && b.Max.y > s.ShadowFocus.y - 20.0f;
+    return dx * dx + dz * dz <= s.ShadowRadius * s.ShadowRadius * 1.5f &&
+           b.Max.y > s.ShadowFocus.y - ShadowFloorDepth;
+}
+
+bool Renderer3D::ShadowFallsInto(const Bounds& b, const Frustum& view) const {
+    const Impl& s = *_impl;
+    const Vec3 ray = s.LightDirection;
+    const float floor = s.ShadowFocus.y - ShadowFloorDepth;
+    // A level or rising sun, or a box reaching below the floor: no sweep to bound it by.
+    if (ray.y > -1e-3f || b.Min.y <= floor) return true;
+    const float reach = (b.Max.y - floor) / -ray.y;  // along the ray, from the top to the floor
+    constexpr int Stretches = 4;
+    for (int i = 0; i < Stretches; ++i) {
+        const Vec3 from = ray * (reach * static_cast<float>(i) / Stretches);
+        const Vec3 to = ray * (reach * static_cast<float>(i + 1) / Stretches);
+        const Bounds swept{b.Min + glm::min(from, to), b.Max + glm::max(from, to)};
+        if (view.Intersects(swept)) return true;
+    }
+    return false;
 }
 
 void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode) {
@@ -761,8 +782,9 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     const Bounds bounds = mesh.LocalBounds().Transformed(model);
     const Vec3 size = bounds.Size();
     // Each coarser stand-in where the mesh fills less of the picture's height, chosen so its
-    // outline stays within about a pixel of the full mesh's; the shadow map takes the coarsest.
-    static constexpr float LevelBelow[] = {0.14f, 0.08f, 0.04f};
+    // outline stays within a pixel of the full mesh's (the library's spheres: 16, 12 and 8
+    // segments); the shadow map takes the coarsest.
+    static constexpr float LevelBelow[] = {0.25f, 0.14f, 0.063f};
     const float share = glm::length(size) / std::max(-eye.z * _impl->HeightPerDepth, 1e-6f);
     const Mesh* drawn = &mesh;
     for (float below : LevelBelow)
@@ -773,10 +795,10 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     // the whole map.
     const bool flat = options.Merged ? options.Flat : size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
-    _impl->Items.push_back(
-        {drawn, model, material, options, bounds, -eye.z, glm::determinant(glm::mat3(model)) < 0, transparent,
-         !transparent && options.Fade < 1, flat && !transparent, options.Static && _impl->CacheStatic,
-         shadowMesh});
+    _impl->Items.push_back({drawn, model, material, options, bounds, -eye.z,
+                            glm::determinant(glm::mat3(model)) < 0, transparent,
+                            !transparent && options.Fade < 1, flat && !transparent,
+                            options.Static && _impl->CacheStatic, shadowMesh});
 }
 
 void Renderer3D::EndFrame() {

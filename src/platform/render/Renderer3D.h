@@ -18,6 +18,8 @@
 
 namespace platform {
 
+class Frustum;
+
 struct DirectionalLight {
     Vec3 Direction{-0.35f, -1.0f, 0.45f};  // the way the light travels
     platform::Color Color{1.0f, 0.96f, 0.9f, 1};
@@ -81,6 +83,10 @@ public:
     bool ShadowsActive() const;
     // After BeginFrame: whether a box out of the camera's view can still shadow what it sees.
     bool InShadowRegion(const Bounds& worldBounds) const;
+    // After BeginFrame: whether the shadow of a box can fall inside `view` at all: the box swept
+    // along the sun's rays down to the floor of the shadowed region, in a few stretches so that a
+    // long sweep stays tight.
+    bool ShadowFallsInto(const Bounds& worldBounds, const Frustum& view) const;
 
     // GL draw calls of the last EndFrame, shadow pass included.
     std::size_t DrawCallsLastFrame() const;

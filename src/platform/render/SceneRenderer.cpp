@@ -51,7 +51,8 @@ bool Place(SceneDraw draw, const Bounds& bounds, float limit, const Vec3& eye, c
         draws.push_back(draw);
         return true;
     }
-    if (!shadows || !shadows->InShadowRegion(bounds)) return false;
+    if (!shadows || !shadows->InShadowRegion(bounds) || !shadows->ShadowFallsInto(bounds, frustum))
+        return false;
     draw.ShadowOnly = true;
     draws.push_back(draw);
     return true;
