@@ -41,9 +41,11 @@ void SceneRenderer::Collect(const Engine& engine, const Camera& camera, std::vec
 
 namespace {
 // One drawable against the camera: dropped past its layer's draw distance, fading over the last
-// stretch of it, drawn when in view, shadow-only when out of view but shadowing into it.
+// stretch of it, drawn when in view, shadow-only when out of view but shadowing into it. What
+// moves goes into the shadow map only when its shadow can reach the view; static casters keep to
+// the region, so the cached map of their shadows does not change as the camera turns.
 bool Place(SceneDraw draw, const Bounds& bounds, float limit, const Vec3& eye, const Frustum& frustum,
-           const Renderer3D* shadows, std::vector<SceneDraw>& draws) {
+           const Renderer3D* shadows, std::vector<SceneDraw>& draws, bool placed) {
     const float distance = DistanceToBounds(eye, bounds);
     if (distance > limit) return false;
     draw.Fade = Math::Clamp01((limit - distance) / (limit * SceneRenderer::FadeBand));
@@ -51,8 +53,8 @@ bool Place(SceneDraw draw, const Bounds& bounds, float limit, const Vec3& eye, c
         draws.push_back(draw);
         return true;
     }
-    if (!shadows || !shadows->InShadowRegion(bounds) || !shadows->ShadowFallsInto(bounds, frustum))
-        return false;
+    if (!shadows || !shadows->InShadowRegion(bounds)) return false;
+    if (!placed && !shadows->ShadowFallsInto(bounds, frustum)) return false;
     draw.ShadowOnly = true;
     draws.push_back(draw);
     return true;
@@ -78,7 +80,7 @@ void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const
         if (!mesh) continue;
         const Mat4 model = r->Node().LocalToWorld();
         Place({r, mesh, model}, mesh->LocalBounds().Transformed(model),
-              camera.CullDistance(r->Object().Layer()), eye, frustum, shadows, draws);
+              camera.CullDistance(r->Object().Layer()), eye, frustum, shadows, draws, r->IsStatic());
     }
     if (!batches) return;
     for (const StaticBatches::Batch& batch : batches->Batches()) {
@@ -89,12 +91,12 @@ void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const
         if (FarthestDistance(eye, batch.WorldBounds) < limit * (1 - FadeBand)) {
             SceneDraw d{nullptr, batch.Merged.get(), Mat4(1.0f)};
             d.Batch = &batch;
-            Place(d, batch.WorldBounds, limit, eye, frustum, shadows, draws);
+            Place(d, batch.WorldBounds, limit, eye, frustum, shadows, draws, true);
             continue;
         }
         for (const StaticBatches::Piece& p : batch.Pieces)
             Place({p.Renderer, p.Mesh, p.Renderer->Node().LocalToWorld()}, p.WorldBounds, limit, eye, frustum,
-                  shadows, draws);
+                  shadows, draws, true);
     }
 }
 

@@ -173,6 +173,34 @@ TEST_F(ShadowTest, AnObjectOutOfViewStillCastsIntoIt) {
     EXPECT_LT(under, beside * 0.8f);
 }
 
+TEST_F(ShadowTest, OutOfViewOnlyWhatCanShadowThePictureGoesIntoTheShadowMap) {
+    // All within the shadowed region and out of view: one high above the ground in view, the
+    // others behind the camera, their shadows falling straight down out of view as well. The
+    // static one stays, so the cached map of static shadows does not change as the camera turns.
+    engine.ActiveScene().Find("Box")->Node().SetPosition({0, 30, 0});
+    for (const char* name : {"Behind", "Static behind"}) {
+        SceneObject& behind = engine.ActiveScene().CreateObject(name);
+        behind.Node().SetPosition({name[0] == 'S' ? 3.0f : 0.0f, 2, -30});
+        behind.Node().SetLocalScale({2, 0.5f, 2});
+        behind.AddComponent<MeshRenderer>("sphere").SetStatic(name[0] == 'S');
+    }
+    renderer->RenderFrame({W, H});  // places this frame's shadowed region
+    std::vector<SceneDraw> draws;
+    SceneRenderer::Collect(engine, *Camera::Main(), draws, &renderer->World());
+    auto find = [&](const char* name) -> const SceneDraw* {
+        for (const SceneDraw& d : draws)
+            if (d.Renderer && d.Renderer->Object().Name() == name) return &d;
+        return nullptr;
+    };
+    ASSERT_NE(find("Box"), nullptr);
+    EXPECT_TRUE(find("Box")->ShadowOnly);
+    EXPECT_EQ(find("Behind"), nullptr);
+    ASSERT_NE(find("Static behind"), nullptr);
+    EXPECT_TRUE(find("Static behind")->ShadowOnly);
+    ASSERT_NE(find("Ground"), nullptr);
+    EXPECT_FALSE(find("Ground")->ShadowOnly);
+}
+
 TEST_F(ShadowTest, AStaticCastersShadowIsDrawnOnceAndFollowsItWhenItMovesOrGoes) {
     SceneObject& box = *engine.ActiveScene().Find("Box");
     box.GetComponent<MeshRenderer>()->SetStatic(true);
