@@ -67,8 +67,10 @@ void main() {
 }
 )";
 
-// Compiled twice: with FADE (objects dissolving at a draw distance) and without, because a shader
-// that can discard loses the early depth test on software GL and shades every hidden pixel.
+// Compiled with FADE (objects dissolving at a draw distance) and without, because a shader that can
+// discard loses the early depth test on software GL and shades every hidden pixel; and once more
+// without SHADOWS for what lies wholly outside where shadows fall, because software GL runs both
+// sides of a branch and the map's filtered taps are the dearest part of a pixel.
 const char* const LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -122,7 +124,7 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 l = uToLight;
         float ndl = dot(n, l);
-        float sun = uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(), uShadowStrength / 0.6) : 1.0;
+        float sun = SHADOWS != 0 && uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(), uShadowStrength / 0.6) : 1.0;
         sun = clamp(sun, 0.0, 1.0);
         // Wrapped lambert keeps the unlit side from going flat.
         float diffuse = max(ndl, 0.0) * 0.8 * sun + (ndl * 0.5 + 0.5) * 0.2 * mix(1.0, sun, 0.5);
@@ -206,6 +208,7 @@ struct DrawItem {
     bool Mirrored;
     bool Transparent;
     bool Fading;
+    bool Unshadowed;                   // opaque and wholly outside where shadows fall: drawn without the map
     bool Ground;                       // flat and opaque: drawn after what stands on it
     bool Placed;                       // DrawOptions::Static
     const platform::Mesh* ShadowMesh;  // null: casts no shadow
@@ -220,13 +223,15 @@ struct Run {
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
-    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading && a.Ground == b.Ground;
+    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading &&
+           a.Unshadowed == b.Unshadowed && a.Ground == b.Ground;
 }
 }  // namespace
 
 struct Renderer3D::Impl {
     gl::ShaderProgram Lit;
     gl::ShaderProgram LitFading;
+    gl::ShaderProgram LitUnshadowed;
     gl::ShaderProgram Depth;
     gl::ShaderProgram Blob;
     RenderEnvironment Environment;
@@ -252,7 +257,7 @@ struct Renderer3D::Impl {
     std::vector<DrawItem> Items;
     std::vector<const DrawItem*> Order;
     std::vector<Instance> Instances;
-    std::vector<Run> LitRuns, FadingRuns, ShadowRuns, StaticShadowRuns, TransparentRuns;
+    std::vector<Run> LitRuns, UnshadowedRuns, FadingRuns, ShadowRuns, StaticShadowRuns, TransparentRuns;
     Run BlobRun{nullptr, 0, 0, false};
     CameraView View;
     Color Clear;
@@ -270,6 +275,15 @@ struct Renderer3D::Impl {
     Mat4 LightViewProjection{1.0f};
     Vec3 LightDirection{0, -1, 0};
     float HeightPerDepth = 1;  // the picture's height in world units per unit of depth
+
+    // Whether a box lies wholly outside the circle shadows thin out to nothing over (see the lit
+    // shader's Sunlit), so drawing it without the map changes no pixel.
+    bool OutsideShadows(const Bounds& b) const {
+        if (!Environment.ShadowMap) return false;
+        const float dx = std::clamp(FadeFocus.x, b.Min.x, b.Max.x) - FadeFocus.x;
+        const float dz = std::clamp(FadeFocus.z, b.Min.z, b.Max.z) - FadeFocus.z;
+        return dx * dx + dz * dz >= FadeRadius * FadeRadius;
+    }
 
     bool ShadowsOn() const { return Environment.ShadowMap && ShadowSupported && Depth.Valid(); }
 
@@ -354,8 +368,10 @@ struct Renderer3D::Impl {
     static bool MakeDepthTarget(gl::Handle& texture, gl::Handle& framebuffer) {
         texture = gl::Make(gl::ObjectKind::Texture);
         glBindTexture(GL_TEXTURE_2D, texture.Name());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // 16 bits are plenty over the sun's 300 m of depth (steps of 5 mm, well under the
+        // polygon offset) and halve what every filtered tap of the lit pass reads.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, ShadowMapSize, ShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -563,6 +579,7 @@ struct Renderer3D::Impl {
             if (a->Mesh != b->Mesh) return a->Mesh->Id() < b->Mesh->Id();
             if (a->Mirrored != b->Mirrored) return a->Mirrored < b->Mirrored;
             if (a->Fading != b->Fading) return a->Fading < b->Fading;
+            if (a->Unshadowed != b->Unshadowed) return a->Unshadowed < b->Unshadowed;
             if (a->Ground && a->WorldBounds.Max.y != b->WorldBounds.Max.y)
                 return a->WorldBounds.Max.y > b->WorldBounds.Max.y;
             if (a->Depth != b->Depth) return a->Depth < b->Depth;
@@ -599,6 +616,7 @@ struct Renderer3D::Impl {
 
         Instances.clear();
         LitRuns.clear();
+        UnshadowedRuns.clear();
         FadingRuns.clear();
         ShadowRuns.clear();
         StaticShadowRuns.clear();
@@ -622,7 +640,10 @@ struct Renderer3D::Impl {
             else if (transparent)
                 TransparentRuns.push_back(run);
             else
-                (Order[i]->Fading ? FadingRuns : LitRuns).push_back(run);
+                (Order[i]->Fading       ? FadingRuns
+                 : Order[i]->Unshadowed ? UnshadowedRuns
+                                        : LitRuns)
+                    .push_back(run);
             i = j;
         }
         if (shadows)
@@ -682,9 +703,12 @@ Renderer3D::Renderer3D() : _impl(std::make_unique<Impl>()) {
         return;
     }
     const std::string fragment = LitFragment;
-    _impl->Lit = gl::ShaderProgram("lit", LitVertex, "#version 330 core\n#define FADE 0\n" + fragment);
-    _impl->LitFading =
-        gl::ShaderProgram("lit fading", LitVertex, "#version 330 core\n#define FADE 1\n" + fragment);
+    _impl->Lit = gl::ShaderProgram("lit", LitVertex,
+                                   "#version 330 core\n#define FADE 0\n#define SHADOWS 1\n" + fragment);
+    _impl->LitFading = gl::ShaderProgram("lit fading", LitVertex,
+                                         "#version 330 core\n#define FADE 1\n#define SHADOWS 1\n" + fragment);
+    _impl->LitUnshadowed = gl::ShaderProgram(
+        "lit unshadowed", LitVertex, "#version 330 core\n#define FADE 0\n#define SHADOWS 0\n" + fragment);
     _impl->Depth = gl::ShaderProgram("shadow depth", DepthVertex, DepthFragment);
     _impl->Blob = gl::ShaderProgram("blob shadow", BlobVertex, BlobFragment);
 }
@@ -795,9 +819,10 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     // the whole map.
     const bool flat = options.Merged ? options.Flat : size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
+    const bool fading = !transparent && options.Fade < 1;
     _impl->Items.push_back({drawn, model, material, options, bounds, -eye.z,
-                            glm::determinant(glm::mat3(model)) < 0, transparent,
-                            !transparent && options.Fade < 1, flat && !transparent,
+                            glm::determinant(glm::mat3(model)) < 0, transparent, fading,
+                            !transparent && !fading && _impl->OutsideShadows(bounds), flat && !transparent,
                             options.Static && _impl->CacheStatic, shadowMesh});
 }
 
@@ -824,15 +849,21 @@ void Renderer3D::EndFrame() {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    s.SetLitUniforms(s.Lit, shadows);
+    // Without the map this frame, nothing looks it up.
+    const bool plain = s.LitUnshadowed.Valid();
+    s.SetLitUniforms(shadows || !plain ? s.Lit : s.LitUnshadowed, shadows);
     s.DrawLitRuns(s.LitRuns);
+    if (!s.UnshadowedRuns.empty()) {
+        s.SetLitUniforms(plain ? s.LitUnshadowed : s.Lit, shadows);
+        s.DrawLitRuns(s.UnshadowedRuns);
+    }
     if (!s.FadingRuns.empty() && s.LitFading.Valid()) {
         s.SetLitUniforms(s.LitFading, shadows);
         s.DrawLitRuns(s.FadingRuns);
     }
     if (!shadows) s.DrawBlobs();
     if (!s.TransparentRuns.empty()) {
-        s.Lit.Use();
+        s.SetLitUniforms(s.Lit, shadows);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

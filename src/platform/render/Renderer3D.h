@@ -6,7 +6,8 @@
 // to front (runs of one mesh still share a call). Shadows come from a shadow map of the sun
 // around the camera's focus, with filtered soft edges; where it is switched off (slow machines)
 // flagged objects get blob shadows instead. Static objects' shadows are drawn once into a cached
-// map; each frame copies it and adds only what moves.
+// map; each frame copies it and adds only what moves. What lies wholly outside the shadowed
+// circle is drawn by a shader that does not look the map up.
 
 #include "platform/core/Math.h"
 #include "platform/render/CameraView.h"
