@@ -181,6 +181,7 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         game.Frame();
     }
     long allocations = 0;
+    const std::size_t redrawsBefore = game.presenter->Renderer().World().StaticShadowRedraws();
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         tk_test::AllocationScope counted;
@@ -196,6 +197,9 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         cpuAll / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["draw_calls"] = static_cast<double>(renderer.DrawCallsLastFrame());
     state.counters["objects"] = static_cast<double>(renderer.SubmittedLastFrame());
+    // How often the cached map of static shadows had to be drawn again while measuring.
+    state.counters["static_shadow_redraws"] =
+        static_cast<double>(game.presenter->Renderer().World().StaticShadowRedraws() - redrawsBefore);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // TK_BENCH_PICTURES=<folder>: a PNG of one more frame, to look at what was measured.
