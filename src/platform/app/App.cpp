@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -148,6 +149,13 @@ private:
                 break;
             }
             case K::Control: {
+                if (c.Path == "<Mouse>/position") {
+                    // As the window's motion events do: a move also moves by its difference, which
+                    // is what a drag reads (the camera turns by it).
+                    if (!_mouseAt) _mouseAt = input.Mouse().Position().ReadVec2();
+                    input.Mouse().AddDelta(c.Value - *_mouseAt);
+                    _mouseAt = c.Value;
+                }
                 const bool vector =
                     c.Path.ends_with("Stick") || c.Path.ends_with("/position") || c.Path.ends_with("/scroll");
                 const bool ok =
@@ -211,6 +219,8 @@ private:
     std::function<bool()> _frame;
     std::uint64_t _frames = 0;
     bool _quit = false;
+    // Where the script last put the pointer, once it has moved it.
+    std::optional<Vec2> _mouseAt;
 };
 
 bool NeedsPicture(const Options& opt, const std::vector<ScriptCommand>& commands) {

@@ -289,6 +289,42 @@ TEST_F(HeadlessRun, WarpPutsTheCharacterAtAPositionAtRest) {
     EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--script", early.string()}), 0);
 }
 
+// A scripted pointer moves as a real one does, so a right drag turns the camera and a bare move
+// does not.
+TEST_F(HeadlessRun, AScriptedRightDragTurnsTheCamera) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"right drag",
+         "wait 30f\nmouse move 900 400\nwait 1f\nmouse right down\nwait 1f\nmouse move 700 400\nwait 1f\n"
+         "mouse move 500 400\nwait 1f\nmouse right up\nwait 5f\n",
+         true},
+        {"bare move", "wait 30f\nmouse move 900 400\nwait 1f\nmouse move 500 400\nwait 6f\n", false},
+    };
+    for (const Case& c : cases) {
+        auto script = Write("drag.txt", c.script);
+        const auto dump = (_dir / "drag.json").string();
+        ASSERT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string(), "--dump", dump}),
+                  0)
+            << c.what;
+        bool sawRig = false;
+        const auto state = Read(dump);
+        for (auto& o : state["objects"]) {
+            if (!o["components"].contains("OrbitCameraRig")) continue;
+            sawRig = true;
+            const float horizontal = o["components"]["OrbitCameraRig"]["horizontal"].get<float>();
+            if (c.turns)
+                EXPECT_GT(std::fabs(horizontal), 1.0f) << c.what;
+            else
+                EXPECT_EQ(horizontal, 0.0f) << c.what;
+        }
+        EXPECT_TRUE(sawRig) << c.what;
+    }
+}
+
 // A script finds a button wherever the layout puts it: UI elements report their pixel rectangle.
 TEST_F(HeadlessRun, UiElementsReportTheirScreenRectangle) {
     const auto dump = (_dir / "ui.json").string();
