@@ -850,11 +850,11 @@ void Renderer3D::EndFrame() {
     glDisable(GL_BLEND);
 
     // Without the map this frame, nothing looks it up.
-    const bool plain = s.LitUnshadowed.Valid();
-    s.SetLitUniforms(shadows || !plain ? s.Lit : s.LitUnshadowed, shadows);
+    const gl::ShaderProgram& unshadowed = s.LitUnshadowed.Valid() ? s.LitUnshadowed : s.Lit;
+    s.SetLitUniforms(shadows ? s.Lit : unshadowed, shadows);
     s.DrawLitRuns(s.LitRuns);
     if (!s.UnshadowedRuns.empty()) {
-        s.SetLitUniforms(plain ? s.LitUnshadowed : s.Lit, shadows);
+        s.SetLitUniforms(unshadowed, shadows);
         s.DrawLitRuns(s.UnshadowedRuns);
     }
     if (!s.FadingRuns.empty() && s.LitFading.Valid()) {
