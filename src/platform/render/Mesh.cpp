@@ -75,6 +75,12 @@ void Disc(std::vector<Vertex>& verts, IndexList& idx, float radius, float y, flo
         AddTriangle(verts, idx, center, center + 1 + static_cast<std::uint32_t>(s),
                     center + 2 + static_cast<std::uint32_t>(s));
 }
+// How far a lathe's faces fall inside the round shape they approximate, as a share of the
+// mesh's diagonal: a face's middle lies cos(half a segment) × cos(half a ring step) of the way out.
+float LatheError(float radius, int segments, float ringStep, const Bounds& bounds) {
+    const float inside = 1 - std::cos(Math::Pi / static_cast<float>(segments)) * std::cos(ringStep * 0.5f);
+    return radius * inside / std::max(glm::length(bounds.Size()), 1e-6f);
+}
 }  // namespace
 
 Bounds Bounds::Transformed(const Mat4& m) const {
@@ -125,7 +131,9 @@ Mesh Mesh::Box(const Vec3& size) {
         AddTriangle(v, idx, base, base + 1, base + 2);
         AddTriangle(v, idx, base, base + 2, base + 3);
     }
-    return Mesh("box", std::move(v), std::move(idx));
+    Mesh mesh("box", std::move(v), std::move(idx));
+    mesh.SetClosed(true);
+    return mesh;
 }
 
 Mesh Mesh::Sphere(float radius, int segments, int rings) {
@@ -135,12 +143,19 @@ Mesh Mesh::Sphere(float radius, int segments, int rings) {
     for (int r = 0; r <= rings; ++r) {
         float t = static_cast<float>(r) / static_cast<float>(rings);
         float phi = -Math::Pi * 0.5f + t * Math::Pi;
-        profile.push_back({radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi), t});
+        // Exactly on the axis at the poles: cos(±π/2) in floats is not quite 0, and the near-zero
+        // ring would keep a fan of slivers the rasteriser still has to set up.
+        const float c = r == 0 || r == rings ? 0.0f : std::cos(phi);
+        profile.push_back({radius * c, radius * std::sin(phi), c, std::sin(phi), t});
     }
     std::vector<Vertex> v;
     IndexList idx;
     Lathe(v, idx, profile, segments);
-    return Mesh("sphere", std::move(v), std::move(idx));
+    Mesh mesh("sphere", std::move(v), std::move(idx));
+    mesh.SetClosed(true);
+    mesh.SetOutlineError(
+        LatheError(radius, segments, Math::Pi / static_cast<float>(rings), mesh.LocalBounds()));
+    return mesh;
 }
 
 Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {
@@ -152,19 +167,23 @@ Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {
     for (int r = 0; r <= capRings; ++r) {  // bottom cap, pole to equator
         float phi = -Math::Pi * 0.5f + Math::Pi * 0.5f * static_cast<float>(r) / static_cast<float>(capRings);
         float y = -half + radius * std::sin(phi);
-        profile.push_back(
-            {radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
+        const float c = r == 0 ? 0.0f : std::cos(phi);  // on the axis at the pole, as the sphere's
+        profile.push_back({radius * c, y, c, std::sin(phi), (y + total * 0.5f) / total});
     }
     for (int r = 0; r <= capRings; ++r) {  // top cap, equator to pole
         float phi = Math::Pi * 0.5f * static_cast<float>(r) / static_cast<float>(capRings);
         float y = half + radius * std::sin(phi);
-        profile.push_back(
-            {radius * std::cos(phi), y, std::cos(phi), std::sin(phi), (y + total * 0.5f) / total});
+        const float c = r == capRings ? 0.0f : std::cos(phi);
+        profile.push_back({radius * c, y, c, std::sin(phi), (y + total * 0.5f) / total});
     }
     std::vector<Vertex> v;
     IndexList idx;
     Lathe(v, idx, profile, segments);
-    return Mesh("capsule", std::move(v), std::move(idx));
+    Mesh mesh("capsule", std::move(v), std::move(idx));
+    mesh.SetClosed(true);
+    mesh.SetOutlineError(
+        LatheError(radius, segments, Math::Pi * 0.5f / static_cast<float>(capRings), mesh.LocalBounds()));
+    return mesh;
 }
 
 Mesh Mesh::Cylinder(float radius, float height, int segments) {
@@ -175,7 +194,10 @@ Mesh Mesh::Cylinder(float radius, float height, int segments) {
     Lathe(v, idx, {{radius, -h, 1, 0, 0}, {radius, h, 1, 0, 1}}, segments);
     Disc(v, idx, radius, h, 1, segments);
     Disc(v, idx, radius, -h, -1, segments);
-    return Mesh("cylinder", std::move(v), std::move(idx));
+    Mesh mesh("cylinder", std::move(v), std::move(idx));
+    mesh.SetClosed(true);
+    mesh.SetOutlineError(LatheError(radius, segments, 0, mesh.LocalBounds()));
+    return mesh;
 }
 
 Mesh Mesh::Plane(float size, int cells) {
@@ -218,6 +240,12 @@ std::shared_ptr<const Mesh> WithLowDetail(Mesh mesh, std::vector<Mesh> coarser) 
 }
 }  // namespace
 
+const Mesh& Mesh::DetailFor(float size, float allowed) const {
+    const Mesh* m = this;
+    while (m->LowDetail() && m->LowDetail()->OutlineError() * size <= allowed) m = m->LowDetail();
+    return *m;
+}
+
 MeshLibrary& MeshLibrary::Shared() {
     static MeshLibrary library;
     return library;
@@ -230,15 +258,15 @@ const Mesh* MeshLibrary::Get(const std::string& name) {
         made = std::make_shared<const Mesh>(Mesh::Box());
     else if (name == "sphere")
         made = WithLowDetail(Mesh::Sphere(), {Mesh::Sphere(0.5f, 16, 11), Mesh::Sphere(0.5f, 12, 8),
-                                              Mesh::Sphere(0.5f, 8, 6)});
+                                              Mesh::Sphere(0.5f, 8, 6), Mesh::Sphere(0.5f, 6, 4)});
     else if (name == "capsule")
         made = WithLowDetail(Mesh::Capsule(),
                              {Mesh::Capsule(0.5f, 2.0f, 16, 5), Mesh::Capsule(0.5f, 2.0f, 12, 3),
-                              Mesh::Capsule(0.5f, 2.0f, 8, 2)});
+                              Mesh::Capsule(0.5f, 2.0f, 8, 2), Mesh::Capsule(0.5f, 2.0f, 6, 2)});
     else if (name == "cylinder")
-        made = WithLowDetail(
-            Mesh::Cylinder(),
-            {Mesh::Cylinder(0.5f, 2.0f, 16), Mesh::Cylinder(0.5f, 2.0f, 12), Mesh::Cylinder(0.5f, 2.0f, 8)});
+        made =
+            WithLowDetail(Mesh::Cylinder(), {Mesh::Cylinder(0.5f, 2.0f, 16), Mesh::Cylinder(0.5f, 2.0f, 12),
+                                             Mesh::Cylinder(0.5f, 2.0f, 8), Mesh::Cylinder(0.5f, 2.0f, 6)});
     else if (name == "plane")
         made = std::make_shared<const Mesh>(Mesh::Plane());
     else if (name == "quad")

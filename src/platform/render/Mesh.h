@@ -49,9 +49,23 @@ public:
     std::uint64_t Id() const { return _id; }
 
     // A coarser stand-in the renderer draws where the mesh covers few pixels; null when the
-    // mesh has none. Stand-ins may have their own; the coarsest goes into the shadow map.
+    // mesh has none. Stand-ins may have their own, each coarser than the one before.
     const Mesh* LowDetail() const { return _lowDetail.get(); }
     void SetLowDetail(std::shared_ptr<const Mesh> low) { _lowDetail = std::move(low); }
+    // How far this mesh's surface strays from the smooth shape it stands for, as a share of its
+    // bounding box's diagonal (0: it is the shape).
+    float OutlineError() const { return _outlineError; }
+    void SetOutlineError(float share) { _outlineError = share; }
+    // The coarsest of this mesh and its stand-ins that strays at most `allowed` from the shape
+    // where the bounding box's diagonal measures `size`, both in one unit (pixels on the screen,
+    // texels in a shadow map).
+    const Mesh& DetailFor(float size, float allowed) const;
+
+    // A solid without holes, so its faces turned toward a viewer alone give its whole outline:
+    // the shadow map then draws only the half facing the sun. The library's box, sphere, capsule
+    // and cylinder are; a mesh is not unless it says so.
+    bool Closed() const { return _closed; }
+    void SetClosed(bool closed) { _closed = closed; }
 
 private:
     std::string _name;
@@ -60,10 +74,12 @@ private:
     Bounds _bounds;
     std::uint64_t _id = 0;
     std::shared_ptr<const Mesh> _lowDetail;
+    bool _closed = false;
+    float _outlineError = 0;
 };
 
 // Shared meshes by name: "box", "sphere", "capsule", "cylinder", "plane", "quad", plus any added.
-// The round ones come with three ever coarser stand-ins.
+// The round ones come with four ever coarser stand-ins.
 class MeshLibrary {
 public:
     static MeshLibrary& Shared();

@@ -28,6 +28,10 @@ constexpr GLuint SurfaceLocation = 12;   // smoothness, specular, fade
 constexpr GLuint TintLocation = 13;      // per vertex, after the instance attributes
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
+// How far a round mesh's drawn outline may stray from its true shape before a finer stand-in is
+// drawn: two pixels are not seen on a shaded curve, and every triangle costs the software
+// rasteriser twice, once to set it up and once for the blocks of pixels it touches.
+constexpr float OutlinePixels = 2.0f;
 constexpr GLint ShadowUnit = 0;
 // How far below the shadowed region's centre shadows are still cast, in metres.
 constexpr float ShadowFloorDepth = 20;
@@ -84,7 +88,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec2 uFog; // start, end; end <= start disables
+uniform vec2 uFog; // start, 1 / (end - start); 0 for no fog
 uniform int uShadows;
 uniform float uShadowStrength;
 uniform vec3 uShadowFocus; // xyz centre of the shadowed region
@@ -101,8 +105,10 @@ float Dither(vec2 p) {
 }
 
 float Sunlit() {
-    vec3 p = vShadow;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // No test for the map's square: what lies outside it lies outside the circle shadows thin
+    // out over as well, where the blend below gives full light whatever the taps say. Software
+    // GL would pay for the test on every pixel. Only depth past the map's far end is held back.
+    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
     // Two filtered taps across each other's gaps: each is a 2x2 compare blend, together a soft
     // edge about two texels wide. Every tap more costs the software rasteriser a tenth of a frame.
     float lit = texture(uShadowMap, p + vec3(-0.7, -0.35, 0.0) * uShadowTexel.xyx);
@@ -119,7 +125,8 @@ void main() {
 #endif
     vec3 colour = vColor.rgb;
     vec3 toEye = uCameraPosition - vWorld;
-    float eyeDistance = max(length(toEye), 1e-4);
+    float toEyeScale = inversesqrt(max(dot(toEye, toEye), 1e-8));
+    float eyeDistance = dot(toEye, toEye) * toEyeScale;
     if (vEmission.w < 0.5) {
         vec3 n = normalize(vNormal);
         vec3 l = uToLight;
@@ -129,17 +136,14 @@ void main() {
         // Wrapped lambert keeps the unlit side from going flat.
         float diffuse = max(ndl, 0.0) * 0.8 * sun + (ndl * 0.5 + 0.5) * 0.2 * mix(1.0, sun, 0.5);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        vec3 v = toEye / eyeDistance;
-        vec3 h = normalize(l + v);
+        vec3 h = normalize(l + toEye * toEyeScale);
         float shininess = mix(8.0, 128.0, vSurface.x);
         float highlight = pow(max(dot(n, h), 0.0), shininess) * vSurface.y * step(0.0, ndl) * sun;
         colour = colour * (ambient + uLightColor * diffuse) + uLightColor * highlight;
     }
     colour += vEmission.rgb;
-    if (uFog.y > uFog.x) {
-        float f = clamp((eyeDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-        colour = mix(colour, uFogColor, f * f);
-    }
+    float f = clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0);
+    colour = mix(colour, uFogColor, f * f);
     // Transparent objects fade out through their alpha instead (opaque ones have 1 here).
     fragColor = vec4(colour, vColor.a * (FADE != 0 ? 1.0 : vSurface.z));
 }
@@ -285,6 +289,9 @@ struct Renderer3D::Impl {
         return dx * dx + dz * dz >= FadeRadius * FadeRadius;
     }
 
+    // The width of one shadow-map texel, in world units.
+    float ShadowTexelSize() const { return 2 * ShadowRadius / ShadowMapSize; }
+
     bool ShadowsOn() const { return Environment.ShadowMap && ShadowSupported && Depth.Valid(); }
 
     const GpuMesh& Upload(const Mesh& mesh) {
@@ -414,7 +421,7 @@ struct Renderer3D::Impl {
         FadeFocus = focus;
         const Vec3 up = std::fabs(LightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 turn = glm::lookAt(Vec3(0), LightDirection, up);
-        const float step = 2 * ShadowRadius / ShadowMapSize * SnapTexels;
+        const float step = ShadowTexelSize() * SnapTexels;
         const Vec3 centre = Vec3(turn * Vec4(focus, 1));
         const Vec3 snapped = glm::floor(centre / step + 0.5f) * step;
         const float back = 150;
@@ -435,8 +442,6 @@ struct Renderer3D::Impl {
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        // Both faces: thin parts (leaves, planks) shadow from either side.
-        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         Depth.Use();
@@ -444,7 +449,7 @@ struct Renderer3D::Impl {
         if (RedrawStatic) {
             glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
             glClear(GL_DEPTH_BUFFER_BIT);
-            for (const Run& run : StaticShadowRuns) DrawRun(run, ShadowDrawCalls);
+            for (const Run& run : StaticShadowRuns) DrawShadowRun(run);
             StaticValid = true;
             ++StaticRedraws;
         }
@@ -458,11 +463,26 @@ struct Renderer3D::Impl {
             }
             glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
             if (!AnyStatic) glClear(GL_DEPTH_BUFFER_BIT);
-            for (const Run& run : ShadowRuns) DrawRun(run, ShadowDrawCalls);
+            for (const Run& run : ShadowRuns) DrawShadowRun(run);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+    // Of a closed mesh only the faces toward the sun go into the map: it keeps the nearest depth,
+    // and that always lies on the sun's side, so the map is the same for half the triangles. An
+    // open mesh (a leaf, a sign) shadows from both sides.
+    void DrawShadowRun(const Run& run) {
+        if (run.Mesh->Closed()) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            // The sun's view does not mirror Z as the camera's does.
+            glFrontFace(run.Mirrored ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        DrawRun(run, ShadowDrawCalls);
     }
 
     // The map the lit pass reads: the cached one alone when nothing moving casts.
@@ -610,6 +630,7 @@ struct Renderer3D::Impl {
                           if (a->Placed != b->Placed) return a->Placed;
                           if (a->ShadowMesh != b->ShadowMesh)
                               return a->ShadowMesh->Id() < b->ShadowMesh->Id();
+                          if (a->Mirrored != b->Mirrored) return a->Mirrored < b->Mirrored;
                           return a < b;
                       });
         }
@@ -628,7 +649,7 @@ struct Renderer3D::Impl {
             std::size_t j = i + 1;
             if (shadow)
                 while (j < end && Order[j]->ShadowMesh == Order[i]->ShadowMesh &&
-                       Order[j]->Placed == Order[i]->Placed)
+                       Order[j]->Placed == Order[i]->Placed && Order[j]->Mirrored == Order[i]->Mirrored)
                     ++j;
             else
                 while (j < end && SameRun(*Order[i], *Order[j])) ++j;
@@ -675,14 +696,15 @@ struct Renderer3D::Impl {
         lit.Set("uFogColor", Vec3(Clear.R, Clear.G, Clear.B));
         const float fogEnd = env.FogEnd > 0 ? env.FogEnd : View.FarClip;
         const float fogStart = env.FogStart > 0 ? env.FogStart : View.FarClip * 0.4f;
-        lit.Set("uFog", env.Fog ? Vec2(fogStart, fogEnd) : Vec2(0, 0));
+        lit.Set("uFog",
+                env.Fog && fogEnd > fogStart ? Vec2(fogStart, 1.0f / (fogEnd - fogStart)) : Vec2(0, 0));
         lit.Set("uShadows", shadows ? 1 : 0);
         lit.Set("uShadowStrength", Math::Clamp01(env.ShadowStrength));
         lit.Set("uShadowFocus", FadeFocus);
         lit.Set("uShadowRadius", FadeRadius);
         lit.Set("uShadowTexel", Vec2(1.0f / ShadowMapSize));
         lit.Set("uLightViewProjection", LightViewProjection);
-        lit.Set("uShadowNormalOffset", shadows ? 2 * ShadowRadius / ShadowMapSize * 1.5f : 0.0f);
+        lit.Set("uShadowNormalOffset", shadows ? ShadowTexelSize() * 1.5f : 0.0f);
         lit.Set("uShadowMap", ShadowUnit);
         glActiveTexture(GL_TEXTURE0 + ShadowUnit);
         glBindTexture(GL_TEXTURE_2D, shadows ? ShadowTextureToRead() : 0);
@@ -805,16 +827,17 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     if (transparent && options.ShadowOnly) return;
     const Bounds bounds = mesh.LocalBounds().Transformed(model);
     const Vec3 size = bounds.Size();
-    // Each coarser stand-in where the mesh fills less of the picture's height, chosen so its
-    // outline stays within a pixel of the full mesh's (the library's spheres: 16, 12 and 8
-    // segments); the shadow map takes the coarsest.
-    static constexpr float LevelBelow[] = {0.25f, 0.14f, 0.063f};
-    const float share = glm::length(size) / std::max(-eye.z * _impl->HeightPerDepth, 1e-6f);
-    const Mesh* drawn = &mesh;
-    for (float below : LevelBelow)
-        if (!options.Merged && drawn->LowDetail() && share < below) drawn = drawn->LowDetail();
-    const Mesh* low = drawn;
-    while (low->LowDetail()) low = low->LowDetail();
+    // The coarsest stand-in whose outline strays at most OutlinePixels from the true shape at
+    // this size on the screen, and for the shadow map the coarsest within a texel. The size is
+    // the mesh's own diagonal at its largest scale: a squashed shape (a coin) strays as far as
+    // its widest side does, however thin the box around it.
+    const float stretch =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float diagonal = glm::length(mesh.LocalBounds().Size()) * stretch;
+    const float pixels =
+        diagonal / std::max(-eye.z * _impl->HeightPerDepth, 1e-6f) * _impl->View.ViewportSize.y;
+    const Mesh* drawn = options.Merged ? &mesh : &mesh.DetailFor(pixels, OutlinePixels);
+    const Mesh* low = &mesh.DetailFor(diagonal / _impl->ShadowTexelSize(), 1.0f);
     // Flat ground pieces cast nothing: there is nothing under them to shade, and they would fill
     // the whole map.
     const bool flat = options.Merged ? options.Flat : size.y < 0.05f * std::max(size.x, size.z);
