@@ -72,9 +72,10 @@ void main() {
 )";
 
 // Compiled with FADE (objects dissolving at a draw distance) and without, because a shader that can
-// discard loses the early depth test on software GL and shades every hidden pixel; and once more
-// without SHADOWS for what lies wholly outside where shadows fall, because software GL runs both
-// sides of a branch and the map's filtered taps are the dearest part of a pixel.
+// discard loses the early depth test on software GL and shades every hidden pixel; and without
+// SHADOWS for what lies wholly outside where shadows fall, and without FOG for what lies wholly
+// nearer than the fog begins, because software GL runs both sides of a branch and pays for every
+// step on every pixel (the map's filtered taps are the dearest).
 const char* const LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -142,8 +143,10 @@ void main() {
         colour = colour * (ambient + uLightColor * diffuse) + uLightColor * highlight;
     }
     colour += vEmission.rgb;
+#if FOG
     float f = clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0);
     colour = mix(colour, uFogColor, f * f);
+#endif
     // Transparent objects fade out through their alpha instead (opaque ones have 1 here).
     fragColor = vec4(colour, vColor.a * (FADE != 0 ? 1.0 : vSurface.z));
 }
@@ -213,10 +216,21 @@ struct DrawItem {
     bool Transparent;
     bool Fading;
     bool Unshadowed;                   // opaque and wholly outside where shadows fall: drawn without the map
+    bool Fogged;                       // reaches into the fog (or is not opaque): drawn with it
     bool Ground;                       // flat and opaque: drawn after what stands on it
     bool Placed;                       // DrawOptions::Static
     const platform::Mesh* ShadowMesh;  // null: casts no shadow
 };
+
+// Which lit shader an opaque item takes; the order is the drawing order, after which come the
+// ground pieces in the same order.
+enum class LitVariant : std::uint8_t { Full, NoFog, NoShadows, Plain, Fading };
+
+LitVariant VariantOf(const DrawItem& item) {
+    if (item.Fading) return LitVariant::Fading;
+    if (item.Unshadowed) return item.Fogged ? LitVariant::NoShadows : LitVariant::Plain;
+    return item.Fogged ? LitVariant::Full : LitVariant::NoFog;
+}
 
 // One instanced draw: `count` instances from `first` in the instance buffer.
 struct Run {
@@ -224,11 +238,12 @@ struct Run {
     std::size_t First;
     std::size_t Count;
     bool Mirrored;
+    LitVariant Variant = LitVariant::Full;
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
     return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading &&
-           a.Unshadowed == b.Unshadowed && a.Ground == b.Ground;
+           a.Unshadowed == b.Unshadowed && a.Fogged == b.Fogged && a.Ground == b.Ground;
 }
 }  // namespace
 
@@ -236,6 +251,8 @@ struct Renderer3D::Impl {
     gl::ShaderProgram Lit;
     gl::ShaderProgram LitFading;
     gl::ShaderProgram LitUnshadowed;
+    gl::ShaderProgram LitNear;  // without fog, shadowed or not
+    gl::ShaderProgram LitUnshadowedNear;
     gl::ShaderProgram Depth;
     gl::ShaderProgram Blob;
     RenderEnvironment Environment;
@@ -261,7 +278,7 @@ struct Renderer3D::Impl {
     std::vector<DrawItem> Items;
     std::vector<const DrawItem*> Order;
     std::vector<Instance> Instances;
-    std::vector<Run> LitRuns, UnshadowedRuns, FadingRuns, ShadowRuns, StaticShadowRuns, TransparentRuns;
+    std::vector<Run> OpaqueRuns, ShadowRuns, StaticShadowRuns, TransparentRuns;
     Run BlobRun{nullptr, 0, 0, false};
     CameraView View;
     Color Clear;
@@ -279,6 +296,7 @@ struct Renderer3D::Impl {
     Mat4 LightViewProjection{1.0f};
     Vec3 LightDirection{0, -1, 0};
     float HeightPerDepth = 1;  // the picture's height in world units per unit of depth
+    float FogFrom = 0;         // this frame's distance where the fog begins; infinite without fog
 
     // Whether a box lies wholly outside the circle shadows thin out to nothing over (see the lit
     // shader's Sunlit), so drawing it without the map changes no pixel.
@@ -596,10 +614,10 @@ struct Renderer3D::Impl {
         // shaded about once per pixel rather than once per layer.
         std::sort(Order.begin(), Order.end(), [](const DrawItem* a, const DrawItem* b) {
             if (a->Ground != b->Ground) return b->Ground;
+            const LitVariant va = VariantOf(*a), vb = VariantOf(*b);
+            if (va != vb) return va < vb;
             if (a->Mesh != b->Mesh) return a->Mesh->Id() < b->Mesh->Id();
             if (a->Mirrored != b->Mirrored) return a->Mirrored < b->Mirrored;
-            if (a->Fading != b->Fading) return a->Fading < b->Fading;
-            if (a->Unshadowed != b->Unshadowed) return a->Unshadowed < b->Unshadowed;
             if (a->Ground && a->WorldBounds.Max.y != b->WorldBounds.Max.y)
                 return a->WorldBounds.Max.y > b->WorldBounds.Max.y;
             if (a->Depth != b->Depth) return a->Depth < b->Depth;
@@ -636,9 +654,7 @@ struct Renderer3D::Impl {
         }
 
         Instances.clear();
-        LitRuns.clear();
-        UnshadowedRuns.clear();
-        FadingRuns.clear();
+        OpaqueRuns.clear();
         ShadowRuns.clear();
         StaticShadowRuns.clear();
         TransparentRuns.clear();
@@ -655,16 +671,14 @@ struct Renderer3D::Impl {
                 while (j < end && SameRun(*Order[i], *Order[j])) ++j;
             const std::size_t first = Instances.size();
             for (std::size_t k = i; k < j; ++k) Instances.push_back(MakeInstance(*Order[k]));
-            const Run run{shadow ? Order[i]->ShadowMesh : Order[i]->Mesh, first, j - i, Order[i]->Mirrored};
+            const Run run{shadow ? Order[i]->ShadowMesh : Order[i]->Mesh, first, j - i, Order[i]->Mirrored,
+                          VariantOf(*Order[i])};
             if (shadow)
                 (Order[i]->Placed ? StaticShadowRuns : ShadowRuns).push_back(run);
             else if (transparent)
                 TransparentRuns.push_back(run);
             else
-                (Order[i]->Fading       ? FadingRuns
-                 : Order[i]->Unshadowed ? UnshadowedRuns
-                                        : LitRuns)
-                    .push_back(run);
+                OpaqueRuns.push_back(run);
             i = j;
         }
         if (shadows)
@@ -683,6 +697,38 @@ struct Renderer3D::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, Instances.data());
     }
 
+    // The program for a variant; without the map this frame nothing looks it up, and a variant
+    // that failed to build falls back to the one that does everything.
+    const gl::ShaderProgram& ProgramFor(LitVariant variant, bool shadows) const {
+        const gl::ShaderProgram* p = &Lit;
+        switch (variant) {
+            case LitVariant::Full:
+                p = shadows ? &Lit : &LitUnshadowed;
+                break;
+            case LitVariant::NoFog:
+                p = shadows ? &LitNear : &LitUnshadowedNear;
+                break;
+            case LitVariant::NoShadows:
+                p = &LitUnshadowed;
+                break;
+            case LitVariant::Plain:
+                p = &LitUnshadowedNear;
+                break;
+            case LitVariant::Fading:
+                p = &LitFading;
+                break;
+        }
+        return p->Valid() ? *p : Lit;
+    }
+
+    // Where the fog begins and ends this frame; an empty range without fog.
+    Vec2 FogRange() const {
+        const RenderEnvironment& env = Environment;
+        const float fogEnd = env.FogEnd > 0 ? env.FogEnd : View.FarClip;
+        const float fogStart = env.FogStart > 0 ? env.FogStart : View.FarClip * 0.4f;
+        return env.Fog && fogEnd > fogStart ? Vec2(fogStart, fogEnd) : Vec2(0, 0);
+    }
+
     void SetLitUniforms(const gl::ShaderProgram& lit, bool shadows) {
         const RenderEnvironment& env = Environment;
         lit.Use();
@@ -694,10 +740,8 @@ struct Renderer3D::Impl {
         lit.Set("uGround", Vec3(env.AmbientGround.R, env.AmbientGround.G, env.AmbientGround.B));
         lit.Set("uCameraPosition", View.Position());
         lit.Set("uFogColor", Vec3(Clear.R, Clear.G, Clear.B));
-        const float fogEnd = env.FogEnd > 0 ? env.FogEnd : View.FarClip;
-        const float fogStart = env.FogStart > 0 ? env.FogStart : View.FarClip * 0.4f;
-        lit.Set("uFog",
-                env.Fog && fogEnd > fogStart ? Vec2(fogStart, 1.0f / (fogEnd - fogStart)) : Vec2(0, 0));
+        const Vec2 fog = FogRange();
+        lit.Set("uFog", fog.y > fog.x ? Vec2(fog.x, 1.0f / (fog.y - fog.x)) : Vec2(0, 0));
         lit.Set("uShadows", shadows ? 1 : 0);
         lit.Set("uShadowStrength", Math::Clamp01(env.ShadowStrength));
         lit.Set("uShadowFocus", FadeFocus);
@@ -710,12 +754,10 @@ struct Renderer3D::Impl {
         glBindTexture(GL_TEXTURE_2D, shadows ? ShadowTextureToRead() : 0);
     }
 
-    void DrawLitRuns(const std::vector<Run>& runs) {
-        for (const Run& run : runs) {
-            // Our view mirrors Z, so outward faces wind clockwise on screen; a mirrored model flips again.
-            glFrontFace(run.Mirrored ? GL_CCW : GL_CW);
-            DrawRun(run, DrawCalls);
-        }
+    void DrawLitRun(const Run& run) {
+        // Our view mirrors Z, so outward faces wind clockwise on screen; a mirrored model flips again.
+        glFrontFace(run.Mirrored ? GL_CCW : GL_CW);
+        DrawRun(run, DrawCalls);
     }
 };
 
@@ -724,13 +766,17 @@ Renderer3D::Renderer3D() : _impl(std::make_unique<Impl>()) {
         Log::Error("Renderer3D created without a GL context; the world will not be drawn");
         return;
     }
-    const std::string fragment = LitFragment;
-    _impl->Lit = gl::ShaderProgram("lit", LitVertex,
-                                   "#version 330 core\n#define FADE 0\n#define SHADOWS 1\n" + fragment);
-    _impl->LitFading = gl::ShaderProgram("lit fading", LitVertex,
-                                         "#version 330 core\n#define FADE 1\n#define SHADOWS 1\n" + fragment);
-    _impl->LitUnshadowed = gl::ShaderProgram(
-        "lit unshadowed", LitVertex, "#version 330 core\n#define FADE 0\n#define SHADOWS 0\n" + fragment);
+    auto lit = [](const char* name, int fade, int shadows, int fog) {
+        return gl::ShaderProgram(name, LitVertex,
+                                 "#version 330 core\n#define FADE " + std::to_string(fade) +
+                                     "\n#define SHADOWS " + std::to_string(shadows) + "\n#define FOG " +
+                                     std::to_string(fog) + "\n" + LitFragment);
+    };
+    _impl->Lit = lit("lit", 0, 1, 1);
+    _impl->LitFading = lit("lit fading", 1, 1, 1);
+    _impl->LitUnshadowed = lit("lit unshadowed", 0, 0, 1);
+    _impl->LitNear = lit("lit near", 0, 1, 0);
+    _impl->LitUnshadowedNear = lit("lit unshadowed near", 0, 0, 0);
     _impl->Depth = gl::ShaderProgram("shadow depth", DepthVertex, DepthFragment);
     _impl->Blob = gl::ShaderProgram("blob shadow", BlobVertex, BlobFragment);
 }
@@ -803,6 +849,8 @@ void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode)
     _impl->Items.clear();
     _impl->InFrame = true;
     _impl->PlaceShadow();
+    const Vec2 fog = _impl->FogRange();
+    _impl->FogFrom = fog.y > fog.x ? fog.x : std::numeric_limits<float>::infinity();
     const float halfHeight = std::tan(view.FieldOfView * 0.5f * Math::Deg2Rad);
     _impl->HeightPerDepth = 2 * halfHeight;
 }
@@ -843,10 +891,14 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
     const bool flat = options.Merged ? options.Flat : size.y < 0.05f * std::max(size.x, size.z);
     const Mesh* shadowMesh = transparent || flat ? nullptr : low;
     const bool fading = !transparent && options.Fade < 1;
+    const Vec3 from = _impl->View.Position();
+    const bool fogged =
+        transparent || fading ||
+        glm::length(glm::max(glm::abs(from - bounds.Min), glm::abs(from - bounds.Max))) > _impl->FogFrom;
     _impl->Items.push_back({drawn, model, material, options, bounds, -eye.z,
                             glm::determinant(glm::mat3(model)) < 0, transparent, fading,
-                            !transparent && !fading && _impl->OutsideShadows(bounds), flat && !transparent,
-                            options.Static && _impl->CacheStatic, shadowMesh});
+                            !transparent && !fading && _impl->OutsideShadows(bounds), fogged,
+                            flat && !transparent, options.Static && _impl->CacheStatic, shadowMesh});
 }
 
 void Renderer3D::EndFrame() {
@@ -872,17 +924,12 @@ void Renderer3D::EndFrame() {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    // Without the map this frame, nothing looks it up.
-    const gl::ShaderProgram& unshadowed = s.LitUnshadowed.Valid() ? s.LitUnshadowed : s.Lit;
-    s.SetLitUniforms(shadows ? s.Lit : unshadowed, shadows);
-    s.DrawLitRuns(s.LitRuns);
-    if (!s.UnshadowedRuns.empty()) {
-        s.SetLitUniforms(unshadowed, shadows);
-        s.DrawLitRuns(s.UnshadowedRuns);
-    }
-    if (!s.FadingRuns.empty() && s.LitFading.Valid()) {
-        s.SetLitUniforms(s.LitFading, shadows);
-        s.DrawLitRuns(s.FadingRuns);
+    const gl::ShaderProgram* current = nullptr;
+    for (const Run& run : s.OpaqueRuns) {
+        const gl::ShaderProgram& program = s.ProgramFor(run.Variant, shadows);
+        if (&program != current) s.SetLitUniforms(program, shadows);
+        current = &program;
+        s.DrawLitRun(run);
     }
     if (!shadows) s.DrawBlobs();
     if (!s.TransparentRuns.empty()) {
@@ -890,7 +937,7 @@ void Renderer3D::EndFrame() {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        s.DrawLitRuns(s.TransparentRuns);
+        for (const Run& run : s.TransparentRuns) s.DrawLitRun(run);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
