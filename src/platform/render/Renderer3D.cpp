@@ -49,6 +49,8 @@ layout(location = 13) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
+// The ground's depth is laid down first by a shader that must land on exactly the same depths.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vShadow;
@@ -159,6 +161,20 @@ uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
+// The ground's depth alone, before anything is shaded, so what lies under it (the buried half of
+// a hill, the foot of a rock) is never shaded only to be covered; computed as the lit shader
+// computes it, to the bit.
+const char* const GroundDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
 const char* const DepthFragment = R"(#version 330 core
 void main() {}
 )";
@@ -239,6 +255,7 @@ struct Run {
     std::size_t Count;
     bool Mirrored;
     LitVariant Variant = LitVariant::Full;
+    bool Ground = false;
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
@@ -254,6 +271,7 @@ struct Renderer3D::Impl {
     gl::ShaderProgram LitNear;  // without fog, shadowed or not
     gl::ShaderProgram LitUnshadowedNear;
     gl::ShaderProgram Depth;
+    gl::ShaderProgram GroundDepth;
     gl::ShaderProgram Blob;
     RenderEnvironment Environment;
     std::unordered_map<std::uint64_t, GpuMesh> Meshes;
@@ -608,10 +626,11 @@ struct Renderer3D::Impl {
         Order.clear();
         for (const DrawItem& item : Items)
             if (!item.Transparent && !item.Options.ShadowOnly) Order.push_back(&item);
-        // Runs of one mesh (and handedness, and fading), each near to far, so the depth test
+        // Runs of one mesh (and handedness, and shader), each near to far, so the depth test
         // spares the shading of what they hide. Ground pieces come after everything standing on
         // them, each mesh's highest first (a path over a patch over the ground), so the floor is
-        // shaded about once per pixel rather than once per layer.
+        // shaded about once per pixel rather than once per layer; their depth is laid down before
+        // all of it, so nothing buried in them is shaded either.
         std::sort(Order.begin(), Order.end(), [](const DrawItem* a, const DrawItem* b) {
             if (a->Ground != b->Ground) return b->Ground;
             const LitVariant va = VariantOf(*a), vb = VariantOf(*b);
@@ -671,8 +690,12 @@ struct Renderer3D::Impl {
                 while (j < end && SameRun(*Order[i], *Order[j])) ++j;
             const std::size_t first = Instances.size();
             for (std::size_t k = i; k < j; ++k) Instances.push_back(MakeInstance(*Order[k]));
-            const Run run{shadow ? Order[i]->ShadowMesh : Order[i]->Mesh, first, j - i, Order[i]->Mirrored,
-                          VariantOf(*Order[i])};
+            const Run run{shadow ? Order[i]->ShadowMesh : Order[i]->Mesh,
+                          first,
+                          j - i,
+                          Order[i]->Mirrored,
+                          VariantOf(*Order[i]),
+                          !shadow && Order[i]->Ground};
             if (shadow)
                 (Order[i]->Placed ? StaticShadowRuns : ShadowRuns).push_back(run);
             else if (transparent)
@@ -778,6 +801,7 @@ Renderer3D::Renderer3D() : _impl(std::make_unique<Impl>()) {
     _impl->LitNear = lit("lit near", 0, 1, 0);
     _impl->LitUnshadowedNear = lit("lit unshadowed near", 0, 0, 0);
     _impl->Depth = gl::ShaderProgram("shadow depth", DepthVertex, DepthFragment);
+    _impl->GroundDepth = gl::ShaderProgram("ground depth", GroundDepthVertex, DepthFragment);
     _impl->Blob = gl::ShaderProgram("blob shadow", BlobVertex, BlobFragment);
 }
 
@@ -924,6 +948,22 @@ void Renderer3D::EndFrame() {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
+    // The ground's depth first (not where it dissolves at a draw distance: what is behind must
+    // show through the holes).
+    if (s.GroundDepth.Valid()) {
+        bool started = false;
+        for (const Run& run : s.OpaqueRuns) {
+            if (!run.Ground || run.Variant == LitVariant::Fading) continue;
+            if (!started) {
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                s.GroundDepth.Use();
+                s.GroundDepth.Set("uViewProjection", s.View.ViewProjection());
+                started = true;
+            }
+            s.DrawLitRun(run);
+        }
+        if (started) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     const gl::ShaderProgram* current = nullptr;
     for (const Run& run : s.OpaqueRuns) {
         const gl::ShaderProgram& program = s.ProgramFor(run.Variant, shadows);

@@ -89,6 +89,66 @@ TEST(Batching, RepeatedMeshesShareOneDrawEachWithItsOwnColour) {
     }
 }
 
+// The ground's depth is laid down before anything is shaded, and its shading must then land on
+// exactly that depth however the ground is placed; where a ground piece dissolves at a draw
+// distance, what lies behind it shows through its holes, not the sky.
+TEST(Batching, GroundIsShadedOnItsOwnDepthAndItsFadingHolesShowWhatIsBehind) {
+    auto window = platform::testing::OpenOffscreen(W, H);
+    if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
+    const Color sky{0, 0, 1, 1}, grass{0, 1, 0, 1}, below{1, 0, 0, 1};
+    struct Case {
+        const char* what;
+        Mat4 ground;
+        bool shadows;
+    };
+    const Mat4 tilted =
+        glm::rotate(glm::translate(Mat4(1.0f), {0.3f, 0.17f, -0.2f}), 0.13f, Vec3(1, 0, 0.4f)) *
+        glm::scale(Mat4(1.0f), {24.0f, 0.05f, 24.0f});
+    const Case cases[] = {
+        {"level", At({0, 0, 0}, {24, 0.05f, 24}), true},
+        {"tilted and off the grid", tilted, true},
+        {"level, blob shadows", At({0, 0, 0}, {24, 0.05f, 24}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renderer3D world;
+        RenderEnvironment env;
+        env.Fog = false;
+        env.ShadowMap = c.shadows;
+        world.SetEnvironment(env);
+        const CameraView view = CameraView::LookAt({0, 6, -6}, {0, 0, 0}, window->DrawableSize());
+        Material ground, under;
+        ground.Unlit = under.Unlit = true;
+        ground.BaseColor = grass;
+        under.BaseColor = below;
+        for (float fade : {1.0f, 0.5f}) {
+            world.BeginFrame(view, sky);
+            DrawOptions options;
+            options.Fade = fade;
+            world.Submit(*MeshLibrary::Shared().Get("box"), c.ground, ground, options);
+            // A slab under the middle of the ground, hidden wherever the ground is drawn.
+            world.Submit(*MeshLibrary::Shared().Get("box"), At({0, -1, 0}, {6, 0.5f, 6}), under);
+            world.EndFrame();
+            const PixelImage shot = ReadFramebuffer(W, H);
+            int grassPixels = 0, belowPixels = 0, skyPixels = 0;
+            for (int y = H / 2 - 8; y < H / 2 + 8; ++y)
+                for (int x = W / 2 - 8; x < W / 2 + 8; ++x) {
+                    const Color p = shot.Pixel(x, y);
+                    grassPixels += p.G > 0.9f && p.R < 0.1f;
+                    belowPixels += p.R > 0.9f && p.G < 0.1f;
+                    skyPixels += p.B > 0.9f;
+                }
+            EXPECT_EQ(skyPixels, 0) << "fade " << fade;
+            if (fade == 1.0f) {
+                EXPECT_EQ(grassPixels, 256);
+            } else {
+                EXPECT_GT(grassPixels, 64) << "half dissolved";
+                EXPECT_GT(belowPixels, 64) << "the slab shows through the holes";
+            }
+        }
+    }
+}
+
 TEST(Batching, TextAndSpritesStayInOneBatch) {
     auto window = platform::testing::OpenOffscreen(W, H);
     if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
