@@ -46,14 +46,14 @@ void BuildLandscape(Scene& scene, float groundSide) {
         const float a = static_cast<float>(i) * 0.4488f + 0.2f;  // 2π / 14
         const float r = ring + 28 + static_cast<float>(i % 3) * 9;
         const float s = 14 + static_cast<float>((i * 7) % 5) * 4;
-        AddShape(scene, land, "Hill", "sphere", Hill, {std::cos(a) * r, -s * 0.18f, std::sin(a) * r},
+        AddShape(scene, land, "Hill", "dome", Hill, {std::cos(a) * r, -s * 0.18f, std::sin(a) * r},
                  {s * 1.8f, s * 0.7f, s * 1.4f}, {0, static_cast<float>(i) * 37, 0});
     }
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 1.047f + 0.5f;
         const float r = ring + 80;
         const float s = 30 + static_cast<float>(i % 3) * 12;
-        AddShape(scene, land, "Mountain", "sphere", Mountain, {std::cos(a) * r, -s * 0.35f, std::sin(a) * r},
+        AddShape(scene, land, "Mountain", "dome", Mountain, {std::cos(a) * r, -s * 0.35f, std::sin(a) * r},
                  {s * 2.2f, s * 1.5f, s * 1.8f}, {0, static_cast<float>(i) * 61, 0});
     }
 }

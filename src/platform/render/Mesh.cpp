@@ -158,6 +158,25 @@ Mesh Mesh::Sphere(float radius, int segments, int rings) {
     return mesh;
 }
 
+Mesh Mesh::Dome(float radius, int segments, int rings) {
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 1);
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {  // equator to pole
+        const float t = static_cast<float>(r) / static_cast<float>(rings);
+        const float phi = t * Math::Pi * 0.5f;
+        const float c = r == rings ? 0.0f : std::cos(phi);  // on the axis at the pole, as the sphere's
+        profile.push_back({radius * c, radius * std::sin(phi), c, std::sin(phi), t});
+    }
+    std::vector<Vertex> v;
+    IndexList idx;
+    Lathe(v, idx, profile, segments);
+    Mesh mesh("dome", std::move(v), std::move(idx));
+    mesh.SetOutlineError(
+        LatheError(radius, segments, Math::Pi * 0.5f / static_cast<float>(rings), mesh.LocalBounds()));
+    return mesh;
+}
+
 Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {
     segments = std::max(segments, 3);
     capRings = std::max(capRings, 1);
@@ -259,6 +278,9 @@ const Mesh* MeshLibrary::Get(const std::string& name) {
     else if (name == "sphere")
         made = WithLowDetail(Mesh::Sphere(), {Mesh::Sphere(0.5f, 16, 11), Mesh::Sphere(0.5f, 12, 8),
                                               Mesh::Sphere(0.5f, 8, 6), Mesh::Sphere(0.5f, 6, 4)});
+    else if (name == "dome")
+        made = WithLowDetail(Mesh::Dome(), {Mesh::Dome(0.5f, 16, 6), Mesh::Dome(0.5f, 12, 4),
+                                            Mesh::Dome(0.5f, 8, 3), Mesh::Dome(0.5f, 6, 2)});
     else if (name == "capsule")
         made = WithLowDetail(Mesh::Capsule(),
                              {Mesh::Capsule(0.5f, 2.0f, 16, 5), Mesh::Capsule(0.5f, 2.0f, 12, 3),

@@ -36,6 +36,9 @@ public:
 
     static Mesh Box(const Vec3& size = {1, 1, 1});
     static Mesh Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    // The upper half of a sphere, open below, its centre at the origin: for what shows only above
+    // the ground (a hill), at half a sphere's triangles.
+    static Mesh Dome(float radius = 0.5f, int segments = 24, int rings = 8);
     static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int capRings = 8);
     static Mesh Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
     static Mesh Plane(float size = 10.0f, int cells = 1);
@@ -78,8 +81,8 @@ private:
     float _outlineError = 0;
 };
 
-// Shared meshes by name: "box", "sphere", "capsule", "cylinder", "plane", "quad", plus any added.
-// The round ones come with four ever coarser stand-ins.
+// Shared meshes by name: "box", "sphere", "dome", "capsule", "cylinder", "plane", "quad", plus any
+// added. The round ones come with four ever coarser stand-ins.
 class MeshLibrary {
 public:
     static MeshLibrary& Shared();

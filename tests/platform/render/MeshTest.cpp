@@ -63,7 +63,7 @@ TEST(Mesh, GeneratedMeshesAreWellFormed) {
 }
 
 TEST(Mesh, EveryCoarserStandInIsWellFormed) {
-    for (const char* name : {"sphere", "capsule", "cylinder"}) {
+    for (const char* name : {"sphere", "dome", "capsule", "cylinder"}) {
         int level = 0;
         for (const Mesh* m = MeshLibrary::Shared().Get(name); m; m = m->LowDetail(), ++level) {
             SCOPED_TRACE(std::string(name) + " level " + std::to_string(level));
@@ -104,6 +104,7 @@ TEST(Mesh, MeshesThatSayTheyAreClosedHaveNoOpenEdge) {
             for (const auto& [edge, balance] : edges) ASSERT_EQ(balance, 0);
         }
     }
+    EXPECT_FALSE(MeshLibrary::Shared().Get("dome")->Closed()) << "open below";
     EXPECT_FALSE(MeshLibrary::Shared().Get("plane")->Closed());
     EXPECT_FALSE(MeshLibrary::Shared().Get("quad")->Closed());
 }
@@ -115,7 +116,8 @@ TEST(Mesh, EachStandInStraysNoFurtherFromItsShapeThanItSays) {
         const char* name;
         float halfLength;  // of the axis the rounded surface keeps its radius from (sphere: 0)
     };
-    for (const Shape& shape : {Shape{"sphere", 0.0f}, Shape{"capsule", 0.5f}, Shape{"cylinder", 1.0f}}) {
+    for (const Shape& shape :
+         {Shape{"sphere", 0.0f}, Shape{"dome", 0.0f}, Shape{"capsule", 0.5f}, Shape{"cylinder", 1.0f}}) {
         for (const Mesh* m = MeshLibrary::Shared().Get(shape.name); m; m = m->LowDetail()) {
             SCOPED_TRACE(std::string(shape.name) + " " + std::to_string(m->Indices().size() / 3) +
                          " triangles");
