@@ -136,45 +136,39 @@ Mesh Mesh::Box(const Vec3& size) {
     return mesh;
 }
 
-Mesh Mesh::Sphere(float radius, int segments, int rings) {
+namespace {
+// A lathe of a sphere's arc from `fromPhi` up to the top pole, in `rings` steps; `closed` when the
+// arc starts at the bottom pole.
+Mesh RoundTop(const char* name, float radius, int segments, int rings, float fromPhi, bool closed) {
     segments = std::max(segments, 3);
-    rings = std::max(rings, 2);
+    rings = std::max(rings, 1);
+    const float step = (Math::Pi * 0.5f - fromPhi) / static_cast<float>(rings);
     std::vector<ProfilePoint> profile;
     for (int r = 0; r <= rings; ++r) {
-        float t = static_cast<float>(r) / static_cast<float>(rings);
-        float phi = -Math::Pi * 0.5f + t * Math::Pi;
+        const float t = static_cast<float>(r) / static_cast<float>(rings);
+        const float phi = fromPhi + static_cast<float>(r) * step;
         // Exactly on the axis at the poles: cos(±π/2) in floats is not quite 0, and the near-zero
         // ring would keep a fan of slivers the rasteriser still has to set up.
-        const float c = r == 0 || r == rings ? 0.0f : std::cos(phi);
+        const bool pole = r == rings || (closed && r == 0);
+        const float c = pole ? 0.0f : std::cos(phi);
         profile.push_back({radius * c, radius * std::sin(phi), c, std::sin(phi), t});
     }
     std::vector<Vertex> v;
     IndexList idx;
     Lathe(v, idx, profile, segments);
-    Mesh mesh("sphere", std::move(v), std::move(idx));
-    mesh.SetClosed(true);
-    mesh.SetOutlineError(
-        LatheError(radius, segments, Math::Pi / static_cast<float>(rings), mesh.LocalBounds()));
+    Mesh mesh(name, std::move(v), std::move(idx));
+    mesh.SetClosed(closed);
+    mesh.SetOutlineError(LatheError(radius, segments, step, mesh.LocalBounds()));
     return mesh;
+}
+}  // namespace
+
+Mesh Mesh::Sphere(float radius, int segments, int rings) {
+    return RoundTop("sphere", radius, segments, std::max(rings, 2), -Math::Pi * 0.5f, true);
 }
 
 Mesh Mesh::Dome(float radius, int segments, int rings) {
-    segments = std::max(segments, 3);
-    rings = std::max(rings, 1);
-    std::vector<ProfilePoint> profile;
-    for (int r = 0; r <= rings; ++r) {  // equator to pole
-        const float t = static_cast<float>(r) / static_cast<float>(rings);
-        const float phi = t * Math::Pi * 0.5f;
-        const float c = r == rings ? 0.0f : std::cos(phi);  // on the axis at the pole, as the sphere's
-        profile.push_back({radius * c, radius * std::sin(phi), c, std::sin(phi), t});
-    }
-    std::vector<Vertex> v;
-    IndexList idx;
-    Lathe(v, idx, profile, segments);
-    Mesh mesh("dome", std::move(v), std::move(idx));
-    mesh.SetOutlineError(
-        LatheError(radius, segments, Math::Pi * 0.5f / static_cast<float>(rings), mesh.LocalBounds()));
-    return mesh;
+    return RoundTop("dome", radius, segments, rings, 0.0f, false);
 }
 
 Mesh Mesh::Capsule(float radius, float height, int segments, int capRings) {

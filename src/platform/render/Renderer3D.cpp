@@ -259,8 +259,8 @@ struct Run {
 };
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
-    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && a.Fading == b.Fading &&
-           a.Unshadowed == b.Unshadowed && a.Fogged == b.Fogged && a.Ground == b.Ground;
+    return a.Mesh == b.Mesh && a.Mirrored == b.Mirrored && VariantOf(a) == VariantOf(b) &&
+           a.Ground == b.Ground;
 }
 }  // namespace
 
