@@ -15,7 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/Description.h"
+#include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 
 namespace platform {
@@ -57,6 +61,18 @@ public:
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
 
+    // Event handlers that end by themselves: Subscribe's end when this component is disabled
+    // (subscribe in Enabled), SubscribeUntilDestroyed's when it is destroyed (subscribe in
+    // Created). Arguments as for Event::Subscribe: a callable, or this and a member function.
+    template <class E, class... H>
+    void Subscribe(E& event, H&&... handler) {
+        _subscriptions.push_back(event.Subscribe(std::forward<H>(handler)...));
+    }
+    template <class E, class... H>
+    void SubscribeUntilDestroyed(E& event, H&&... handler) {
+        _lifeSubscriptions.push_back(event.Subscribe(std::forward<H>(handler)...));
+    }
+
     // For the state dump and the debug inspector.
     virtual void Describe(Description&) const {}
     virtual std::string TypeName() const;
@@ -81,6 +97,8 @@ private:
     friend class Engine;
 
     SceneObject* _object = nullptr;
+    std::vector<Subscription> _subscriptions;      // cleared (capacity kept) when disabled
+    std::vector<Subscription> _lifeSubscriptions;  // cleared when destroyed
     bool _enabled = true;
     bool _created = false;
     bool _live = false;  // Enabled hook ran and Disabled has not yet

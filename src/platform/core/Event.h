@@ -38,14 +38,128 @@ HandlerKey MakeMethodKey(const void* object, M method) {
     return key;
 }
 
+class EventBase;
+
+// One handler's place in an event, held by whoever subscribed. Destroying or resetting it
+// unsubscribes, so a component never has to mirror an Add with a Remove. When the event dies
+// first, the subscription just goes quiet: it is told so, and its reset does nothing.
+class Subscription {
+public:
+    Subscription() = default;
+    ~Subscription() { Reset(); }
+    Subscription(Subscription&& other) noexcept { MoveFrom(other); }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            MoveFrom(other);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    // Removes the handler (if its event still lives) and empties this handle.
+    inline void Reset();
+    bool Active() const { return _event != nullptr; }
+
+private:
+    friend class EventBase;
+    inline void MoveFrom(Subscription& other) noexcept;
+
+    EventBase* _event = nullptr;
+    HandlerKey _key;
+    // Intrusive list of the event's subscriptions, so that neither subscribing nor the event's
+    // death needs a container of its own.
+    Subscription* _prev = nullptr;
+    Subscription* _next = nullptr;
+};
+
+class EventBase {
+public:
+    EventBase() = default;
+    EventBase(const EventBase&) = delete;
+    EventBase& operator=(const EventBase&) = delete;
+
+    virtual bool Remove(const HandlerKey& key) = 0;
+
+protected:
+    ~EventBase() {
+        for (Subscription* s = _subscriptions; s;) {
+            Subscription* next = s->_next;
+            s->_event = nullptr;
+            s->_prev = s->_next = nullptr;
+            s = next;
+        }
+    }
+
+    Subscription Track(const HandlerKey& key) {
+        Subscription s;
+        s._event = this;
+        s._key = key;
+        Link(s);
+        return s;
+    }
+
+private:
+    friend class Subscription;
+
+    void Link(Subscription& s) {
+        s._prev = nullptr;
+        s._next = _subscriptions;
+        if (_subscriptions) _subscriptions->_prev = &s;
+        _subscriptions = &s;
+    }
+    void Unlink(Subscription& s) {
+        if (s._prev)
+            s._prev->_next = s._next;
+        else
+            _subscriptions = s._next;
+        if (s._next) s._next->_prev = s._prev;
+        s._prev = s._next = nullptr;
+    }
+    // A moved handle takes its old place in the list.
+    void Relink(Subscription& from, Subscription& to) {
+        to._prev = from._prev;
+        to._next = from._next;
+        if (to._prev)
+            to._prev->_next = &to;
+        else
+            _subscriptions = &to;
+        if (to._next) to._next->_prev = &to;
+        from._prev = from._next = nullptr;
+    }
+
+    Subscription* _subscriptions = nullptr;
+};
+
+inline void Subscription::Reset() {
+    if (!_event) return;
+    EventBase* event = std::exchange(_event, nullptr);
+    event->Unlink(*this);
+    event->Remove(_key);
+}
+
+inline void Subscription::MoveFrom(Subscription& other) noexcept {
+    _event = std::exchange(other._event, nullptr);
+    _key = other._key;
+    if (_event) _event->Relink(other, *this);
+}
+
 template <class... Args>
-class Event {
+class Event final : public EventBase {
 public:
     using Function = std::function<void(Args...)>;
 
     Event() = default;
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+    ~Event() = default;
+
+    // Adds a handler for as long as the returned subscription lives.
+    [[nodiscard]] Subscription Subscribe(Function fn) { return Track(Add(std::move(fn))); }
+    template <class T, class R, class... P>
+    [[nodiscard]] Subscription Subscribe(T* object, R (T::*method)(P...)) {
+        Add(object, method);
+        return Track(MakeMethodKey(object, method));
+    }
 
     // Adds a callable; the returned key removes it again.
     HandlerKey Add(Function fn) {
@@ -91,7 +205,7 @@ public:
     }
 
     // Removes the latest live subscription with this key. Returns false when there is none.
-    bool Remove(const HandlerKey& key) {
+    bool Remove(const HandlerKey& key) override {
         for (auto it = _pending.rbegin(); it != _pending.rend(); ++it) {
             if (it->RemovedAt == 0 && it->Key == key) {
                 _pending.erase(std::next(it).base());

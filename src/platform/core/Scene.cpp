@@ -77,6 +77,7 @@ void Scene::MakeDead(Component& c) {
     if (!c._live) return;
     c._live = false;
     _engine.Call(&c, "Disabled", [&c] { c.Disabled(); });
+    c._subscriptions.clear();
 }
 
 void Scene::ActivationChanged(SceneObject& root, bool wasActive) {
@@ -133,6 +134,8 @@ void Scene::DestroyNow(SceneObject& o) {
         if (c->_destroyed) continue;
         c->_destroyed = true;
         if (c->_created) _engine.Call(c, "Destroyed", [c] { c->Destroyed(); });
+        c->_subscriptions.clear();
+        c->_lifeSubscriptions.clear();
         _engine.ComponentDestroyed(c);
     }
 }

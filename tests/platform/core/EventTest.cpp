@@ -243,3 +243,64 @@ TEST(EventTest, RaiseAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::Subscription;
+
+TEST(SubscriptionTest, EndsWithItsHandleAndSurvivesMovesAndTheEventsDeath) {
+    Log log;
+    Listener a{&log, "a"};
+    {
+        Event<int> ev;
+        Subscription kept = ev.Subscribe(&a, &Listener::OnValue);
+        std::vector<Subscription> many;
+        for (int i = 0; i < 8; ++i)  // reallocations move the handles under the event's feet
+            many.push_back(ev.Subscribe([&log, i](int v) { log.push_back(std::to_string(i * 100 + v)); }));
+        EXPECT_EQ(ev.Count(), 9u);
+        many.erase(many.begin() + 2, many.begin() + 6);
+        EXPECT_EQ(ev.Count(), 5u);
+        ev.Raise(1);
+        EXPECT_EQ(log, (Log{"a1", "1", "101", "601", "701"}));
+
+        Subscription moved = std::move(kept);
+        EXPECT_FALSE(kept.Active());
+        kept.Reset();  // an emptied handle does nothing
+        EXPECT_EQ(ev.Count(), 5u);
+        moved.Reset();
+        EXPECT_EQ(ev.Count(), 4u);
+        moved = ev.Subscribe(&a, &Listener::Other);
+        many.front() = std::move(moved);  // assigning over a live handle ends the old one
+        EXPECT_EQ(ev.Count(), 4u);
+        log.clear();
+        ev.Raise(2);
+        EXPECT_EQ(log, (Log{"102", "602", "702", "aother2"}));
+    }
+    std::vector<Subscription> outliving;
+    {
+        Event<int> ev;
+        outliving.push_back(ev.Subscribe(&a, &Listener::OnValue));
+        outliving.push_back(ev.Subscribe([](int) {}));
+    }
+    EXPECT_FALSE(outliving[0].Active());
+    EXPECT_FALSE(outliving[1].Active());
+    outliving.clear();  // must not touch the dead event (the sanitizers watch)
+}
+
+TEST(SubscriptionTest, ResetDuringARaiseLetsThatRaiseFinish) {
+    Event<> ev;
+    Log log;
+    Subscription first, second;
+    first = ev.Subscribe([&] {
+        log.push_back("first");
+        first.Reset();
+        second.Reset();
+    });
+    second = ev.Subscribe([&] { log.push_back("second"); });
+    ev.Raise();
+    ev.Raise();
+    EXPECT_EQ(log, (Log{"first", "second"}));
+    EXPECT_TRUE(ev.Empty());
+}
+
+}  // namespace

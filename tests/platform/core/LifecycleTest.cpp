@@ -265,3 +265,45 @@ TEST_F(LifecycleTest, LoadingAnUnregisteredSceneLogsAndKeepsTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Subscribes while enabled and for its whole life, and counts what reaches it.
+class Listening : public platform::Component {
+public:
+    explicit Listening(platform::Event<>& ev) : _ev(ev) {}
+    void Created() override {
+        SubscribeUntilDestroyed(_ev, [this] { ++lifeCalls; });
+    }
+    void Enabled() override { Subscribe(_ev, this, &Listening::OnRaised); }
+    void OnRaised() { ++enabledCalls; }
+    int lifeCalls = 0;
+    int enabledCalls = 0;
+
+private:
+    platform::Event<>& _ev;
+};
+
+TEST_F(LifecycleTest, SubscriptionsEndWhenTheComponentIsDisabledOrDestroyed) {
+    platform::Event<> ev;
+    Listening* l = nullptr;
+    SceneObject* o = nullptr;
+    LoadScene("main", [&](platform::Scene& s) {
+        o = &s.CreateObject("A");
+        l = &o->AddComponent<Listening>(ev);
+    });
+    ev.Raise();
+    EXPECT_EQ(ev.Count(), 2u);
+    o->SetActive(false);
+    EXPECT_EQ(ev.Count(), 1u);
+    ev.Raise();
+    o->SetActive(true);  // Enabled subscribes again, once
+    ev.Raise();
+    EXPECT_EQ(l->enabledCalls, 2);
+    EXPECT_EQ(l->lifeCalls, 3);
+    o->GetScene().Destroy(*o);
+    engine.Tick(kFrame);
+    EXPECT_TRUE(ev.Empty());
+}
+
+}  // namespace
