@@ -24,6 +24,28 @@ void Component::SetEnabled(bool enabled) {
         _object->GetScene().MakeDead(*this);
 }
 
+void Component::SetPriority(Hook hook, int priority) {
+    int& slot = _priority[static_cast<int>(hook)];
+    if (slot == priority) return;
+    slot = priority;
+    if (_live && Engine::HasCurrent()) {
+        Engine::Current().LeaveProcessing(*this);
+        Engine::Current().JoinProcessing(*this);
+    }
+}
+
+const char* HookName(Hook hook) {
+    switch (hook) {
+        case Hook::FixedStep:
+            return "FixedStep";
+        case Hook::Frame:
+            return "Frame";
+        case Hook::LateFrame:
+            return "LateFrame";
+    }
+    return "?";
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Current().StartRoutine(this, std::move(routine));
 }

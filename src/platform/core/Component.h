@@ -11,9 +11,11 @@
 // runs, then every Enabled, and the FirstFrame hooks follow at the start of the next frame.
 // Hook names are verbs of their own so they never clash with game members such as OnDestroy.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <utility>
 #include <vector>
@@ -28,6 +30,12 @@ class SceneObject;
 class SceneNode;
 class Collider;
 struct Collision;
+
+// The per-frame hooks the engine calls from its process lists. A component is on a hook's list
+// only while it is live and only if its class overrides that hook.
+enum class Hook : std::uint8_t { FixedStep, Frame, LateFrame };
+inline constexpr int HookCount = 3;
+const char* HookName(Hook hook);
 
 class Component {
 public:
@@ -73,6 +81,18 @@ public:
         _lifeSubscriptions.push_back(event.Subscribe(std::forward<H>(handler)...));
     }
 
+    // Where this component runs in a hook's list: lower first; equal ones in creation order
+    // (object, then component). Whether it is on the list at all: does its class override it.
+    int Priority(Hook hook) const { return _priority[static_cast<int>(hook)]; }
+    bool Processes(Hook hook) const { return (_hooks >> static_cast<int>(hook)) & 1u; }
+
+    // Makes this the T that T::Instance()-style façades find (Engine::Current().GetContext()),
+    // until this component is destroyed or withdraws it.
+    template <class T>
+    void Publish(T& self);
+    template <class T>
+    void Withdraw(const T& self);
+
     // For the state dump and the debug inspector.
     virtual void Describe(Description&) const {}
     virtual std::string TypeName() const;
@@ -91,14 +111,24 @@ public:
     virtual void CollisionEnter(const Collision&) {}
     virtual void Destroyed() {}
 
+protected:
+    // Set in the constructor; a component already live moves in its lists at once.
+    void SetPriority(Hook hook, int priority);
+
 private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
+    friend class ProcessList;
 
     SceneObject* _object = nullptr;
     std::vector<Subscription> _subscriptions;      // cleared (capacity kept) when disabled
     std::vector<Subscription> _lifeSubscriptions;  // cleared when destroyed
+    std::uint64_t _order = 0;                      // creation order: object serial, then index on the object
+    int _priority[HookCount] = {};
+    std::int32_t _listSlot[HookCount] = {-1, -1, -1};  // place in the engine's lists; -1 = none
+    std::uint8_t _hooks = (1u << HookCount) - 1;       // overridden hooks; AddComponent narrows it
+    bool _published = false;
     bool _enabled = true;
     bool _created = false;
     bool _live = false;  // Enabled hook ran and Disabled has not yet
@@ -108,5 +138,17 @@ private:
 };
 
 std::string DemangledTypeName(const std::type_info& type);
+
+// Which per-frame hooks T overrides: &T::Frame names Component's own member unless T (or a base
+// between) declares it. A hook declared non-public stops the build here, rather than silently
+// leaving a component off its list.
+template <class T>
+constexpr std::uint8_t OverriddenHooks() {
+    std::uint8_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedStep), void (Component::*)()>) mask |= 1u << 0;
+    if constexpr (!std::is_same_v<decltype(&T::Frame), void (Component::*)()>) mask |= 1u << 1;
+    if constexpr (!std::is_same_v<decltype(&T::LateFrame), void (Component::*)()>) mask |= 1u << 2;
+    return mask;
+}
 
 }  // namespace platform

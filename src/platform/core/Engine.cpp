@@ -50,6 +50,7 @@ Engine::~Engine() {
     _delays.clear();
     _active.reset();
     _persistent.reset();
+    _context.Clear();
     g_current = _previous;
 }
 
@@ -130,6 +131,7 @@ void Engine::SwitchScene(const std::string& name) {
     for (SceneObject* o : movers) _persistent->Adopt(_active->Take(*o));
     for (auto* s : _systems) s->SceneUnloading(*_active);
     _active->DestroyAll();
+    _context.SceneGone(*_active);
     _active = std::make_unique<Scene>(*this, name);
     _time.SceneLoadTime = _time.Time;
     {
@@ -143,8 +145,10 @@ void Engine::UnloadAll() {
     const Walking walking(_walking);
     for (auto* s : _systems) s->SceneUnloading(*_active);
     _active->DestroyAll();
+    _context.SceneGone(*_active);
     for (auto* s : _systems) s->SceneUnloading(*_persistent);
     _persistent->DestroyAll();
+    _context.SceneGone(*_persistent);
 }
 
 void Engine::QueueFirstFrame(Component& c) {
@@ -166,19 +170,80 @@ void Engine::RunFirstFrames() {
     }
 }
 
-template <class F>
-void Engine::ForEachLive(F&& f) {
-    for (Scene* scene : {_persistent.get(), _active.get()}) {
-        auto& objects = scene->_objects;
-        const std::size_t n = objects.size();  // objects made during the pass wait for the next
-        for (std::size_t i = 0; i < n; ++i) {
-            SceneObject* o = objects[i].get();
-            for (std::size_t j = 0; j < o->_components.size(); ++j) {
-                Component* c = o->_components[j].get();
-                if (c->_live && c->_started) f(c);
-            }
-        }
+// ---- process lists ----
+
+void ProcessList::Join(Component& c) {
+    const int h = Index();
+    if (c._listSlot[h] != -1) return;
+    c._listSlot[h] = -2 - static_cast<std::int32_t>(_joining.size());
+    _joining.push_back(Entry{&c, c._priority[h], c._order});
+}
+
+void ProcessList::Leave(Component& c) {
+    const int h = Index();
+    const std::int32_t slot = std::exchange(c._listSlot[h], -1);
+    if (slot >= 0) {
+        _entries[static_cast<std::size_t>(slot)].C = nullptr;
+        ++_blanks;
+    } else if (slot <= -2) {
+        _joining[static_cast<std::size_t>(-2 - slot)].C = nullptr;
+        ++_joiningBlanks;
     }
+}
+
+void ProcessList::Settle() {
+    if (_joining.empty() && _blanks == 0) return;
+    std::sort(_joining.begin(), _joining.end(), [](const Entry& a, const Entry& b) {
+        if (!a.C || !b.C) return a.C && !b.C;  // blanks last, then dropped
+        return a < b;
+    });
+    _scratch.clear();
+    _scratch.reserve(_entries.size() + _joining.size());
+    auto in = _entries.begin();
+    auto join = _joining.begin();
+    const auto joinEnd = _joining.end() - static_cast<std::ptrdiff_t>(_joiningBlanks);
+    while (in != _entries.end() || join != joinEnd) {
+        if (in != _entries.end() && !in->C) {
+            ++in;
+            continue;
+        }
+        const bool takeJoiner = join != joinEnd && (in == _entries.end() || *join < *in);
+        const Entry& e = takeJoiner ? *join++ : *in++;
+        e.C->_listSlot[Index()] = static_cast<std::int32_t>(_scratch.size());
+        _scratch.push_back(e);
+    }
+    _entries.swap(_scratch);
+    _joining.clear();
+    _blanks = 0;
+    _joiningBlanks = 0;
+}
+
+std::vector<Component*> ProcessList::Members() const {
+    std::vector<Entry> all;
+    for (const Entry& e : _entries)
+        if (e.C) all.push_back(e);
+    for (const Entry& e : _joining)
+        if (e.C) all.push_back(e);
+    std::sort(all.begin(), all.end());
+    std::vector<Component*> out;
+    for (const Entry& e : all) out.push_back(e.C);
+    return out;
+}
+
+void Engine::JoinProcessing(Component& c) {
+    for (int h = 0; h < HookCount; ++h)
+        if ((c._hooks >> h) & 1u) _process[h].Join(c);
+}
+
+void Engine::LeaveProcessing(Component& c) {
+    for (auto& list : _process) list.Leave(c);
+}
+
+template <class F>
+void Engine::ForEachLive(Hook hook, F&& f) {
+    ProcessList& list = _process[static_cast<int>(hook)];
+    list.Settle();
+    list.Walk(f);
 }
 
 void Engine::Tick(float frameTime) {
@@ -205,7 +270,7 @@ void Engine::Tick(float frameTime) {
             break;
         }
         _time.InFixedStep = true;
-        ForEachLive([this](Component* c) { Call(c, "FixedStep", [c] { c->FixedStep(); }); });
+        ForEachLive(Hook::FixedStep, [this](Component* c) { Call(c, "FixedStep", [c] { c->FixedStep(); }); });
         for (auto* s : _systems) Call(nullptr, "PhysicsStep", [&] { s->PhysicsStep(_time.FixedDeltaTime); });
         _time.InFixedStep = false;
         _time.Accumulator -= fixed;
@@ -214,12 +279,12 @@ void Engine::Tick(float frameTime) {
         RunFirstFrames();
     }
 
-    ForEachLive([this](Component* c) { Call(c, "Frame", [c] { c->Frame(); }); });
+    ForEachLive(Hook::Frame, [this](Component* c) { Call(c, "Frame", [c] { c->Frame(); }); });
     RunRoutines(false);
     RunDelays();
     for (auto* s : _systems) Call(nullptr, "Frame", [&] { s->Frame(_time.DeltaTime); });
     for (auto* s : _systems) Call(nullptr, "Animate", [&] { s->Animate(_time.DeltaTime); });
-    ForEachLive([this](Component* c) { Call(c, "LateFrame", [c] { c->LateFrame(); }); });
+    ForEachLive(Hook::LateFrame, [this](Component* c) { Call(c, "LateFrame", [c] { c->LateFrame(); }); });
     for (auto* s : _systems) Call(nullptr, "Render", [&] { s->Render(); });
     RunRoutines(true);
 
@@ -396,6 +461,7 @@ void Engine::RunDelays() {
 }
 
 void Engine::ComponentDestroyed(const Component* owner) {
+    if (owner->_published) _context.OwnerDestroyed(*owner);
     StopRoutines(owner);
     for (auto& d : _delays)
         if (d->Owner == owner) d->Dead = true;

@@ -22,10 +22,50 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 
 namespace platform {
+
+// The components one per-frame hook visits, in (priority, creation) order. Joining and leaving
+// never disturb a walk: a leaver's slot is blanked at once, a joiner waits until the next walk,
+// where the newcomers are merged in one pass. Warm lists allocate nothing.
+class ProcessList {
+public:
+    explicit ProcessList(Hook hook) : _hook(hook) {}
+    void Join(Component& c);
+    void Leave(Component& c);
+    // Merges joiners and drops blanks; called before a walk, never during one.
+    void Settle();
+    template <class F>
+    void Walk(F&& f) {
+        const std::size_t n = _entries.size();  // joiners during the walk wait for the next
+        for (std::size_t i = 0; i < n; ++i)
+            if (Component* c = _entries[i].C; c && c->_started) f(c);
+    }
+    // Live members in walk order (tests and the inspector).
+    std::vector<Component*> Members() const;
+    std::size_t Size() const { return _entries.size() - _blanks + _joining.size() - _joiningBlanks; }
+
+private:
+    struct Entry {
+        Component* C;
+        int Priority;
+        std::uint64_t Order;
+        bool operator<(const Entry& o) const {
+            return Priority != o.Priority ? Priority < o.Priority : Order < o.Order;
+        }
+    };
+    int Index() const { return static_cast<int>(_hook); }
+
+    Hook _hook;
+    std::vector<Entry> _entries;  // sorted; C == nullptr for a member that left
+    std::vector<Entry> _joining;  // unsorted
+    std::vector<Entry> _scratch;
+    std::size_t _blanks = 0;
+    std::size_t _joiningBlanks = 0;
+};
 
 class EngineSystem {
 public:
@@ -134,6 +174,14 @@ public:
 
     void QueueFirstFrame(Component& c);
 
+    // What the run reaches by type (see Context.h).
+    Context& GetContext() { return _context; }
+    const ProcessList& Processing(Hook hook) const { return _process[static_cast<int>(hook)]; }
+    // The lists a live component is on (Scene calls these as it comes alive and goes).
+    void JoinProcessing(Component& c);
+    void LeaveProcessing(Component& c);
+    std::uint64_t NextObjectSerial() { return ++_objectSerial; }
+
 private:
     struct RoutineEntry;
     struct DelayEntry;
@@ -141,7 +189,7 @@ private:
     void ReportException(const Component* c, const char* hook, const char* what);
     void RunFirstFrames();
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(Hook hook, F&& f);
     void RunRoutines(bool endOfFrame);
     void RunDelays();
     bool AdvanceRoutine(Routine::Handle h, bool endOfFrame);
@@ -153,6 +201,11 @@ private:
 
     EngineDef _def;
     TimeState _time;
+    // Before the scenes: their components leave these lists and the context as they go.
+    Context _context;
+    ProcessList _process[HookCount] = {ProcessList(Hook::FixedStep), ProcessList(Hook::Frame),
+                                       ProcessList(Hook::LateFrame)};
+    std::uint64_t _objectSerial = 0;
     std::vector<EngineSystem*> _systems;
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
@@ -205,5 +258,22 @@ inline std::uint64_t FrameCount() {
     return State().FrameCount;
 }
 }  // namespace Time
+
+template <class T>
+void Component::Publish(T& self) {
+    _published = true;
+    Engine::Current().GetContext().Publish<T>(self, *this);
+}
+
+template <class T>
+void Component::Withdraw(const T& self) {
+    if (Engine::HasCurrent()) Engine::Current().GetContext().Withdraw<T>(self);
+}
+
+// The published T of the current engine, or nullptr (no engine, or none published).
+template <class T>
+T* Published() {
+    return Engine::HasCurrent() ? Engine::Current().GetContext().Get<T>() : nullptr;
+}
 
 }  // namespace platform

@@ -17,6 +17,7 @@ Scene::~Scene() {
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *_objects.back();
+    o._serial = _engine.NextObjectSerial();
     if (parent) {
         // A new object has no components yet, so linking it cannot run hooks.
         o._node._parent = &parent->_node;
@@ -69,6 +70,7 @@ void Scene::ComponentAttached(Component& c) {
 void Scene::MakeLive(Component& c) {
     if (c._live || c._destroyed) return;
     c._live = true;
+    _engine.JoinProcessing(c);
     _engine.Call(&c, "Enabled", [&c] { c.Enabled(); });
     if (!c._started) _engine.QueueFirstFrame(c);
 }
@@ -76,6 +78,7 @@ void Scene::MakeLive(Component& c) {
 void Scene::MakeDead(Component& c) {
     if (!c._live) return;
     c._live = false;
+    _engine.LeaveProcessing(c);
     _engine.Call(&c, "Disabled", [&c] { c.Disabled(); });
     c._subscriptions.clear();
 }

@@ -49,6 +49,8 @@ std::string SceneObject::Path() const {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._object = this;
+    // Room for a million components on one object before the order runs into the next object's.
+    c._order = (_serial << 20) | static_cast<std::uint64_t>(_components.size());
     _components.push_back(std::move(component));
     _scene->ComponentAttached(c);
 }

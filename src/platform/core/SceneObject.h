@@ -42,10 +42,13 @@ public:
     std::string Path() const;
 
     bool IsDestroyed() const { return _pendingDestroy; }
+    // Creation order within the engine (the order the process lists follow).
+    std::uint64_t Serial() const { return _serial; }
 
     template <class T, class... A>
     T& AddComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        owned->_hooks = OverriddenHooks<T>();
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -98,6 +101,7 @@ private:
     void HierarchyChanged(bool wasActiveInHierarchy);
 
     Scene* _scene;
+    std::uint64_t _serial = 0;
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;

@@ -307,3 +307,83 @@ TEST_F(LifecycleTest, SubscriptionsEndWhenTheComponentIsDisabledOrDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes its frame into the log; its priority is chosen by the test.
+class Ranked : public platform::Component {
+public:
+    Ranked(HookLog& log, std::string name, int framePriority) : _log(log), _name(std::move(name)) {
+        SetPriority(platform::Hook::Frame, framePriority);
+    }
+    void Frame() override {
+        _log.push_back(_name);
+        if (onFrame) onFrame();
+    }
+    void Reprioritise(int p) { SetPriority(platform::Hook::Frame, p); }
+    std::function<void()> onFrame;
+
+private:
+    HookLog& _log;
+    std::string _name;
+};
+
+// Overrides no per-frame hook at all.
+class Quiet : public platform::Component {
+public:
+    void Enabled() override {}
+};
+
+TEST_F(LifecycleTest, FrameHooksRunByPriorityThenCreationOrderAndOnlyForThoseWhoOverrideThem) {
+    Ranked* late = nullptr;
+    LoadScene("main", [&](platform::Scene& s) {
+        SceneObject& a = s.CreateObject("A");
+        late = &a.AddComponent<Ranked>(log, "a+10", 10);
+        a.AddComponent<Ranked>(log, "a0", 0);
+        a.AddComponent<Quiet>();
+        SceneObject& b = s.CreateObject("B");
+        b.AddComponent<Ranked>(log, "b-5", -5);
+        b.AddComponent<Ranked>(log, "b0", 0);
+        a.AddComponent<Ranked>(log, "a0-added-later", 0);  // A's place: before B's
+    });
+    const auto& frame = engine.Processing(platform::Hook::Frame);
+    EXPECT_EQ(frame.Size(), 5u);
+    EXPECT_EQ(engine.Processing(platform::Hook::LateFrame).Size(), 0u);
+    EXPECT_EQ(engine.Processing(platform::Hook::FixedStep).Size(), 0u);
+    engine.Tick(kFrame);
+    EXPECT_EQ(log, (HookLog{"b-5", "a0", "a0-added-later", "b0", "a+10"}));
+    log.clear();
+    late->Reprioritise(-10);
+    engine.Tick(kFrame);
+    EXPECT_EQ(log, (HookLog{"a+10", "b-5", "a0", "a0-added-later", "b0"}));
+}
+
+TEST_F(LifecycleTest, JoiningAndLeavingDuringAFrameWalkWaitsOrTakesEffectAtOnce) {
+    Ranked* first = nullptr;
+    Ranked* second = nullptr;
+    SceneObject* third = nullptr;
+    LoadScene("main", [&](platform::Scene& s) {
+        first = &s.CreateObject("A").AddComponent<Ranked>(log, "a", 0);
+        second = &s.CreateObject("B").AddComponent<Ranked>(log, "b", 0);
+        third = &s.CreateObject("C");
+        third->AddComponent<Ranked>(log, "c", 0);
+    });
+    engine.Tick(kFrame);
+    log.clear();
+    // a switches b off (it must not run this frame) and c off and on again (it runs once more
+    // only from the next frame, as a newcomer); a also adds a new component that waits.
+    first->onFrame = [&] {
+        second->SetEnabled(false);
+        third->SetActive(false);
+        third->SetActive(true);
+        first->Object().AddComponent<Ranked>(log, "new", -1);
+        first->onFrame = nullptr;
+    };
+    engine.Tick(kFrame);
+    EXPECT_EQ(log, (HookLog{"a"}));
+    log.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(log, (HookLog{"new", "a", "c"}));
+}
+
+}  // namespace
