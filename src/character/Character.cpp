@@ -27,7 +27,7 @@ const Vec3 Down{0, -1, 0};
 
 Character::Character() = default;
 Character::~Character() {
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -36,9 +36,9 @@ Character::~Character() {
 void Character::Created() {
     EnsureGameControls();
 
-    if (!s_instance) {
-        s_instance = this;
-    } else if (s_instance != this) {
+    if (!Instance()) {
+        Publish(*this);
+    } else if (Instance() != this) {
         // The rest of the set-up still runs on this copy; it is gone at the end of the frame.
         Object().GetScene().Destroy(Object());
     }
@@ -104,8 +104,8 @@ void Character::Enabled() {
     player.Hit().Performed.Add(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
     player.HoverBoard().Performed.Add(
         this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
-    ZoomControls::OnZoomStart.Add(this, &Character::LockMovement);
-    ZoomControls::OnZoomEnd.Add(this, &Character::UnlockMovement);
+    ZoomControls::OnZoomStart().Add(this, &Character::LockMovement);
+    ZoomControls::OnZoomEnd().Add(this, &Character::UnlockMovement);
 }
 
 void Character::Disabled() {
@@ -121,12 +121,12 @@ void Character::Disabled() {
         player.HoverBoard().Performed.Remove(
             this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     }
-    ZoomControls::OnZoomStart.Remove(this, &Character::LockMovement);
-    ZoomControls::OnZoomEnd.Remove(this, &Character::UnlockMovement);
+    ZoomControls::OnZoomStart().Remove(this, &Character::LockMovement);
+    ZoomControls::OnZoomEnd().Remove(this, &Character::UnlockMovement);
 }
 
 void Character::Destroyed() {
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 Vec3 Character::FlatCameraAxis(const Vec3& axis) const {

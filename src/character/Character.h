@@ -20,6 +20,7 @@
 #include "character/ISkinApplier.h"
 #include "character/StateMachine.h"
 #include "character/Weapon.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputAction.h"
@@ -151,7 +152,7 @@ public:
     ~Character() override;
 
     // The single live character, or nullptr.
-    static Character* Instance() { return s_instance; }
+    static Character* Instance() { return platform::Published<Character>(); }
 
     // Strike damage, read from the plugged source at strike time (the pet inventory's best
     // power); with none plugged (nullptr) a strike deals 0. The source outlives its plug.
@@ -275,8 +276,6 @@ private:
     platform::Vec3 FlatCameraAxis(const platform::Vec3& axis) const;
     void SetVelocity(const platform::Vec3& v);
     platform::Vec3 Velocity() const;
-
-    static inline Character* s_instance = nullptr;
 
     StateMachine<Character> _stateMachine;
     std::unique_ptr<IdleState> _sIdle;

@@ -2,59 +2,67 @@
 
 #include <cassert>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 
 namespace {
-std::unique_ptr<::GameControls>& Shared() {
-    static std::unique_ptr<::GameControls> shared;
-    return shared;
-}
-const platform::input::InputSystem* g_builtFor = nullptr;
 
-// The map lives for the process, but its actions are bound to one input system: when that system
-// goes away (end of the run, or a test's runtime), the map goes with it.
-void DropWhenInputGoes(platform::input::InputSystem& system) {
-    if (&system == g_builtFor) Controls::DisposeGameControls();
+// The shared map belongs to the scene whose controls built it, and its actions are bound to one
+// input system: when that system goes first (a test's runtime, the end of a run), the map goes
+// with it while the system still exists.
+struct SharedControls {
+    std::unique_ptr<platform::input::InputSystem> orphan;  // only when no input system existed
+    std::unique_ptr<::GameControls> map;
+    platform::Subscription inputGoes;
+
+    ~SharedControls() { Drop(); }
+    void Drop() {
+        inputGoes.Reset();
+        if (map) map->Dispose();
+        map.reset();
+    }
+};
+
+SharedControls* Find() {
+    return platform::Engine::HasCurrent() ? platform::Engine::Current().GetContext().Get<SharedControls>()
+                                          : nullptr;
 }
+
 }  // namespace
 
 ::GameControls& Controls::GameControls() {
-    assert(Shared() && "The shared input map is built by a control component's creation; none ran yet");
-    if (!Shared()) return EnsureGameControls();
-    return *Shared();
+    assert(HasGameControls() &&
+           "The shared input map is built by a control component's creation; none ran yet");
+    return EnsureGameControls();
 }
 
 bool Controls::HasGameControls() {
-    return static_cast<bool>(Shared());
+    SharedControls* shared = Find();
+    return shared && shared->map;
 }
 
 ::GameControls& Controls::EnsureGameControls() {
-    if (!Shared()) {
+    platform::Engine& engine = platform::Engine::Current();
+    SharedControls& shared = engine.GetContext().Keep<SharedControls>(engine.ActiveScene());
+    if (!shared.map) {
         auto* input = platform::input::InputSystem::Current();
         assert(input && "An input system must exist before control components are created");
         if (!input) {
             // Fail safe: the controls work against a system of their own that nothing feeds.
-            static platform::input::InputSystem orphan;
             platform::Log::Error("No input system exists; the game's controls will not respond");
-            input = &orphan;
+            if (!shared.orphan) shared.orphan = std::make_unique<platform::input::InputSystem>();
+            input = shared.orphan.get();
         }
-        static bool subscribed = false;
-        if (!subscribed) {
-            platform::input::InputSystem::BeforeDestroy().Add(&DropWhenInputGoes);
-            subscribed = true;
-        }
-        Shared() = std::make_unique<::GameControls>(*input);
-        g_builtFor = input;
+        shared.map = std::make_unique<::GameControls>(*input);
+        shared.inputGoes =
+            input->BeforeDestroy().Subscribe([&shared](platform::input::InputSystem&) { shared.Drop(); });
     }
-    return *Shared();
+    return *shared.map;
 }
 
 void Controls::DisposeGameControls() {
-    if (!Shared()) return;
-    Shared()->Dispose();
-    Shared().reset();
-    g_builtFor = nullptr;
+    if (SharedControls* shared = Find()) shared->Drop();
 }
 
 void Controls::Created() {
@@ -62,5 +70,5 @@ void Controls::Created() {
 }
 
 void Controls::Enabled() {
-    if (HasGameControls()) Shared()->Enable();
+    if (HasGameControls()) GameControls().Enable();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Base of every control component: they all share one input map for the whole process.
+// Base of every control component: they all share one input map, which lives as long as the
+// scene whose controls built it.
 
 #include <memory>
 

@@ -6,32 +6,48 @@
 
 void InputLockObject::Created() {
     // The newest blocker wins: scenes that bring their own replace the one already live.
-    if (_instance && _instance != this && !_instance->IsDestroyed())
-        _instance->Object().GetScene().Destroy(_instance->Object());
-    _instance = this;
-    if (_lockCount <= 0) Object().SetActive(false);
+    if (Instance() && Instance() != this && !Instance()->IsDestroyed())
+        Instance()->Object().GetScene().Destroy(Instance()->Object());
+    Publish(*this);
+    if (Count() <= 0) Object().SetActive(false);
 }
 
 void InputLockObject::Destroyed() {
-    if (_instance == this) _instance = nullptr;
+    Withdraw(*this);
 }
 
 void InputLockObject::Lock() {
-    ++_lockCount;
-    if (!_instance) {
+    ++Count();
+    if (!Instance()) {
         platform::Log::Warning("InputLockObject: locked with no blocker in the scene; input is not blocked");
         return;
     }
-    _instance->Object().SetActive(true);
+    Instance()->Object().SetActive(true);
 }
 
 void InputLockObject::Unlock() {
     // Only the last lock hides: nested windows each hold their own.
-    const bool last = _lockCount == 1;
-    --_lockCount;
-    if (last && _instance) _instance->Object().SetActive(false);
+    const bool last = Count() == 1;
+    --Count();
+    if (last && Instance()) Instance()->Object().SetActive(false);
+}
+
+namespace {
+struct LockCounter {
+    int count = 0;
+};
+}  // namespace
+
+int& InputLockObject::Count() {
+    // Kept with the persistent scene: the count outlives scene loads but not the run.
+    platform::Engine& engine = platform::Engine::Current();
+    return engine.GetContext().Keep<LockCounter>(engine.PersistentScene()).count;
+}
+
+int InputLockObject::LockCount() {
+    return platform::Engine::HasCurrent() ? Count() : 0;
 }
 
 void InputLockObject::Describe(platform::Description& d) const {
-    d.Set("lockCount", _lockCount);
+    d.Set("lockCount", Count());
 }

@@ -57,15 +57,15 @@ void JoystickCamera::Enabled() {
     Controls::Enabled();
     if (_subscribed) return;
     _subscribed = true;
-    ZoomControls::OnZoomStart.Add(this, &JoystickCamera::Lock);
-    ZoomControls::OnZoomEnd.Add(this, &JoystickCamera::Unlock);
+    ZoomControls::OnZoomStart().Add(this, &JoystickCamera::Lock);
+    ZoomControls::OnZoomEnd().Add(this, &JoystickCamera::Unlock);
 }
 
 void JoystickCamera::Disabled() {
     if (!_subscribed) return;
     _subscribed = false;
-    ZoomControls::OnZoomStart.Remove(this, &JoystickCamera::Lock);
-    ZoomControls::OnZoomEnd.Remove(this, &JoystickCamera::Unlock);
+    ZoomControls::OnZoomStart().Remove(this, &JoystickCamera::Lock);
+    ZoomControls::OnZoomEnd().Remove(this, &JoystickCamera::Unlock);
 }
 
 void JoystickCamera::FirstFrame() {

@@ -13,15 +13,15 @@
 using platform::Vec2;
 
 ZoomControls::~ZoomControls() {
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 void ZoomControls::Created() {
-    if (!s_instance) {
-        s_instance = this;
+    if (!Instance()) {
+        Publish(*this);
         return;
     }
-    if (s_instance != this) {
+    if (Instance() != this) {
         _isDuplicate = true;
         Object().GetScene().Destroy(Object());
     }
@@ -72,7 +72,7 @@ void ZoomControls::FirstFrame() {
 void ZoomControls::Destroyed() {
     if (_isDuplicate) return;
     Unsubscribe();
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 void ZoomControls::Subscribe() {
@@ -146,7 +146,7 @@ bool ZoomControls::AFingerIsOnAControl() {
 }
 
 void ZoomControls::ZoomStart() {
-    OnZoomStart.Raise();
+    _onZoomStart.Raise();
     StopRoutine(_handle);
     _tracking = true;
     _handle = StartRoutine(Pinch());
@@ -154,7 +154,7 @@ void ZoomControls::ZoomStart() {
 }
 
 void ZoomControls::ZoomEnd() {
-    OnZoomEnd.Raise();
+    _onZoomEnd.Raise();
     _tracking = false;
     StopRoutine(_handle);
 }

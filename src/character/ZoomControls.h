@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "character/Controls.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -28,11 +29,16 @@ public:
     static constexpr float PinchZoomPerPixel = 0.001f;
     static constexpr float ScrollZoomPerUnit = 0.002f;  // one wheel notch is 120 units
 
-    static inline platform::Event<> OnZoomStart;
-    static inline platform::Event<> OnZoomEnd;
+    // The live zoom's announcements (see PublishedEvent for the case without one).
+    static platform::Event<>& OnZoomStart() {
+        return platform::PublishedEvent<ZoomControls, platform::Event<>, &ZoomControls::_onZoomStart>();
+    }
+    static platform::Event<>& OnZoomEnd() {
+        return platform::PublishedEvent<ZoomControls, platform::Event<>, &ZoomControls::_onZoomEnd>();
+    }
 
     // The single zoom component, or nullptr.
-    static ZoomControls* Instance() { return s_instance; }
+    static ZoomControls* Instance() { return platform::Published<ZoomControls>(); }
 
     ~ZoomControls() override;
 
@@ -73,8 +79,6 @@ private:
     void OnScrollPerformed(const InputContext&);
     bool AFingerIsOnAControl();
 
-    static inline ZoomControls* s_instance = nullptr;
-
     std::array<Orbit, 3>* _orbits = nullptr;
     std::array<float, 3> _distances{};
     std::vector<platform::UiHit> _hits;
@@ -84,4 +88,6 @@ private:
     bool _started = false;
     bool _subscribed = false;
     bool _tracking = false;
+    platform::Event<> _onZoomStart;
+    platform::Event<> _onZoomEnd;
 };

@@ -13,7 +13,7 @@ DropPool::Shelf& DropPool::ShelfFor(std::string_view templateName) {
 
 platform::SceneObject* DropPool::Take(platform::Scene& scene, std::string_view templateName,
                                       platform::SceneObject* parent, std::optional<platform::Placement> at) {
-    DropPool* pool = s_instance && &s_instance->Object().GetScene() == &scene ? s_instance : nullptr;
+    DropPool* pool = Instance() && &Instance()->Object().GetScene() == &scene ? Instance() : nullptr;
     if (pool) {
         std::vector<platform::SceneObject*>& kept = pool->ShelfFor(templateName).objects;
         while (!kept.empty()) {
@@ -41,12 +41,12 @@ platform::SceneObject* DropPool::Take(platform::Scene& scene, std::string_view t
 
 void DropPool::Give(platform::SceneObject& object) {
     auto* tag = object.GetComponent<PooledDrop>();
-    if (!tag || tag->Pool != s_instance || !s_instance || object.IsDestroyed()) {
+    if (!tag || tag->Pool != Instance() || !Instance() || object.IsDestroyed()) {
         object.GetScene().Destroy(object);
         return;
     }
     object.SetActive(false);
-    s_instance->ShelfFor(tag->TemplateName).objects.push_back(&object);
+    Instance()->ShelfFor(tag->TemplateName).objects.push_back(&object);
 }
 
 std::size_t DropPool::Kept() const {
@@ -56,11 +56,11 @@ std::size_t DropPool::Kept() const {
 }
 
 void DropPool::Created() {
-    if (!s_instance) s_instance = this;
+    if (!Instance()) Publish(*this);
 }
 
 void DropPool::Destroyed() {
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
     _shelves.clear();
 }
 

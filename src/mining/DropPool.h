@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ class SceneObject;
 
 class DropPool : public platform::Component {
 public:
-    static DropPool* Instance() { return s_instance; }
+    static DropPool* Instance() { return platform::Published<DropPool>(); }
 
     // An object of the template under parent at placement: a kept one woken again, or a new one.
     // Null when the template is unknown.
@@ -42,7 +43,6 @@ private:
     };
     Shelf& ShelfFor(std::string_view templateName);
 
-    static inline DropPool* s_instance = nullptr;
     std::vector<Shelf> _shelves;
     std::size_t _made = 0, _reused = 0;
 };

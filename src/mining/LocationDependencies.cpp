@@ -3,16 +3,16 @@
 #include "platform/core/SceneObject.h"
 
 void LocationDependencies::Created() {
-    s_get = this;
+    Publish(*this);
 }
 
 void LocationDependencies::Enabled() {
     // Re-enabled after a disable: it is the registry again.
-    s_get = this;
+    Publish(*this);
 }
 
 void LocationDependencies::Disabled() {
-    if (s_get == this) s_get = nullptr;
+    Withdraw(*this);
 }
 
 void LocationDependencies::Describe(platform::Description& d) const {

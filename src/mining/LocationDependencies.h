@@ -3,6 +3,7 @@
 // character, the container of the selection circles, and the player's pet group once it exists.
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 
 namespace platform {
 class SceneNode;
@@ -14,7 +15,7 @@ class IPetGroup;
 class LocationDependencies : public platform::Component {
 public:
     // The active registry: set at creation, cleared when disabled.
-    static LocationDependencies* Get() { return s_get; }
+    static LocationDependencies* Get() { return platform::Published<LocationDependencies>(); }
 
     DropUICanvas* GetDropUICanvas() const { return _dropUICanvas; }
     ::Character* GetCharacter() const { return _character; }
@@ -34,6 +35,5 @@ public:
     platform::SceneNode* _digableCircles = nullptr;
 
 private:
-    static inline LocationDependencies* s_get = nullptr;
     IPetGroup* _playerPets = nullptr;
 };

@@ -37,7 +37,7 @@ PetInventorySystem::PetSaved EntryFromJson(const Json& j) {
 // Lifecycle
 
 void PetInventorySystem::Created() {
-    s_instance = this;
+    Publish(*this);
 }
 
 void PetInventorySystem::FirstFrame() {
@@ -50,7 +50,7 @@ void PetInventorySystem::Destroyed() {
     if (Character* character = Character::Instance(); character && _pluggedCharacter == character)
         character->SetDamageSource(nullptr);
     _pluggedCharacter = nullptr;
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 void PetInventorySystem::PlugIntoCharacter() {
@@ -92,8 +92,8 @@ PetInventorySystem::PetSaved* PetInventorySystem::GetPetInPetSavedList(const std
 }
 
 bool PetInventorySystem::HavePetInInventory(const PetItemData& data) {
-    if (!s_instance) return false;
-    for (const auto& e : s_instance->_petsInInventory)
+    if (!Instance()) return false;
+    for (const auto& e : Instance()->_petsInInventory)
         if (e->id == data.Name()) return true;
     return false;
 }
@@ -128,7 +128,7 @@ platform::Color PetInventorySystem::GetRarityColor(int index) const {
 
 const std::string& PetInventorySystem::GetPetOrigin() {
     static const std::string none;
-    return s_instance ? s_instance->petOrigin : none;
+    return Instance() ? Instance()->petOrigin : none;
 }
 
 PetInventorySystem::PetSaved* PetInventorySystem::GetMinPowerPet() {
@@ -186,7 +186,7 @@ void PetInventorySystem::AddPet(PetItemData& data) {
             EquipPet(data, false);
         }
     }
-    OnPetPurchased.Raise();
+    _onPetPurchased.Raise();
     UpdatePets();
     Save();
 }
@@ -204,7 +204,7 @@ void PetInventorySystem::EquipPet(PetItemData& data, bool update) {
     AddToEquipedUnsafe(data, 1, true);
     PlayEquipSound();
     if (update) {
-        Equipped.Raise();
+        _equipped.Raise();
         UpdatePets();
         Save();
     }
@@ -224,7 +224,7 @@ void PetInventorySystem::UnequipPet(PetItemData& data, bool update) {
     --_equippedPetsCount;
     if (data.Power() == _minPower) UpdateMinPower();
     if (update) {
-        Equipped.Raise();
+        _equipped.Raise();
         UpdatePets();
         Save();
     }
@@ -235,7 +235,7 @@ void PetInventorySystem::UnequipAll() {
     _equippedPets.clear();
     _minPower = 0;
     _equippedPetsCount = 0;
-    Equipped.Raise();
+    _equipped.Raise();
     UpdatePets();
     Save();
 }
@@ -267,7 +267,7 @@ void PetInventorySystem::EquipBest() {
     }
     _equippedPetsCount = filled;
     PlayEquipSound();
-    Equipped.Raise();
+    _equipped.Raise();
     UpdateMinPower();
     UpdatePets();
     Save();
@@ -312,7 +312,7 @@ void PetInventorySystem::LoadPets() {
 }
 
 void PetInventorySystem::Close() {
-    OnClosed.Raise();
+    _onClosed.Raise();
 }
 
 void PetInventorySystem::InitializeSprites() {
@@ -337,11 +337,11 @@ std::string PetInventorySystem::WriteRecord(const PetSystemData& data) {
 }
 
 void PetInventorySystem::Save() {
-    if (!s_instance) return;
+    if (!Instance()) return;
     PetSystemData data;
-    data.openedEggs = s_instance->openedEggs;
-    for (const auto& e : s_instance->_petsInInventory) data.petsInInventory.push_back(*e);
-    for (const PetSaved& e : s_instance->_unknownPets) data.petsInInventory.push_back(e);
+    data.openedEggs = Instance()->openedEggs;
+    for (const auto& e : Instance()->_petsInInventory) data.petsInInventory.push_back(*e);
+    for (const PetSaved& e : Instance()->_unknownPets) data.petsInInventory.push_back(e);
     Settings::SetString(SaveKey, WriteRecord(data));
     Settings::SetInt(VersionKey, 1);
 }
@@ -450,7 +450,7 @@ void PetInventorySystem::Load() {
     }
     _totalPets = 0;
     for (const auto& e : _petsInInventory) _totalPets += e->Count;
-    Equipped.Raise();
+    _equipped.Raise();
     UpdatePets();
 }
 

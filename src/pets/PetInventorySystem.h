@@ -12,6 +12,7 @@
 #include "character/IDamageSource.h"
 #include "pets/PetItemData.h"
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
@@ -54,7 +55,7 @@ public:
         std::vector<PetSaved> petsInInventory;
     };
 
-    static PetInventorySystem* Instance() { return s_instance; }
+    static PetInventorySystem* Instance() { return platform::Published<PetInventorySystem>(); }
 
     int MaxPower() const;
     // The character's strike damage: MaxPower.
@@ -102,9 +103,19 @@ public:
     void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
-    static inline platform::Event<> OnPetPurchased;
-    static inline platform::Event<> Equipped;
-    static inline platform::Event<> OnClosed;
+    // The live inventory's announcements (see PublishedEvent for the case without one).
+    static platform::Event<>& OnPetPurchased() {
+        return platform::PublishedEvent<PetInventorySystem, platform::Event<>,
+                                        &PetInventorySystem::_onPetPurchased>();
+    }
+    static platform::Event<>& Equipped() {
+        return platform::PublishedEvent<PetInventorySystem, platform::Event<>,
+                                        &PetInventorySystem::_equipped>();
+    }
+    static platform::Event<>& OnClosed() {
+        return platform::PublishedEvent<PetInventorySystem, platform::Event<>,
+                                        &PetInventorySystem::_onClosed>();
+    }
 
     // Scene configuration.
     std::vector<PetRarityGroup> petGroups;  // element i holds the kinds of rarity i
@@ -117,6 +128,10 @@ public:
     int openedEggs = 0;
 
 private:
+    platform::Event<> _onPetPurchased;
+    platform::Event<> _equipped;
+    platform::Event<> _onClosed;
+
     PetSaved* InventoryEntry(const PetItemData& data) const;
     void InsertByPower(std::vector<PetSaved*>& list, PetSaved& entry);
     void PlugIntoCharacter();
@@ -125,8 +140,6 @@ private:
     bool ReadEntries(const std::string& text, std::vector<PetSaved>& out, const char* format);
     // Finds the entry's kind; an unknown id is logged and kept aside for the next save.
     bool Resolve(PetSaved& entry);
-
-    static inline PetInventorySystem* s_instance = nullptr;
 
     const int _slotsNumber = 5;
     std::vector<std::unique_ptr<PetSaved>> _petsInInventory;

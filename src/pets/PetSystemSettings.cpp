@@ -6,7 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 
 void PetSystemSettings::Created() {
-    s_instance = this;
+    Publish(*this);
 }
 
 void PetSystemSettings::FirstFrame() {
@@ -21,12 +21,12 @@ void PetSystemSettings::FirstFrame() {
 }
 
 void PetSystemSettings::Destroyed() {
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 void PetSystemSettings::OpenEgg(bool state) {
-    if (!s_instance) return;
-    for (platform::SceneObject* object : s_instance->ToDisableOnOpenEgg)
+    if (!instance()) return;
+    for (platform::SceneObject* object : instance()->ToDisableOnOpenEgg)
         if (object) object->SetActive(state);
 }
 

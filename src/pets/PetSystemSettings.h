@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 
 namespace platform {
 class Rigidbody;
@@ -13,7 +14,7 @@ class SceneObject;
 
 class PetSystemSettings : public platform::Component {
 public:
-    static PetSystemSettings* instance() { return s_instance; }
+    static PetSystemSettings* instance() { return platform::Published<PetSystemSettings>(); }
     static void OpenEgg(bool state);
 
     void Created() override;
@@ -26,5 +27,4 @@ public:
     std::vector<platform::SceneObject*> ToDisableOnOpenEgg;
 
 private:
-    static inline PetSystemSettings* s_instance = nullptr;
 };

@@ -16,34 +16,34 @@ using platform::Settings;
 // ---- static operations: the live instance does the work ----
 
 void SkinsMetaData::Save() {
-    if (s_instance) s_instance->SaveRecord();
+    if (Instance()) Instance()->SaveRecord();
 }
 
 void SkinsMetaData::Load() {
-    if (s_instance) s_instance->LoadRecord();
+    if (Instance()) Instance()->LoadRecord();
 }
 
 bool SkinsMetaData::IsOpen(std::string_view id) {
-    if (!s_instance) return false;
-    const auto& map = s_instance->_metaData.SkinsSaveDictionary;
+    if (!Instance()) return false;
+    const auto& map = Instance()->_metaData.SkinsSaveDictionary;
     auto it = map.find(id);
-    return it != map.end() && s_instance->_skinsDBDictionary.contains(id) && it->second->IsOpen;
+    return it != map.end() && Instance()->_skinsDBDictionary.contains(id) && it->second->IsOpen;
 }
 
 void SkinsMetaData::OpenSkin(std::string_view id) {
-    if (!s_instance) return;
-    auto& map = s_instance->_metaData.SkinsSaveDictionary;
-    if (auto it = map.find(id); it != map.end() && s_instance->_skinsDBDictionary.contains(id))
+    if (!Instance()) return;
+    auto& map = Instance()->_metaData.SkinsSaveDictionary;
+    if (auto it = map.find(id); it != map.end() && Instance()->_skinsDBDictionary.contains(id))
         it->second->IsOpen = true;
-    s_instance->SaveRecord();
+    Instance()->SaveRecord();
 }
 
 void SkinsMetaData::ApplySkin(const SkinModel& skin) {
-    if (s_instance) s_instance->Apply(skin);
+    if (Instance()) Instance()->Apply(skin);
 }
 
 void SkinsMetaData::ApplySelectedSkin() {
-    if (s_instance) s_instance->ApplySelected();
+    if (Instance()) Instance()->ApplySelected();
 }
 
 void SkinsMetaData::ApplySelectedSkin(Character&) {
@@ -191,23 +191,23 @@ void SkinsMetaData::Apply(const SkinModel& skin) {
 
 void SkinsMetaData::Plug(Character& character) {
     // Before Created (a scene builder plugs it) there may be no instance yet.
-    if (_pluggedInto == &character || (s_instance && s_instance != this)) return;
+    if (_pluggedInto == &character || (Instance() && Instance() != this)) return;
     _pluggedInto = &character;
     character.SetSkinApplier(this);
 }
 
 void SkinsMetaData::Created() {
-    if (s_instance && s_instance != this && !s_instance->IsDestroyed()) {
+    if (Instance() && Instance() != this && !Instance()->IsDestroyed()) {
         platform::Log::Warning("A second SkinsMetaData on '{}' removes itself", Object().Name());
         Object().GetScene().Destroy(Object());
     } else {
-        s_instance = this;
+        Publish(*this);
     }
     _skinsDBDictionary.clear();
     for (const SkinModel& skin : _skinsDb)
         if (!_skinsDBDictionary.emplace(skin.SkinId, skin).second)
             platform::Log::Error("Skin catalogue lists '{}' twice; the second entry is ignored", skin.SkinId);
-    if (s_instance != this) return;
+    if (Instance() != this) return;
     LoadRecord();
     if (!_pluggedInto)
         if (Character* c = Character::Instance()) Plug(*c);
@@ -222,7 +222,7 @@ void SkinsMetaData::Destroyed() {
     OnLoaded.Remove(this, &SkinsMetaData::ApplySelected);
     if (_pluggedInto && Character::Instance() == _pluggedInto) _pluggedInto->SetSkinApplier(nullptr);
     _pluggedInto = nullptr;
-    if (s_instance == this) s_instance = nullptr;
+    Withdraw(*this);
 }
 
 void SkinsMetaData::Describe(platform::Description& d) const {

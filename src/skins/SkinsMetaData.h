@@ -18,6 +18,7 @@
 
 #include "character/ISkinApplier.h"
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "skins/SkinModel.h"
 
@@ -39,7 +40,7 @@ public:
     // Where an unreadable stored record is kept (a number is added when that key is taken).
     static constexpr std::string_view BackupKey = "SkinsMetaData.unreadable";
 
-    static SkinsMetaData* Instance() { return s_instance; }
+    static SkinsMetaData* Instance() { return platform::Published<SkinsMetaData>(); }
 
     static void Save();
     static void Load();
@@ -47,7 +48,7 @@ public:
     static void OpenSkin(std::string_view id);
     static void ApplySkin(const SkinModel& skin);
     static void ApplySelectedSkin();
-    static bool IsLoaded() { return s_instance && s_instance->_isLoaded; }
+    static bool IsLoaded() { return Instance() && Instance()->_isLoaded; }
 
     // ISkinApplier: the character asks at set-up.
     void ApplySelectedSkin(Character& character) override;
@@ -74,8 +75,6 @@ private:
     void AddMissingEntries();
     void ApplySelected();
     void Apply(const SkinModel& skin);
-
-    static inline SkinsMetaData* s_instance = nullptr;
 
     std::map<std::string, SkinModel, std::less<>> _skinsDBDictionary;
     Data _metaData;

@@ -22,16 +22,10 @@ namespace Log = platform::Log;
 namespace {
 
 // The table lives as long as the loader that read it; readers only see it while it lives.
-struct TableState {
-    BalanceTable data;
-    bool synced = false;
-    std::int32_t version = 0;
-    DataUpdater* instance = nullptr;
-};
-
-TableState& State() {
-    static TableState state;
-    return state;
+const DataUpdater::TableState& State() {
+    static const DataUpdater::TableState none;
+    const DataUpdater* loader = DataUpdater::Instance();
+    return loader ? loader->Table() : none;
 }
 
 std::string Shorten(std::string_view text) {
@@ -51,17 +45,21 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 }  // namespace
 
-DataUpdater* DataUpdater::Instance() {
-    return State().instance;
-}
-
 bool DataUpdater::Synced() {
     return State().synced;
 }
 
+namespace {
+struct SyncAnnouncement {
+    platform::Event<> OnSynced;
+};
+}  // namespace
+
 platform::Event<>& DataUpdater::OnSynced() {
-    static platform::Event<> event;
-    return event;
+    // Kept for the run, not by the loader: value assets wait for the table before any loader
+    // exists, and the loader itself survives scene loads.
+    platform::Engine& engine = platform::Engine::Current();
+    return engine.GetContext().Keep<SyncAnnouncement>(engine.PersistentScene()).OnSynced;
 }
 
 const std::vector<float>* DataUpdater::GetData(std::string_view id) {
@@ -106,23 +104,20 @@ fs::path DataUpdater::CacheFolder() {
 }
 
 void DataUpdater::Created() {
-    auto& s = State();
-    if (s.instance && s.instance != this) {
+    if (Instance() && Instance() != this) {
         Object().GetScene().Destroy(Object());
         return;
     }
-    s.instance = this;
-    s.version = platform::Settings::GetInt(VersionKey, 0);
+    Publish(*this);
+    _table.version = platform::Settings::GetInt(VersionKey, 0);
     platform::Engine::Current().DontDestroyOnLoad(Object());
     Sync();
 }
 
 void DataUpdater::Destroyed() {
-    auto& s = State();
-    if (s.instance != this) return;
+    if (Instance() != this) return;
     DiscardStaged();
-    // The next run (or test) starts with an empty table, as a fresh start of the game does.
-    s = TableState{};
+    Withdraw(*this);
 }
 
 void DataUpdater::Sync() {
@@ -144,7 +139,7 @@ platform::Routine DataUpdater::Update() {
         explicit Running(bool& f) : flag(f) { flag = true; }
         ~Running() { flag = false; }
     } running(_updating);
-    auto& s = State();
+    auto& s = _table;
     if (EffectiveHost().empty()) {
         Log::Info("No balance server configured; reading the cached or shipped balance sheets");
         ReadTable();
@@ -263,7 +258,7 @@ std::string DataUpdater::SheetText(const Sheet& sheet) const {
 }
 
 void DataUpdater::ReadTable() {
-    auto& s = State();
+    auto& s = _table;
     if (!s.data.empty()) return;  // once per run
     struct Step {
         const Sheet* sheet;

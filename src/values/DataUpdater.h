@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/net/Web.h"
+#include "values/BalanceSheet.h"
 
 struct Sheet {
     std::string Name;
@@ -39,9 +41,10 @@ public:
     // What GetValue gives for a missing key.
     static constexpr float NoValue = std::numeric_limits<float>::lowest();
 
-    static DataUpdater* Instance();
+    static DataUpdater* Instance() { return platform::Published<DataUpdater>(); }
     static bool Synced();
-    // Raised once, right after the table has been read; handlers run in the order added.
+    // Raised once, right after the table has been read; handlers run in the order added. It
+    // belongs to the run (a Runtime must exist): subscriptions end with it at the latest.
     static platform::Event<>& OnSynced();
     // The row of id once synced, else nullptr. Valid for the rest of the run.
     static const std::vector<float>* GetData(std::string_view id);
@@ -72,6 +75,13 @@ public:
     Sheet ParametersSheet{"parameters", 3};
     platform::net::RequestOptions Request{10, 5, 16 * 1024 * 1024};
 
+    struct TableState {
+        BalanceTable data;
+        bool synced = false;
+        std::int32_t version = 0;
+    };
+    const TableState& Table() const { return _table; }
+
 private:
     struct Staged {
         const Sheet* sheet;
@@ -87,6 +97,7 @@ private:
     std::string SheetText(const Sheet& sheet) const;
     void ReadTable();
 
+    TableState _table;
     platform::RoutineHandle _update;
     std::vector<Staged> _staged;
     std::string _downloadError;

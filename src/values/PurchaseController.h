@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "values/CurrencyScriptable.h"
 
 class PurchaseController : public platform::Component {
 public:
-    static PurchaseController* Instance();
+    static PurchaseController* Instance() { return platform::Published<PurchaseController>(); }
 
     void Created() override;
     void Destroyed() override;

@@ -5,29 +5,20 @@
 #include "presentation/PulseScale.h"
 #include "values/WalletCounter.h"
 
-namespace {
-WalletUI* g_instance = nullptr;
-}
-
-WalletUI* WalletUI::Instance() {
-    return g_instance;
-}
-
 platform::Event<>& WalletUI::OnDropApplied() {
-    static platform::Event<> event;
-    return event;
+    return platform::PublishedEvent<WalletUI, platform::Event<>, &WalletUI::_onDropApplied>();
 }
 
 void WalletUI::Created() {
-    if (g_instance && g_instance != this) {
+    if (Instance() && Instance() != this) {
         Object().GetScene().Destroy(Object());
         return;
     }
-    g_instance = this;
+    Publish(*this);
 }
 
 void WalletUI::Destroyed() {
-    if (g_instance == this) g_instance = nullptr;
+    Withdraw(*this);
 }
 
 void WalletUI::Enabled() {
@@ -61,7 +52,7 @@ std::optional<platform::UiRect> WalletUI::TargetScreenRect(const CurrencyScripta
 }
 
 void WalletUI::Describe(platform::Description& d) const {
-    d.Set("instance", g_instance == this);
+    d.Set("instance", Instance() == this);
     d.Set("counters", static_cast<int>(_counters.size()));
     d.Set("pulses", _pulseCount);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/ui/UiRect.h"
 
@@ -22,7 +23,7 @@ class SceneObject;
 
 class WalletUI : public platform::Component {
 public:
-    static WalletUI* Instance();
+    static WalletUI* Instance() { return platform::Published<WalletUI>(); }
     // Raised after a flying drop was credited to the wallet.
     static platform::Event<>& OnDropApplied();
 
@@ -47,5 +48,6 @@ public:
     std::vector<WalletCounter*> _counters;
 
 private:
+    platform::Event<> _onDropApplied;
     int _pulseCount = 0;
 };

@@ -36,12 +36,12 @@ constexpr std::array<float, 3> StartRadii{5, 7, 5.5f};
 // Counts the zoom announcements while it lives.
 struct ZoomProbe {
     ZoomProbe() {
-        startKey = ZoomControls::OnZoomStart.Add([this] { ++starts; });
-        endKey = ZoomControls::OnZoomEnd.Add([this] { ++ends; });
+        startKey = ZoomControls::OnZoomStart().Add([this] { ++starts; });
+        endKey = ZoomControls::OnZoomEnd().Add([this] { ++ends; });
     }
     ~ZoomProbe() {
-        ZoomControls::OnZoomStart.Remove(startKey);
-        ZoomControls::OnZoomEnd.Remove(endKey);
+        ZoomControls::OnZoomStart().Remove(startKey);
+        ZoomControls::OnZoomEnd().Remove(endKey);
     }
     int starts = 0;
     int ends = 0;

@@ -160,13 +160,13 @@ TEST_F(CharacterMovementTest, MovementLockKeepsTheLastInputUntilUnlock) {
     Character& c = Spawn();
     Stick({0, 1});
     Frames(30);
-    ZoomControls::OnZoomStart.Raise();
+    ZoomControls::OnZoomStart().Raise();
     Stick({-1, 0});
     Frames(60);
     EXPECT_TRUE(c.IsMovementLocked());
     EXPECT_EQ(c.InputValue(), Vec2(0, 1));
     EXPECT_NEAR(c.Body()->Velocity().z, c._speed, 0.1f);
-    ZoomControls::OnZoomEnd.Raise();
+    ZoomControls::OnZoomEnd().Raise();
     Frame();
     EXPECT_FALSE(c.IsMovementLocked());
     EXPECT_EQ(c.InputValue(), Vec2(-1, 0));
@@ -176,12 +176,12 @@ TEST_F(CharacterMovementTest, ADisabledCharacterNoLongerFollowsTheZoomGesture) {
     Ground();
     Character& c = Spawn();
     c.SetEnabled(false);
-    ZoomControls::OnZoomStart.Raise();
+    ZoomControls::OnZoomStart().Raise();
     EXPECT_FALSE(c.IsMovementLocked());
     c.SetEnabled(true);
-    ZoomControls::OnZoomStart.Raise();
+    ZoomControls::OnZoomStart().Raise();
     EXPECT_TRUE(c.IsMovementLocked());
-    ZoomControls::OnZoomEnd.Raise();
+    ZoomControls::OnZoomEnd().Raise();
 }
 
 TEST_F(CharacterMovementTest, StandingStillOnAMovingPlatformConvergesOnItsVelocity) {

@@ -81,7 +81,7 @@ TEST_F(PetInventoryTest, EquipAndUnequipKeepTheEquippedListDescendingAndTheCount
     for (const char* id : {"a", "b", "c"}) inv.AddPet(id);
     inv.UnequipAll();
     int raised = 0;
-    auto key = PetInventorySystem::Equipped.Add([&] { ++raised; });
+    auto key = PetInventorySystem::Equipped().Add([&] { ++raised; });
     inv.EquipPet(Kind_(inv, "a"), true);
     inv.EquipPet(Kind_(inv, "c"), false);
     inv.EquipPet(Kind_(inv, "b"), true);
@@ -90,18 +90,18 @@ TEST_F(PetInventoryTest, EquipAndUnequipKeepTheEquippedListDescendingAndTheCount
     inv.UnequipPet(Kind_(inv, "c"), true);
     EXPECT_EQ(Equipped(inv), "b a");
     EXPECT_EQ(inv.MaxPower(), 5);
-    PetInventorySystem::Equipped.Remove(key);
+    PetInventorySystem::Equipped().Remove(key);
 }
 
 TEST_F(PetInventoryTest, EquipWithAllSlotsTakenDoesNothing) {
     auto& inv = Inventory({{"a", 2}});
     for (int i = 0; i < 6; ++i) inv.AddPet("a");
     int raised = 0;
-    auto key = PetInventorySystem::Equipped.Add([&] { ++raised; });
+    auto key = PetInventorySystem::Equipped().Add([&] { ++raised; });
     inv.EquipPet(Kind_(inv, "a"), true);
     EXPECT_EQ(Entries(inv), "a:6/5");
     EXPECT_EQ(raised, 0);
-    PetInventorySystem::Equipped.Remove(key);
+    PetInventorySystem::Equipped().Remove(key);
 }
 
 TEST_F(PetInventoryTest, EmptyInventoryHasNoPowerAndEquipBestIsANoOp) {

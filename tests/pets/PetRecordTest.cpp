@@ -32,9 +32,9 @@ TEST_F(PetRecordTest, CurrentRecordLoadsInStoredOrderWithEquippedUnitsCappedAtTh
           1);
     auto& inv = Inventory({{"a", 9}, {"b", 4}, {"c", 1}});
     int raised = 0;
-    auto key = PetInventorySystem::Equipped.Add([&] { ++raised; });
+    auto key = PetInventorySystem::Equipped().Add([&] { ++raised; });
     inv.Load();
-    PetInventorySystem::Equipped.Remove(key);
+    PetInventorySystem::Equipped().Remove(key);
     EXPECT_EQ(Entries(inv), "b:2/2 a:1/1 c:1/0");
     EXPECT_EQ(Equipped(inv), "a b") << "equipped entries go in by power";
     EXPECT_EQ(inv.EquippedPetsCount(), 3);
@@ -58,9 +58,9 @@ TEST_F(PetRecordTest, LegacyRecordOfUnitsBecomesCountedEntriesEquippedAndSavedIn
 TEST_F(PetRecordTest, MissingRecordStartsEmptyWithoutAnnouncing) {
     auto& inv = Inventory({{"a", 1}});
     int raised = 0;
-    auto key = PetInventorySystem::Equipped.Add([&] { ++raised; });
+    auto key = PetInventorySystem::Equipped().Add([&] { ++raised; });
     inv.Load();
-    PetInventorySystem::Equipped.Remove(key);
+    PetInventorySystem::Equipped().Remove(key);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(inv.TotalPets(), 0);
 }

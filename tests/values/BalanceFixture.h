@@ -72,8 +72,13 @@ protected:
 
     // Starts the game's loader in the Runtime made so far, or in a new one (host empty: none configured) and
     // runs frames until it is done.
-    void StartGame(const std::string& host) {
+    // The run that announcements such as DataUpdater::OnSynced belong to.
+    void EnsureRuntime() {
         if (!runtime) runtime = std::make_unique<platform::Runtime>();
+    }
+
+    void StartGame(const std::string& host) {
+        EnsureRuntime();
         if (!host.empty()) runtime->SetOption(DataUpdater::HostOption, host);
         runtime->SetOption(DataUpdater::DocumentOption, "doc-1");
         auto& scene = runtime->GetEngine().ActiveScene();

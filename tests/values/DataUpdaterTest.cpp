@@ -105,6 +105,7 @@ TEST_F(DataUpdaterTest, WithoutServerOrCacheTheShippedCopiesAreRead) {
             server->Stop();
         }
         int raised = 0;
+        EnsureRuntime();
         DataUpdater::OnSynced().Add(&raised, [&raised] { ++raised; });
         StartGame(host);
         DataUpdater::OnSynced().RemoveOwner(&raised);
@@ -169,6 +170,7 @@ TEST_F(DataUpdaterTest, DownloadFailingPartWayKeepsTheCachedSetAndTheVersion) {
 TEST_F(DataUpdaterTest, UnparsableCellNamesSheetLineAndCellAndLeavesTheTableUnsynced) {
     Ship("stats", "power,powerValue\n0_1,0.5\n\n1_x5,2\n");
     int raised = 0;
+    EnsureRuntime();
     DataUpdater::OnSynced().Add(&raised, [&raised] { ++raised; });
     platform::LogCapture log;
     StartGame("");

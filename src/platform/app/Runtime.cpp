@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/net/Web.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Settings.h"
@@ -100,6 +101,8 @@ Runtime::~Runtime() {
     // Scenes first: their components unsubscribe from the facilities while those still exist.
     _engine->UnloadAll();
     while (!_facilities.empty()) _facilities.pop_back();
+    // Data assets belong to the run: the next one (or the next test) starts from its own.
+    if (!_previous) Assets::Clear();
     g_runtime = _previous;
 }
 

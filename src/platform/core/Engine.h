@@ -276,4 +276,16 @@ T* Published() {
     return Engine::HasCurrent() ? Engine::Current().GetContext().Get<T>() : nullptr;
 }
 
+// A façade's event: the one of the published T, else one kept for the active scene that no one
+// raises, so a subscriber made without a T still holds a valid event.
+template <class T, class E, E T::*Member>
+E& PublishedEvent() {
+    if (T* t = Published<T>()) return t->*Member;
+    struct Unraised {
+        E Event;
+    };
+    Engine& engine = Engine::Current();
+    return engine.GetContext().Keep<Unraised>(engine.ActiveScene()).Event;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // template"), text resources shipped under the read-only data folder, and one-of-a-kind data
 // assets found by type.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,7 +72,16 @@ public:
             if (e.Type == std::type_index(typeid(T))) out.emplace_back(e.Owner, static_cast<T*>(e.Raw));
         return out;
     }
-    static void Clear() { Entries().clear(); }
+    // Drops every asset (the end of a run); cached singleton lookups see the change.
+    static void Clear() {
+        Entries().clear();
+        ++Generation();
+    }
+    // Changes on every Clear, so a cache of a lookup knows when it is stale.
+    static std::uint64_t& Generation() {
+        static std::uint64_t generation = 0;
+        return generation;
+    }
 
 private:
     struct Entry {
@@ -92,18 +102,22 @@ template <class T>
 class SingletonAsset {
 public:
     static T& Instance() {
-        if (_instance) return *_instance;
+        if (_instance && _generation == Assets::Generation()) return *_instance;
+        _instance = nullptr;
         auto all = Assets::FindAll<T>();
         if (all.empty())
             throw AssetError("Could not find any singleton scriptable object of type in resources");
         if (all.size() > 1) Log::Warning("Multiple instances found");
         _instance = all.front();
+        _generation = Assets::Generation();
         return *_instance;
     }
     static void ResetInstance() { _instance = nullptr; }
 
 private:
+    // A lookup cache only: valid while the registry's generation is the one it was found in.
     static inline T* _instance = nullptr;
+    static inline std::uint64_t _generation = 0;
 };
 
 }  // namespace platform

@@ -22,13 +22,8 @@ InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _
 }
 
 InputSystem::~InputSystem() {
-    BeforeDestroy().Raise(*this);
+    _beforeDestroy.Raise(*this);
     if (current == this) current = nullptr;
-}
-
-Event<InputSystem&>& InputSystem::BeforeDestroy() {
-    static Event<InputSystem&> event;
-    return event;
 }
 
 InputSystem* InputSystem::Current() {

@@ -34,7 +34,7 @@ public:
     static void SetCurrent(InputSystem* system);
     // Raised at the start of a system's destruction, so owners of long-lived action maps bound to
     // it (the game's shared map) can drop them while the system still exists.
-    static Event<InputSystem&>& BeforeDestroy();
+    Event<InputSystem&>& BeforeDestroy() { return _beforeDestroy; }
 
     input::Keyboard& Keyboard() { return _keyboard; }
     input::Mouse& Mouse() { return _mouse; }
@@ -66,6 +66,7 @@ public:
     std::uint64_t UpdateCount() const { return _updateCount; }
 
 private:
+    Event<InputSystem&> _beforeDestroy;
     friend class InputAction;
     friend class InputDevice;
     friend class input::Touchscreen;
