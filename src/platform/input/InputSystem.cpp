@@ -8,10 +8,6 @@
 
 namespace platform::input {
 
-namespace {
-InputSystem* current = nullptr;
-}
-
 InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _touchscreen(*this) {
     // Working sizes for a busy frame, so the first frames do not grow the queues either.
     _queue.reserve(64);
@@ -23,7 +19,7 @@ InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _
 
 InputSystem::~InputSystem() {
     BeforeDestroy().Raise(*this);
-    if (current == this) current = nullptr;
+    _current.reset();
 }
 
 Event<InputSystem&>& InputSystem::BeforeDestroy() {
@@ -32,11 +28,12 @@ Event<InputSystem&>& InputSystem::BeforeDestroy() {
 }
 
 InputSystem* InputSystem::Current() {
-    return current;
+    return CurrentInstance<InputSystem>::Get();
 }
 
 void InputSystem::SetCurrent(InputSystem* system) {
-    current = system;
+    if (InputSystem* previous = Current()) previous->_current.reset();
+    if (system) system->_current.emplace(*system);
 }
 
 input::Gamepad& InputSystem::AddGamepad() {
