@@ -34,7 +34,6 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screenshot.h"
@@ -67,7 +66,7 @@ struct Game {
         window.Width = Width;
         window.Height = Height;
         presenter = platform::Presenter::Create(*runtime, window, true);
-        if (!presenter || !platform::gl::ContextAlive()) {
+        if (!presenter || !presenter->GetWindow().Valid()) {
             state.SkipWithError("no OpenGL 3.3 context offscreen");
             return false;
         }

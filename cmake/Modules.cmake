@@ -12,6 +12,39 @@ function(tk_warnings target)
   endif()
 endfunction()
 
+# A module's detail/ folder is its own: the public root links every entry of the folder but
+# detail/, and a second root holding detail/ alone is given to the module privately and to
+# `<target>_detail`, which only the few engine modules (and tests) that must look inside link.
+# Entries are globbed at configure time, so the glob re-runs when a file is added or removed.
+function(tk_detail_roots target folder root)
+  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
+  set(public ${root}/${folder})
+  # Trees configured before the split hold one link to the whole folder.
+  if(IS_SYMLINK ${public})
+    file(REMOVE ${public})
+  endif()
+  file(MAKE_DIRECTORY ${public})
+  file(GLOB stale LIST_DIRECTORIES true ${public}/*)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  foreach(entry ${entries})
+    if(NOT entry STREQUAL "detail")
+      file(CREATE_LINK ${dir}/${entry} ${public}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+
+  set(private ${PROJECT_BINARY_DIR}/include-detail/${target})
+  file(MAKE_DIRECTORY ${private}/${folder})
+  if(NOT IS_SYMLINK ${private}/${folder}/detail)
+    file(CREATE_LINK ${dir}/detail ${private}/${folder}/detail SYMBOLIC)
+  endif()
+  add_library(${target}_detail INTERFACE)
+  target_include_directories(${target}_detail INTERFACE ${private})
+  target_link_libraries(${target} PRIVATE ${target}_detail)
+endfunction()
+
 # tk_module(<target> <folder> [DEPS <targets>...] [PRIVATE <targets>...])
 #
 # <folder> is relative to src/ and is also the include prefix ("platform/core/Log.h"). A module
@@ -34,7 +67,9 @@ function(tk_module target folder)
   set(root ${PROJECT_BINARY_DIR}/include/${target})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  if(NOT IS_SYMLINK ${root}/${folder})
+  if(EXISTS ${dir}/detail)
+    tk_detail_roots(${target} ${folder} ${root})
+  elseif(NOT IS_SYMLINK ${root}/${folder})
     file(CREATE_LINK ${dir} ${root}/${folder} SYMBOLIC)
   endif()
   target_include_directories(${target} PUBLIC ${root})

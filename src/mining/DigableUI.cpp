@@ -17,22 +17,6 @@ std::string HpText(float hp) {
 }
 }  // namespace
 
-void DigableUI::Ramp::Start(float current, float target, float seconds) {
-    from = current;
-    to = target;
-    duration = seconds;
-    time = 0;
-    running = true;
-}
-
-float DigableUI::Ramp::Step(float dt) {
-    time += dt;
-    const float t = duration > 0 ? std::min(time / duration, 1.0f) : 1.0f;
-    if (t >= 1) running = false;
-    const float eased = 1 - (1 - t) * (1 - t);
-    return from + (to - from) * eased;
-}
-
 void DigableUI::SetHealthValue(float value) {
     _value = value;
     if (_healthFill) _healthFill->FillAmount = value;
@@ -69,11 +53,11 @@ void DigableUI::Animate(float dt) {
         _closeIn -= dt;
         if (_closeIn < 0) Close();
     }
-    if (_subFill.running && _healthSubFill) _healthSubFill->FillAmount = _subFill.Step(dt);
-    if (_scale.running && _healthUI) _healthUI->SetLocalScale(platform::Vec3(_scale.Step(dt)));
-    if (_alpha.running && _canvasGroup) {
-        _canvasGroup->Alpha = _alpha.Step(dt);
-        if (!_alpha.running && _closing) {
+    if (_subFill.Running() && _healthSubFill) _healthSubFill->FillAmount = _subFill.Update(dt);
+    if (_scale.Running() && _healthUI) _healthUI->SetLocalScale(platform::Vec3(_scale.Update(dt)));
+    if (_alpha.Running() && _canvasGroup) {
+        _canvasGroup->Alpha = _alpha.Update(dt);
+        if (!_alpha.Running() && _closing) {
             _closing = false;
             Object().SetActive(false);
         }
@@ -88,7 +72,9 @@ void DigableUI::Enabled() {
 }
 
 void DigableUI::Disabled() {
-    _alpha.running = _scale.running = _subFill.running = false;
+    _alpha.Stop();
+    _scale.Stop();
+    _subFill.Stop();
     _closing = false;
     _closeIn = -1;
 }

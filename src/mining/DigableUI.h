@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/tween/ValueTween.h"
 
 namespace platform {
 class CanvasGroup;
@@ -43,19 +44,12 @@ public:
     platform::Vec3 _anchorOffset{0, 2, 0};
 
 private:
-    // A value moving from `from` to `to` over `duration` seconds, easing out.
-    struct Ramp {
-        float from = 0, to = 0, duration = 0, time = 0;
-        bool running = false;
-        void Start(float current, float target, float seconds);
-        float Step(float dt);
-    };
-
     void Place();
     void Animate(float dt);
 
     float _value = 1;
     float _closeIn = -1;  // seconds until the bar closes; negative: no close pending
     bool _closing = false;
-    Ramp _alpha, _scale, _subFill;
+    // Eased out, like the tweens they replace; owned here so a hit allocates nothing.
+    platform::ValueTween _alpha, _scale, _subFill;
 };

@@ -6,23 +6,16 @@
 #include "platform/core/SceneObject.h"
 
 namespace platform {
-namespace {
-AnimationSystem* g_current = nullptr;
-}
-
 AnimationSystem::AnimationSystem(Engine& engine) : _engine(engine) {
-    _previous = g_current;
-    g_current = this;
     _engine.AddSystem(*this);
 }
 
 AnimationSystem::~AnimationSystem() {
     _engine.RemoveSystem(*this);
-    if (g_current == this) g_current = _previous;
 }
 
 AnimationSystem* AnimationSystem::Current() {
-    return g_current;
+    return CurrentInstance<AnimationSystem>::Get();
 }
 
 void AnimationSystem::Add(AnimationPlayer& player) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Engine.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ private:
     Engine& _engine;
     std::vector<AnimationPlayer*> _players;
     bool _walking = false;
-    AnimationSystem* _previous = nullptr;
+    CurrentInstance<AnimationSystem> _current{*this};  // last, so it is undone first
 };
 
 }  // namespace platform

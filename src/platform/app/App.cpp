@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/app/Numbers.h"
 #include "platform/app/Presenter.h"
@@ -275,10 +276,8 @@ bool ReadScript(const std::string& path, std::string& text) {
     return true;
 }
 
-}  // namespace
-
-int RunApp(int argc, char** argv) {
-    Options opt;
+// The command line into `opt`; an exit code when the run must not start (help, a bad option).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt) {
     CLI::App cli{"Tunnelkin"};
     cli.add_flag("--headless", opt.Headless, "Run without a window: fixed frame time, scripted input");
     cli.add_option("--scene", opt.Scene, "Start in this scene instead of the boot scene");
@@ -310,28 +309,34 @@ int RunApp(int argc, char** argv) {
         std::cerr << "--data-dir: the folder name is empty\n";
         return 2;
     }
+    return std::nullopt;
+}
 
-    if (!opt.DataDir.empty()) Folders::SetPersistentDataPath(opt.DataDir);
-    TextResources::SetRoot((Folders::ReadOnlyDataPath() / "resources").string());
-
-    std::vector<ScriptCommand> commands;
-    if (!opt.Script.empty()) {
-        std::string text;
-        if (!ReadScript(opt.Script, text)) return 2;
-        auto parsed = ParseScript(text, opt.Script);
-        if (!parsed.Error.empty()) {
-            std::cerr << "Script error: " << parsed.Error << "\n";
-            return 2;
-        }
-        commands = std::move(parsed.Commands);
+// False (with the reason printed) when the script cannot be read or parsed.
+bool LoadScript(const Options& opt, std::vector<ScriptCommand>& commands) {
+    if (opt.Script.empty()) return true;
+    std::string text;
+    if (!ReadScript(opt.Script, text)) return false;
+    auto parsed = ParseScript(text, opt.Script);
+    if (!parsed.Error.empty()) {
+        std::cerr << "Script error: " << parsed.Error << "\n";
+        return false;
     }
+    commands = std::move(parsed.Commands);
+    return true;
+}
 
+RuntimeDef MakeRuntimeDef(const Options& opt) {
     RuntimeDef def;
     def.SettingsFile = Settings::DefaultFile();
     def.Seed = opt.Seed;
     // Headless runs (QA scripts, CI) never open the sound device; they still log what played.
     def.Audio.Driver = opt.Headless ? AudioDef::Driver::Silent : AudioDef::Driver::Device;
-    Runtime runtime(def);
+    return def;
+}
+
+// Loads the first scene; an exit code when the run cannot go on.
+std::optional<int> StartRuntime(Runtime& runtime, const Options& opt) {
     if (runtime.DataFolderInUse()) {
         std::cerr << "The data folder " << Folders::PersistentDataPath().string()
                   << " is in use by another running game; close it or choose another --data-dir\n";
@@ -347,8 +352,12 @@ int RunApp(int argc, char** argv) {
     }
     Label::SetDefaultMetrics(&UiFont());
     SetScreenSize(Vec2(opt.Width, opt.Height));
+    return std::nullopt;
+}
 
-    // Headless runs draw only to take pictures, offscreen; windowed runs open the window.
+// Headless runs draw only to take pictures, offscreen; windowed runs open the window.
+std::unique_ptr<Presenter> OpenPresenter(Runtime& runtime, const Options& opt,
+                                         const std::vector<ScriptCommand>& commands) {
     std::unique_ptr<Presenter> presenter;
     if (!opt.Headless || NeedsPicture(opt, commands)) {
         WindowDef wd;
@@ -358,102 +367,145 @@ int RunApp(int argc, char** argv) {
         if (!presenter && !opt.Headless) Log::Warning("Running without a window");
         if (presenter && opt.Headless) presenter->SetDrawOnDemand(true);
     }
+    return presenter;
+}
 
-    WindowInput windowInput(runtime.Input());
-    bool quit = false;
-    // Whether the last pump saw the player or the window do anything, and where focus is.
-    bool activity = false;
-    bool focused = true;
-    auto pump = [&] {
-        if (!presenter) return;
-        Window& window = presenter->GetWindow();
-        window.PollEvents([&](const WindowEvent& e) {
-            if (e.Type == WindowEventType::Quit) quit = true;
-            if (e.Type == WindowEventType::FocusLost) {
-                focused = false;
-            } else {
-                focused = focused || e.Type == WindowEventType::FocusGained;
-                activity = true;
-            }
-            if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f11") window.ToggleFullscreen();
-            if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f1")
-                presenter->Overlay().Toggle();
-            // Clicks and keys meant for the debug panel do not reach the game.
-            const bool mouse = e.Type == WindowEventType::MouseMove ||
-                               e.Type == WindowEventType::MouseButtonDown ||
-                               e.Type == WindowEventType::MouseWheel;
-            const bool key = e.Type == WindowEventType::KeyDown;
-            if ((mouse && presenter->Overlay().WantsMouse()) || (key && presenter->Overlay().WantsKeyboard()))
-                return;
-            windowInput.Handle(e, presenter->Size());
-        });
-        SetScreenSize(presenter->Size());
-        presenter->SetPaused(window.IsMinimised());
-    };
-    auto present = [&] {
-        if (presenter) presenter->GetWindow().SwapBuffers();
-    };
+// The window's events into the game, between frames; does nothing without a window.
+class WindowPump {
+public:
+    WindowPump(Runtime& runtime, Presenter* presenter) : _presenter(presenter), _input(runtime.Input()) {}
 
-    const bool scripted = opt.Headless || !opt.Script.empty() || opt.Frames || opt.Seconds;
-    if (!scripted) {
-        // A player's run: real frame times until the window closes.
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        const auto started = last;
-        FramePacer pacer;
-        IdleRendering idle = IdleRendering::FromSettings();
-        if (presenter) {
-            pacer.SetRate(FramePacer::ChooseRate(Settings::GetInt(FramePacer::RateSettingKey, 0),
-                                                 presenter->GetWindow().RefreshRate()));
-            Log::Info("Frames capped at {} per second (vsync {})", pacer.Rate(),
-                      presenter->GetWindow().VsyncActive() ? "on" : "off");
-            if (idle.IdleRate() > 0)
-                Log::Info("After {} s without input, {} frames a second are drawn", idle.IdleAfter(),
-                          idle.IdleRate());
-        }
-        bool wasIdle = false;
-        while (!quit) {
-            pump();
-            const auto now = Clock::now();
-            const float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            const double seconds = std::chrono::duration<double>(now - started).count();
-            // A held key writes nothing, so it is asked for; the game keeps ticking at full rate
-            // either way, only the drawing slows.
-            if (activity || runtime.Input().AnyHeld()) idle.NoteActivity(seconds);
-            activity = false;
-            idle.SetFocused(focused);
-            if (idle.Idle(seconds) != wasIdle) {
-                wasIdle = !wasIdle;
-                Log::Debug("{}", wasIdle ? "Idle: drawing fewer frames" : "Playing: drawing every frame");
-            }
-            const bool draw = presenter && !presenter->GetWindow().IsMinimised() && idle.ShouldDraw(seconds);
-            if (presenter) presenter->SetPaused(!draw);
-            runtime.Tick(dt);
-            if (presenter) presenter->FinishFrame();
-            // An undrawn back buffer is never shown: the window keeps the last drawn frame.
-            if (draw) present();
-            if (presenter && presenter->GetWindow().IsMinimised()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                pacer.Reset();
-            } else {
-                pacer.Wait();
-            }
-        }
-        return StoreHeldEverything() ? 0 : 1;
+    void Pump() {
+        if (!_presenter) return;
+        Window& window = _presenter->GetWindow();
+        window.PollEvents([&](const WindowEvent& e) { Handle(window, e); });
+        SetScreenSize(_presenter->Size());
+        _presenter->SetPaused(window.IsMinimised());
     }
-    // Pictures are read back from the frame just drawn, so a frame is presented only when the
-    // next one starts. Headless runs draw only their pictures and present nothing.
+    void Present() {
+        if (_presenter) _presenter->GetWindow().SwapBuffers();
+    }
+
+    bool Quit() const { return _quit; }
+    bool Focused() const { return _focused; }
+    // Whether the player or the window did anything since the last call.
+    bool TakeActivity() { return std::exchange(_activity, false); }
+
+private:
+    void Handle(Window& window, const WindowEvent& e) {
+        if (e.Type == WindowEventType::Quit) _quit = true;
+        if (e.Type == WindowEventType::FocusLost) {
+            _focused = false;
+        } else {
+            _focused = _focused || e.Type == WindowEventType::FocusGained;
+            _activity = true;
+        }
+        if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f11") window.ToggleFullscreen();
+        if (e.Type == WindowEventType::KeyDown && !e.Repeat && e.Key == "f1") _presenter->Overlay().Toggle();
+        // Clicks and keys meant for the debug panel do not reach the game.
+        const bool mouse = e.Type == WindowEventType::MouseMove ||
+                           e.Type == WindowEventType::MouseButtonDown ||
+                           e.Type == WindowEventType::MouseWheel;
+        const bool key = e.Type == WindowEventType::KeyDown;
+        if ((mouse && _presenter->Overlay().WantsMouse()) || (key && _presenter->Overlay().WantsKeyboard()))
+            return;
+        _input.Handle(e, _presenter->Size());
+    }
+
+    Presenter* _presenter;
+    WindowInput _input;
+    bool _quit = false;
+    bool _activity = false;
+    bool _focused = true;
+};
+
+FramePacer MakePacer(Presenter* presenter, const IdleRendering& idle) {
+    FramePacer pacer;
+    if (!presenter) return pacer;
+    const Window& window = presenter->GetWindow();
+    pacer.SetRate(
+        FramePacer::ChooseRate(Settings::GetInt(FramePacer::RateSettingKey, 0), window.RefreshRate()));
+    Log::Info("Frames capped at {} per second (vsync {})", pacer.Rate(), window.VsyncActive() ? "on" : "off");
+    if (idle.IdleRate() > 0)
+        Log::Info("After {} s without input, {} frames a second are drawn", idle.IdleAfter(),
+                  idle.IdleRate());
+    return pacer;
+}
+
+// A player's run: real frame times until the window closes.
+int RunPlayer(Runtime& runtime, Presenter* presenter, WindowPump& pump) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto started = last;
+    IdleRendering idle = IdleRendering::FromSettings();
+    FramePacer pacer = MakePacer(presenter, idle);
+    bool wasIdle = false;
+    while (!pump.Quit()) {
+        pump.Pump();
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        const double seconds = std::chrono::duration<double>(now - started).count();
+        // A held key writes nothing, so it is asked for; the game keeps ticking at full rate
+        // either way, only the drawing slows.
+        if (pump.TakeActivity() || runtime.Input().AnyHeld()) idle.NoteActivity(seconds);
+        idle.SetFocused(pump.Focused());
+        if (idle.Idle(seconds) != wasIdle) {
+            wasIdle = !wasIdle;
+            Log::Debug("{}", wasIdle ? "Idle: drawing fewer frames" : "Playing: drawing every frame");
+        }
+        const bool draw = presenter && !presenter->GetWindow().IsMinimised() && idle.ShouldDraw(seconds);
+        if (presenter) presenter->SetPaused(!draw);
+        runtime.Tick(dt);
+        if (presenter) presenter->FinishFrame();
+        // An undrawn back buffer is never shown: the window keeps the last drawn frame.
+        if (draw) pump.Present();
+        if (presenter && presenter->GetWindow().IsMinimised()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pacer.Reset();
+        } else {
+            pacer.Wait();
+        }
+    }
+    return StoreHeldEverything() ? 0 : 1;
+}
+
+// Pictures are read back from the frame just drawn, so a frame is presented only when the next
+// one starts. Headless runs draw only their pictures and present nothing.
+int RunScripted(Runtime& runtime, const Options& opt, Presenter* presenter, WindowPump& pump,
+                const std::vector<ScriptCommand>& commands) {
     bool drawn = false;
-    ScriptedRun run(runtime, opt, presenter.get(), [&] {
-        if (drawn && !opt.Headless) present();
-        pump();
+    ScriptedRun run(runtime, opt, presenter, [&] {
+        if (drawn && !opt.Headless) pump.Present();
+        pump.Pump();
         runtime.Tick(HeadlessFrameTime);
         if (presenter) presenter->FinishFrame();
         drawn = true;
-        return !quit;
+        return !pump.Quit();
     });
     return run.Run(commands, !opt.Script.empty());
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    Options opt;
+    if (auto exit = ParseCommandLine(argc, argv, opt)) return *exit;
+
+    if (!opt.DataDir.empty()) Folders::SetPersistentDataPath(opt.DataDir);
+    TextResources::SetRoot((Folders::ReadOnlyDataPath() / "resources").string());
+
+    std::vector<ScriptCommand> commands;
+    if (!LoadScript(opt, commands)) return 2;
+
+    Runtime runtime(MakeRuntimeDef(opt));
+    if (auto exit = StartRuntime(runtime, opt)) return *exit;
+
+    std::unique_ptr<Presenter> presenter = OpenPresenter(runtime, opt, commands);
+    WindowPump pump(runtime, presenter.get());
+    const bool scripted = opt.Headless || !opt.Script.empty() || opt.Frames || opt.Seconds;
+    if (!scripted) return RunPlayer(runtime, presenter.get(), pump);
+    return RunScripted(runtime, opt, presenter.get(), pump, commands);
 }
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/detail/Gl.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

@@ -10,7 +10,6 @@
 
 namespace platform {
 namespace {
-Runtime* g_runtime = nullptr;
 
 // The settings store file, open while the runtime lives. A second game on the same folder
 // leaves the first one's store alone.
@@ -81,8 +80,6 @@ T& Runtime::AddSystem(A&&... args) {
 }
 
 Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
-    _previous = g_runtime;
-    g_runtime = this;
     if (_def.Seed) Random::InitState(*_def.Seed);
     // Dependency order; systems attached to the engine run their phases in this order too.
     if (_def.SettingsFile) _folderInUse = Add<SettingsFile>(*_def.SettingsFile).FolderInUse();
@@ -102,12 +99,11 @@ Runtime::~Runtime() {
     _engine->UnloadAll();
     while (!_facilities.empty()) _facilities.pop_back();
     // Data assets belong to the run: the next one (or the next test) starts from its own.
-    if (!_previous) Assets::Clear();
-    g_runtime = _previous;
+    if (_current.Outermost()) Assets::Clear();
 }
 
 Runtime* Runtime::Current() {
-    return g_runtime;
+    return CurrentInstance<Runtime>::Get();
 }
 
 PhysicsWorld& Runtime::Physics() {
@@ -130,7 +126,8 @@ std::optional<std::string> Runtime::Option(std::string_view name) const {
 }
 
 std::optional<std::string> LaunchOption(std::string_view name) {
-    return g_runtime ? g_runtime->Option(name) : std::nullopt;
+    Runtime* runtime = Runtime::Current();
+    return runtime ? runtime->Option(name) : std::nullopt;
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 
@@ -98,7 +99,7 @@ private:
     Engine* _engine = nullptr;
     std::map<std::string, std::string, std::less<>> _options;
     bool _folderInUse = false;
-    Runtime* _previous = nullptr;
+    CurrentInstance<Runtime> _current{*this};  // last, so it is undone first
 };
 
 // A launch option of the current Runtime; nothing without a Runtime or when not given.

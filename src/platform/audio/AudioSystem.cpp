@@ -13,8 +13,6 @@
 namespace platform {
 namespace {
 
-AudioSystem* g_current = nullptr;
-
 constexpr const char* ChannelNames[AudioChannelCount] = {"music", "effects", "interface"};
 // Side sounds never go fully into one ear; a fully panned voice sounds like a fault.
 constexpr float PanWidth = 0.8f;
@@ -40,8 +38,6 @@ AudioSystem::AudioSystem(Engine& engine, AudioDef def) : _engine(engine), _def(s
     _voices.resize(static_cast<std::size_t>(_driver->VoiceCount()));
     _played.reserve(HistoryCapacity);
     _listeners.reserve(4);
-    _previous = g_current;
-    g_current = this;
     _engine.AddSystem(*this);
 }
 
@@ -50,11 +46,10 @@ AudioSystem::~AudioSystem() {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
         if (_voices[static_cast<std::size_t>(i)].Active) _driver->Stop(i);
     _driver.reset();
-    if (g_current == this) g_current = _previous;
 }
 
 AudioSystem* AudioSystem::Current() {
-    return g_current;
+    return CurrentInstance<AudioSystem>::Get();
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {

@@ -23,6 +23,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDriver.h"
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -149,7 +150,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> _clips;  // null: failed
     std::vector<PlayedSound> _played;
     std::vector<AudioListener*> _listeners;
-    AudioSystem* _previous = nullptr;
+    CurrentInstance<AudioSystem> _current{*this};  // last, so it is undone first
 };
 
 }  // namespace platform

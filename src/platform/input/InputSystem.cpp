@@ -8,10 +8,6 @@
 
 namespace platform::input {
 
-namespace {
-InputSystem* current = nullptr;
-}
-
 InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _touchscreen(*this) {
     // Working sizes for a busy frame, so the first frames do not grow the queues either.
     _queue.reserve(64);
@@ -23,15 +19,16 @@ InputSystem::InputSystem() : _keyboard(*this), _mouse(*this), _gamepad(*this), _
 
 InputSystem::~InputSystem() {
     _beforeDestroy.Raise(*this);
-    if (current == this) current = nullptr;
+    _current.reset();
 }
 
 InputSystem* InputSystem::Current() {
-    return current;
+    return CurrentInstance<InputSystem>::Get();
 }
 
 void InputSystem::SetCurrent(InputSystem* system) {
-    current = system;
+    if (InputSystem* previous = Current()) previous->_current.reset();
+    if (system) system->_current.emplace(*system);
 }
 
 input::Gamepad& InputSystem::AddGamepad() {

@@ -9,11 +9,13 @@
 // Update allocates nothing once the queues have grown to their working size: bindings hold
 // control pointers resolved when they were added, never paths.
 
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Event.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/Touchscreen.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +106,8 @@ private:
     std::uint64_t _stamp = 0;
     std::uint64_t _updateCount = 0;
     double _time = 0;
+    // Set only through SetCurrent, which ends the previous one's, so at most one is live.
+    std::optional<CurrentInstance<InputSystem>> _current;
 };
 
 }  // namespace platform::input

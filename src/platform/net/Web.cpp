@@ -11,8 +11,6 @@
 namespace platform::net {
 namespace {
 
-Web* g_current = nullptr;
-
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -166,8 +164,6 @@ Web::Web() : _impl(std::make_unique<Impl>()) {
     GlobalInit();
     _impl->Multi.reset(curl_multi_init());
     if (!_impl->Multi) Log::Error("Web requests are unavailable: libcurl could not start");
-    _previous = g_current;
-    g_current = this;
 }
 
 Web::~Web() {
@@ -175,11 +171,10 @@ Web::~Web() {
         Impl::Fail(*_impl->Transfers.back()->Request, "cancelled");
         _impl->Remove(_impl->Transfers.size() - 1);
     }
-    if (g_current == this) g_current = _previous;
 }
 
 Web* Web::Current() {
-    return g_current;
+    return CurrentInstance<Web>::Get();
 }
 
 std::size_t Web::ActiveCount() const {

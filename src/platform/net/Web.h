@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Engine.h"
 
 namespace platform::net {
@@ -72,7 +73,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
-    Web* _previous = nullptr;
+    CurrentInstance<Web> _current{*this};  // last, so it is undone first
 };
 
 }  // namespace platform::net

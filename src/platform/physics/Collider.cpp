@@ -10,7 +10,7 @@ namespace platform {
 Collider::Collider() : _state(std::make_unique<detail::ColliderState>()) {}
 
 Collider::~Collider() {
-    if (_state->World) _state->World->Impl().RemoveCollider(*this, false);
+    if (_state->World) detail::ImplOf(*_state->World).RemoveCollider(*this, false);
 }
 
 void Collider::SetTrigger(bool trigger) {
@@ -18,8 +18,8 @@ void Collider::SetTrigger(bool trigger) {
     _isTrigger = trigger;
     // Turning into a trigger (or back) ends every pair it was in, as leaving and re-entering would.
     if (PhysicsWorld* w = _state->World) {
-        w->Impl().RemoveCollider(*this);
-        w->Impl().AddCollider(*this);
+        detail::ImplOf(*w).RemoveCollider(*this);
+        detail::ImplOf(*w).AddCollider(*this);
     }
 }
 
@@ -30,11 +30,11 @@ void Collider::SetCenter(const Vec3& center) {
 
 void Collider::ShapeChanged() {
     _state->ShapeDirty = true;
-    if (_state->World) _state->World->Impl().ColliderChanged(*this);
+    if (_state->World) detail::ImplOf(*_state->World).ColliderChanged(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (_state->World) return _state->World->Impl().FindAttachedBody(*this);
+    if (_state->World) return detail::ImplOf(*_state->World).FindAttachedBody(*this);
     return nullptr;
 }
 
@@ -45,11 +45,11 @@ void Collider::Describe(Description& d) const {
 }
 
 void Collider::Enabled() {
-    if (PhysicsWorld::HasCurrent()) PhysicsWorld::Current().Impl().AddCollider(*this);
+    if (PhysicsWorld::HasCurrent()) detail::ImplOf(PhysicsWorld::Current()).AddCollider(*this);
 }
 
 void Collider::Disabled() {
-    if (_state->World) _state->World->Impl().RemoveCollider(*this);
+    if (_state->World) detail::ImplOf(*_state->World).RemoveCollider(*this);
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ namespace {
 constexpr float MaxRayLength = 1e5f;
 
 detail::WorldImpl* CurrentWorld(const char* query) {
-    if (PhysicsWorld::HasCurrent()) return &PhysicsWorld::Current().Impl();
+    if (PhysicsWorld::HasCurrent()) return &detail::ImplOf(PhysicsWorld::Current());
     static bool warned = false;
     if (!warned) Log::Error("Physics.{} called without a PhysicsWorld; it finds nothing", query);
     warned = true;

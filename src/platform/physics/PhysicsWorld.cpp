@@ -17,7 +17,6 @@
 namespace platform {
 
 namespace {
-PhysicsWorld* g_current = nullptr;
 
 // Contact points closer than this count as touching; Bullet keeps points a little apart too.
 constexpr btScalar TouchDistance = 1e-3f;
@@ -120,7 +119,7 @@ bool WorldImpl::ChildPairAllowed(const btCollisionShape* s0, const btCollisionSh
     auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
     auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
     if (!c0 || !c1 || !c0->_state->World) return true;
-    return c0->_state->World->Impl().Collides(c0->_state->Layer, c1->_state->Layer);
+    return ImplOf(*c0->_state->World).Collides(c0->_state->Layer, c1->_state->Layer);
 }
 
 ColliderState& WorldImpl::StateOf(const Collider& c) {
@@ -717,8 +716,6 @@ void WorldImpl::Step(float dt) {
 
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
     : _impl(std::make_unique<detail::WorldImpl>(*this, def.Gravity)) {
-    _previous = g_current;
-    g_current = this;
     // Components enabled before the world existed join it now.
     if (Engine::HasCurrent()) {
         for (Rigidbody* b : Engine::Current().FindComponents<Rigidbody>())
@@ -730,16 +727,16 @@ PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
 
 PhysicsWorld::~PhysicsWorld() {
     _impl.reset();
-    if (g_current == this) g_current = _previous;
 }
 
 PhysicsWorld& PhysicsWorld::Current() {
-    assert(g_current && "No PhysicsWorld exists: create one and add it to the Engine as a system");
-    return *g_current;
+    PhysicsWorld* current = CurrentInstance<PhysicsWorld>::Get();
+    assert(current && "No PhysicsWorld exists: create one and add it to the Engine as a system");
+    return *current;
 }
 
 bool PhysicsWorld::HasCurrent() {
-    return g_current != nullptr;
+    return CurrentInstance<PhysicsWorld>::Get() != nullptr;
 }
 
 void PhysicsWorld::PhysicsStep(float fixedDt) {

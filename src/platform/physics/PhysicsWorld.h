@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -20,10 +21,12 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+class PhysicsWorld;
 
 namespace detail {
 struct WorldImpl;
-}
+WorldImpl& ImplOf(PhysicsWorld& world);
+}  // namespace detail
 
 struct PhysicsWorldDef {
     Vec3 Gravity{0, -9.81f, 0};
@@ -52,11 +55,11 @@ public:
     int BodyCount() const;
     int ColliderCount() const;
 
-    detail::WorldImpl& Impl() { return *_impl; }
-
 private:
+    friend detail::WorldImpl& detail::ImplOf(PhysicsWorld& world);
+
     std::unique_ptr<detail::WorldImpl> _impl;
-    PhysicsWorld* _previous = nullptr;
+    CurrentInstance<PhysicsWorld> _current{*this};  // last, so it is undone first
 };
 
 }  // namespace platform

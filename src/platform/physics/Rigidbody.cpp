@@ -16,11 +16,11 @@ Rigidbody::Rigidbody() : _state(std::make_unique<detail::BodyState>()) {
 }
 
 Rigidbody::~Rigidbody() {
-    if (_state->World) _state->World->Impl().RemoveBody(*this);
+    if (_state->World) detail::ImplOf(*_state->World).RemoveBody(*this);
 }
 
 void Rigidbody::ApplySettings() {
-    if (_state->World) _state->World->Impl().ApplyBodySettings(*this);
+    if (_state->World) detail::ImplOf(*_state->World).ApplyBodySettings(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -100,7 +100,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
     }
     // Kinematic and dynamic bodies sit in different broadphase groups: re-add it.
     _state->Rebuild = true;
-    if (_state->World) _state->World->Impl().Dirty = true;
+    if (_state->World) detail::ImplOf(*_state->World).Dirty = true;
 }
 
 void Rigidbody::SetUseGravity(bool use) {
@@ -156,11 +156,11 @@ void Rigidbody::Describe(Description& d) const {
 }
 
 void Rigidbody::Enabled() {
-    if (PhysicsWorld::HasCurrent()) PhysicsWorld::Current().Impl().AddBody(*this);
+    if (PhysicsWorld::HasCurrent()) detail::ImplOf(PhysicsWorld::Current()).AddBody(*this);
 }
 
 void Rigidbody::Disabled() {
-    if (_state->World) _state->World->Impl().RemoveBody(*this);
+    if (_state->World) detail::ImplOf(*_state->World).RemoveBody(*this);
 }
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/LiveRegistry.h"
 #include "platform/render/Screen.h"
+#include "platform/render/detail/LiveRegistry.h"
 
 namespace platform {
 

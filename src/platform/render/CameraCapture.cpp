@@ -11,12 +11,19 @@
 #include "platform/render/Light.h"
 #include "platform/render/Renderer3D.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/detail/Gl.h"
 
 namespace platform {
 
+Picture::Picture(PixelImage pixels, Vec2 pivot, float pixelsPerUnit)
+    : _pixels(std::move(pixels)), _pivot(pivot), _pixelsPerUnit(pixelsPerUnit) {}
+Picture::~Picture() = default;
+Picture::Picture(Picture&&) noexcept = default;
+Picture& Picture::operator=(Picture&&) noexcept = default;
+
 const gl::Texture* Picture::Texture() {
     if (!gl::ContextAlive() || _pixels.Empty()) return nullptr;
-    if (_texture.Valid() && _generation == gl::ContextGeneration()) return &_texture;
+    if (_texture && _texture->Valid() && _generation == gl::ContextGeneration()) return _texture.get();
     // GL wants the bottom row first.
     const std::size_t stride = static_cast<std::size_t>(_pixels.Width) * 4;
     std::vector<std::uint8_t> flipped(_pixels.Rgba.size());
@@ -28,9 +35,9 @@ const gl::Texture* Picture::Texture() {
     def.Height = _pixels.Height;
     def.Linear = true;
     def.Pixels = flipped.data();
-    _texture = gl::Texture(def);
+    _texture = std::make_unique<gl::Texture>(def);
     _generation = gl::ContextGeneration();
-    return _texture.Valid() ? &_texture : nullptr;
+    return _texture->Valid() ? _texture.get() : nullptr;
 }
 
 CameraCapture::CameraCapture() {

@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/Gl.h"
 #include "platform/store/Settings.h"
 
 #include <SDL2/SDL.h>

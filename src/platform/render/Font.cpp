@@ -12,6 +12,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/render/TrueTypeCheck.h"
+#include "platform/render/detail/Gl.h"
 
 #include <sys/stat.h>
 
@@ -182,18 +183,22 @@ float Font::MeasureWidth(std::string_view utf8, float size) const {
     return std::max(widest, line);
 }
 
+Font::~Font() = default;
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+
 const gl::Texture* Font::AtlasTexture() const {
     if (!_loaded || !gl::ContextAlive()) return nullptr;
-    if (!_texture.Valid() || _textureGeneration != gl::ContextGeneration()) {
-        _texture = gl::Texture(gl::TextureDef{.Width = _atlasWidth,
-                                              .Height = _atlasHeight,
-                                              .Format = gl::TextureFormat::R8,
-                                              .AlphaFromRed = true,
-                                              .Mipmaps = true,
-                                              .Pixels = _atlas.data()});
+    if (!_texture || !_texture->Valid() || _textureGeneration != gl::ContextGeneration()) {
+        _texture = std::make_unique<gl::Texture>(gl::TextureDef{.Width = _atlasWidth,
+                                                                .Height = _atlasHeight,
+                                                                .Format = gl::TextureFormat::R8,
+                                                                .AlphaFromRed = true,
+                                                                .Mipmaps = true,
+                                                                .Pixels = _atlas.data()});
         _textureGeneration = gl::ContextGeneration();
     }
-    return &_texture;
+    return _texture.get();
 }
 
 std::u32string Font::DecodeUtf8(std::string_view s) {

@@ -5,15 +5,19 @@
 // glyph, drawn as boxes.
 
 #include "platform/core/Math.h"
-#include "platform/render/Gl.h"
 #include "platform/ui/FontMetrics.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace platform::gl {
+class Texture;  // private to the renderer: callers only hand the pointer back to it
+}  // namespace platform::gl
 
 namespace platform {
 
@@ -35,6 +39,9 @@ public:
     explicit Font(const std::string& path = RegularPath, float bakeSize = 48);
     // The same from bytes in memory; `name` is for the log.
     Font(std::span<const unsigned char> bytes, std::string name, float bakeSize = 48);
+    ~Font() override;
+    Font(Font&&) noexcept;
+    Font& operator=(Font&&) noexcept;
 
     bool Loaded() const { return _loaded; }
     float BakeSize() const { return _bakeSize; }
@@ -66,7 +73,7 @@ private:
     std::unordered_map<char32_t, Glyph> _glyphs;
     std::vector<std::uint8_t> _atlas;  // R8, row 0 is v = 0
     int _atlasWidth = 0, _atlasHeight = 0;
-    mutable gl::Texture _texture;
+    mutable std::unique_ptr<gl::Texture> _texture;
     mutable std::uint64_t _textureGeneration = 0;
 };
 

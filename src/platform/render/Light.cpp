@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/LiveRegistry.h"
+#include "platform/render/detail/LiveRegistry.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/render/LiveRegistry.h"
+#include "platform/render/detail/LiveRegistry.h"
 
 namespace platform {
 

@@ -2,15 +2,23 @@
 // A picture made at run time (a rendered preview): RGBA pixels kept on the CPU side, and a GPU
 // texture made from them on first use, so it can be created, tested and kept without GL.
 
-#include "platform/render/Gl.h"
 #include "platform/render/Screenshot.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::gl {
+class Texture;  // private to the renderer: callers only hand the pointer back to it
+}  // namespace platform::gl
 
 namespace platform {
 
 class Picture {
 public:
-    explicit Picture(PixelImage pixels, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100)
-        : _pixels(std::move(pixels)), _pivot(pivot), _pixelsPerUnit(pixelsPerUnit) {}
+    explicit Picture(PixelImage pixels, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+    ~Picture();
+    Picture(Picture&&) noexcept;
+    Picture& operator=(Picture&&) noexcept;
 
     const PixelImage& Pixels() const { return _pixels; }
     int Width() const { return _pixels.Width; }
@@ -24,7 +32,7 @@ private:
     PixelImage _pixels;
     Vec2 _pivot;
     float _pixelsPerUnit;
-    gl::Texture _texture;
+    std::unique_ptr<gl::Texture> _texture;
     std::uint64_t _generation = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/RenderTexture.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/detail/Gl.h"
 
 namespace platform {
 
@@ -10,24 +11,27 @@ RenderTexture::RenderTexture(int width, int height) : _width(width), _height(hei
         _width = _height = 256;
     }
 }
+RenderTexture::~RenderTexture() = default;
+RenderTexture::RenderTexture(RenderTexture&&) noexcept = default;
+RenderTexture& RenderTexture::operator=(RenderTexture&&) noexcept = default;
 
 bool RenderTexture::Ensure() {
     if (!gl::ContextAlive()) return false;
-    if (_framebuffer.Valid() && _generation == gl::ContextGeneration()) return true;
+    if (_framebuffer && _framebuffer->Valid() && _generation == gl::ContextGeneration()) return true;
     if (_failed && _generation == gl::ContextGeneration()) return false;
-    _framebuffer = gl::Framebuffer(_width, _height);
+    _framebuffer = std::make_unique<gl::Framebuffer>(_width, _height);
     _generation = gl::ContextGeneration();
-    _failed = !_framebuffer.Valid();
+    _failed = !_framebuffer->Valid();
     return !_failed;
 }
 
 const gl::Texture* RenderTexture::ColorTexture() {
-    return Ensure() ? &_framebuffer.ColorTexture() : nullptr;
+    return Ensure() ? &_framebuffer->ColorTexture() : nullptr;
 }
 
 bool RenderTexture::Bind() {
     if (!Ensure()) return false;
-    _framebuffer.Bind();
+    _framebuffer->Bind();
     return true;
 }
 

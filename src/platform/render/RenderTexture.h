@@ -3,15 +3,22 @@
 // show it through ColorTexture(). GPU storage is made on first use, so it can be created and
 // configured without a GL context.
 
-#include "platform/render/Gl.h"
-
 #include <cstdint>
+#include <memory>
+
+namespace platform::gl {
+class Texture;  // private to the renderer: callers only hand the pointer back to it
+class Framebuffer;
+}  // namespace platform::gl
 
 namespace platform {
 
 class RenderTexture {
 public:
     RenderTexture(int width, int height);
+    ~RenderTexture();
+    RenderTexture(RenderTexture&&) noexcept;
+    RenderTexture& operator=(RenderTexture&&) noexcept;
 
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -25,7 +32,7 @@ private:
 
     int _width;
     int _height;
-    gl::Framebuffer _framebuffer;
+    std::unique_ptr<gl::Framebuffer> _framebuffer;
     std::uint64_t _generation = 0;
     bool _failed = false;
 };

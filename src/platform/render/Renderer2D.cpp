@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/SpriteSheets.h"
+#include "platform/render/detail/Gl.h"
 
 #include <epoxy/gl.h>
 
@@ -415,18 +416,13 @@ Renderer2D::Renderer2D() : _impl(std::make_unique<Impl>()) {
     _impl->Vbo = gl::Make(gl::ObjectKind::Buffer);
     glBindVertexArray(_impl->Vao.Name());
     glBindBuffer(GL_ARRAY_BUFFER, _impl->Vbo.Name());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, Uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, Color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, Slot)));
+    static constexpr gl::VertexAttribute Attributes[] = {
+        {.Location = 0, .Components = 2, .Offset = offsetof(Vertex2D, Position)},
+        {.Location = 1, .Components = 2, .Offset = offsetof(Vertex2D, Uv)},
+        {.Location = 2, .Components = 4, .Offset = offsetof(Vertex2D, Color)},
+        {.Location = 3, .Components = 1, .Offset = offsetof(Vertex2D, Slot)},
+    };
+    gl::ApplyVertexLayout({.Stride = sizeof(Vertex2D), .Attributes = Attributes});
     glBindVertexArray(0);
 }
 

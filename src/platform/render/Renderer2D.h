@@ -7,7 +7,6 @@
 // pivot, or nine-sliced.
 
 #include "platform/core/Math.h"
-#include "platform/render/Gl.h"
 #include "platform/ui/UiDrawItem.h"
 
 #include <array>
@@ -18,6 +17,10 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+namespace platform::gl {
+class Texture;  // private to the renderer: callers only hand the pointer back to it
+}  // namespace platform::gl
 
 namespace platform {
 

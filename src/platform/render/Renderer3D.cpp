@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Frustum.h"
-#include "platform/render/Gl.h"
+#include "platform/render/detail/Gl.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -221,6 +221,36 @@ struct Instance {
     Vec3 Surface;
 };
 
+constexpr gl::VertexAttribute VertexAttributes[] = {
+    {.Location = 0, .Components = 3, .Offset = offsetof(Vertex, Position)},
+    {.Location = 1, .Components = 3, .Offset = offsetof(Vertex, Normal)},
+    {.Location = 2, .Components = 2, .Offset = offsetof(Vertex, Uv)},
+    {.Location = TintLocation, .Components = 4, .Offset = offsetof(Vertex, Tint)},
+};
+constexpr gl::VertexLayout VertexRecords{.Stride = sizeof(Vertex), .Attributes = VertexAttributes};
+
+// Matrices are read a column at a time, one location per column.
+constexpr gl::VertexAttribute InstanceAttributes[] = {
+    {.Location = ModelLocation + 0, .Components = 4, .Offset = offsetof(Instance, Model) + 0 * sizeof(Vec4)},
+    {.Location = ModelLocation + 1, .Components = 4, .Offset = offsetof(Instance, Model) + 1 * sizeof(Vec4)},
+    {.Location = ModelLocation + 2, .Components = 4, .Offset = offsetof(Instance, Model) + 2 * sizeof(Vec4)},
+    {.Location = ModelLocation + 3, .Components = 4, .Offset = offsetof(Instance, Model) + 3 * sizeof(Vec4)},
+    {.Location = NormalMatrixLocation + 0,
+     .Components = 3,
+     .Offset = offsetof(Instance, NormalMatrix) + 0 * sizeof(Vec3)},
+    {.Location = NormalMatrixLocation + 1,
+     .Components = 3,
+     .Offset = offsetof(Instance, NormalMatrix) + 1 * sizeof(Vec3)},
+    {.Location = NormalMatrixLocation + 2,
+     .Components = 3,
+     .Offset = offsetof(Instance, NormalMatrix) + 2 * sizeof(Vec3)},
+    {.Location = ColorLocation, .Components = 4, .Offset = offsetof(Instance, Color)},
+    {.Location = EmissionLocation, .Components = 4, .Offset = offsetof(Instance, Emission)},
+    {.Location = SurfaceLocation, .Components = 3, .Offset = offsetof(Instance, Surface)},
+};
+constexpr gl::VertexLayout InstanceRecords{
+    .Stride = sizeof(Instance), .Attributes = InstanceAttributes, .Divisor = 1};
+
 struct DrawItem {
     const platform::Mesh* Mesh;
     Mat4 Model;
@@ -345,22 +375,9 @@ struct Renderer3D::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                      mesh.Indices().data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
-        glEnableVertexAttribArray(TintLocation);
-        glVertexAttribPointer(TintLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, Tint)));
-        for (GLuint i = ModelLocation; i <= SurfaceLocation; ++i) {
-            glEnableVertexAttribArray(i);
-            glVertexAttribDivisor(i, 1);
-        }
+        gl::ApplyVertexLayout(VertexRecords);
+        // Pointed at the instance buffer by each run (PointInstances).
+        gl::ApplyVertexLayout(InstanceRecords);
         glBindVertexArray(0);
         g.Count = static_cast<GLsizei>(mesh.Indices().size());
         return Meshes.emplace(mesh.Id(), std::move(g)).first->second;
@@ -370,20 +387,7 @@ struct Renderer3D::Impl {
     // base instance, so each run re-points them.
     void PointInstances(std::size_t first) const {
         glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
-        const std::size_t base = first * sizeof(Instance);
-        auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-        constexpr GLsizei stride = sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(ModelLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, Model) + c * sizeof(Vec4)));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(NormalMatrixLocation + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, NormalMatrix) + c * sizeof(Vec3)));
-        glVertexAttribPointer(ColorLocation, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Color)));
-        glVertexAttribPointer(EmissionLocation, 4, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, Emission)));
-        glVertexAttribPointer(SurfaceLocation, 3, GL_FLOAT, GL_FALSE, stride,
-                              at(offsetof(Instance, Surface)));
+        gl::PointVertexLayout(InstanceRecords, first);
     }
 
     void DrawRun(const Run& run, std::size_t& counter) {

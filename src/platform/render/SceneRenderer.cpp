@@ -3,10 +3,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Frustum.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Light.h"
-#include "platform/render/LiveRegistry.h"
 #include "platform/render/Screen.h"
+#include "platform/render/detail/Gl.h"
+#include "platform/render/detail/LiveRegistry.h"
 #include "platform/store/Settings.h"
 
 #include <epoxy/gl.h>

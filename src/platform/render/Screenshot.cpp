@@ -1,7 +1,7 @@
 #include "platform/render/Screenshot.h"
 
 #include "platform/core/Log.h"
-#include "platform/render/Gl.h"
+#include "platform/render/detail/Gl.h"
 #include "platform/store/SafeFile.h"
 
 #include <epoxy/gl.h>

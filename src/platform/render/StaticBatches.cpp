@@ -2,9 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/LiveRegistry.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer3D.h"
+#include "platform/render/detail/LiveRegistry.h"
 
 #include <cmath>
 #include <map>

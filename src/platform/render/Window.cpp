@@ -1,7 +1,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/Log.h"
-#include "platform/render/Gl.h"
+#include "platform/render/detail/Gl.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -247,6 +247,169 @@ struct Window::Impl {
         SDL_GL_GetDrawableSize(Window.get(), &dw, &dh);
         return {static_cast<float>(x) * s.x, static_cast<float>(dh) - static_cast<float>(y) * s.y};
     }
+
+    Vec2 DrawableSize() const {
+        if (!Window) return {0, 0};
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(Window.get(), &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    // False for events the game does not hear about (or that are handled here, like controllers
+    // coming and going).
+    bool Translate(const SDL_Event& e, WindowEvent& out) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.Type = WindowEventType::Quit;
+                return true;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                return TranslateKey(e.key, out);
+            case SDL_MOUSEMOTION:
+                return TranslateMouseMotion(e.motion, out);
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                return TranslateMouseButton(e.button, out);
+            case SDL_MOUSEWHEEL:
+                return TranslateMouseWheel(e.wheel, out);
+            case SDL_CONTROLLERDEVICEADDED:
+                AddController(e.cdevice.which);
+                return false;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                Controllers.erase(e.cdevice.which);
+                return false;
+            case SDL_CONTROLLERAXISMOTION:
+                return TranslateControllerAxis(e.caxis, out);
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                return TranslateControllerButton(e.cbutton, out);
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                TranslateFinger(e.tfinger, out);
+                return true;
+            case SDL_WINDOWEVENT:
+                return TranslateWindowEvent(e.window, out);
+            default:
+                return false;
+        }
+    }
+
+    static bool TranslateKey(const SDL_KeyboardEvent& key, WindowEvent& out) {
+        out.Type = key.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+        out.Key = KeyName(key.keysym.sym);
+        out.Repeat = key.repeat != 0;
+        return !out.Key.empty();
+    }
+
+    // Touches also arrive as synthetic mouse events; fingers are reported on their own.
+    bool TranslateMouseMotion(const SDL_MouseMotionEvent& motion, WindowEvent& out) const {
+        if (motion.which == SDL_TOUCH_MOUSEID) return false;
+        out.Type = WindowEventType::MouseMove;
+        out.Position = ToPixels(motion.x, motion.y);
+        Vec2 s = Scale();
+        out.Delta = {static_cast<float>(motion.xrel) * s.x, -static_cast<float>(motion.yrel) * s.y};
+        return true;
+    }
+
+    bool TranslateMouseButton(const SDL_MouseButtonEvent& button, WindowEvent& out) const {
+        if (button.which == SDL_TOUCH_MOUSEID) return false;
+        out.Type = button.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseButtonDown
+                                                      : WindowEventType::MouseButtonUp;
+        out.Position = ToPixels(button.x, button.y);
+        switch (button.button) {
+            case SDL_BUTTON_LEFT:
+                out.Button = 0;
+                break;
+            case SDL_BUTTON_RIGHT:
+                out.Button = 1;
+                break;
+            case SDL_BUTTON_MIDDLE:
+                out.Button = 2;
+                break;
+            case SDL_BUTTON_X1:
+                out.Button = 3;
+                break;
+            default:
+                out.Button = 4;
+                break;
+        }
+        return true;
+    }
+
+    bool TranslateMouseWheel(const SDL_MouseWheelEvent& wheel, WindowEvent& out) const {
+        if (wheel.which == SDL_TOUCH_MOUSEID) return false;
+        out.Type = WindowEventType::MouseWheel;
+        float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        out.Delta = {wheel.preciseX * flip, wheel.preciseY * flip};
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        out.Position = ToPixels(mx, my);
+        return true;
+    }
+
+    void AddController(int deviceIndex) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            Controllers[id] = ControllerPtr(c);
+            Log::Info("Controller connected: {}",
+                      SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+        }
+    }
+
+    static bool TranslateControllerAxis(const SDL_ControllerAxisEvent& axis, WindowEvent& out) {
+        out.Type = WindowEventType::ControllerAxis;
+        out.Key = ControllerAxisName(axis.axis);
+        out.Value = AxisValue(axis.value);
+        if (axis.axis == SDL_CONTROLLER_AXIS_LEFTY || axis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+            out.Value = -out.Value;
+        out.Controller = axis.which;
+        return !out.Key.empty();
+    }
+
+    static bool TranslateControllerButton(const SDL_ControllerButtonEvent& button, WindowEvent& out) {
+        out.Type = button.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
+                                                           : WindowEventType::ControllerButtonUp;
+        out.Key = ControllerButtonName(button.button);
+        out.Controller = button.which;
+        return !out.Key.empty();
+    }
+
+    void TranslateFinger(const SDL_TouchFingerEvent& finger, WindowEvent& out) const {
+        out.Type = finger.type == SDL_FINGERDOWN ? WindowEventType::FingerDown
+                   : finger.type == SDL_FINGERUP ? WindowEventType::FingerUp
+                                                 : WindowEventType::FingerMove;
+        out.FingerId = static_cast<std::int64_t>(finger.fingerId);
+        out.Normalised = {finger.x, 1.0f - finger.y};
+        Vec2 size = DrawableSize();
+        out.Position = out.Normalised * size;
+        out.Delta = {finger.dx * size.x, -finger.dy * size.y};
+    }
+
+    bool TranslateWindowEvent(const SDL_WindowEvent& window, WindowEvent& out) const {
+        switch (window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                out.Type = WindowEventType::Resized;
+                Vec2 size = DrawableSize();
+                out.Width = static_cast<int>(size.x);
+                out.Height = static_cast<int>(size.y);
+                return true;
+            }
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.Type = WindowEventType::FocusGained;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.Type = WindowEventType::FocusLost;
+                return true;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+                out.Type = WindowEventType::Exposed;
+                return true;
+            default:
+                return false;
+        }
+    }
 };
 
 Window::Window(const WindowDef& def) : _impl(std::make_unique<Impl>()) {
@@ -280,131 +443,7 @@ void Window::PollEvents(const std::function<void(const WindowEvent&)>& callback)
     while (SDL_PollEvent(&e)) {
         if (_impl->RawEventHook) _impl->RawEventHook(&e);
         WindowEvent out;
-        switch (e.type) {
-            case SDL_QUIT:
-                out.Type = WindowEventType::Quit;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                out.Type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
-                out.Key = KeyName(e.key.keysym.sym);
-                out.Repeat = e.key.repeat != 0;
-                if (out.Key.empty()) continue;
-                break;
-            case SDL_MOUSEMOTION: {
-                // Touches also arrive as synthetic mouse events; fingers are reported on their own.
-                if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
-                out.Type = WindowEventType::MouseMove;
-                out.Position = _impl->ToPixels(e.motion.x, e.motion.y);
-                Vec2 s = _impl->Scale();
-                out.Delta = {static_cast<float>(e.motion.xrel) * s.x,
-                             -static_cast<float>(e.motion.yrel) * s.y};
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) continue;
-                out.Type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseButtonDown
-                                                         : WindowEventType::MouseButtonUp;
-                out.Position = _impl->ToPixels(e.button.x, e.button.y);
-                switch (e.button.button) {
-                    case SDL_BUTTON_LEFT:
-                        out.Button = 0;
-                        break;
-                    case SDL_BUTTON_RIGHT:
-                        out.Button = 1;
-                        break;
-                    case SDL_BUTTON_MIDDLE:
-                        out.Button = 2;
-                        break;
-                    case SDL_BUTTON_X1:
-                        out.Button = 3;
-                        break;
-                    default:
-                        out.Button = 4;
-                        break;
-                }
-                break;
-            case SDL_MOUSEWHEEL: {
-                if (e.wheel.which == SDL_TOUCH_MOUSEID) continue;
-                out.Type = WindowEventType::MouseWheel;
-                float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                out.Delta = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
-                out.Position = _impl->ToPixels(mx, my);
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED: {
-                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
-                    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                    _impl->Controllers[id] = ControllerPtr(c);
-                    Log::Info("Controller connected: {}",
-                              SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
-                }
-                continue;
-            }
-            case SDL_CONTROLLERDEVICEREMOVED:
-                _impl->Controllers.erase(e.cdevice.which);
-                continue;
-            case SDL_CONTROLLERAXISMOTION:
-                out.Type = WindowEventType::ControllerAxis;
-                out.Key = ControllerAxisName(e.caxis.axis);
-                out.Value = AxisValue(e.caxis.value);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
-                    out.Value = -out.Value;
-                out.Controller = e.caxis.which;
-                if (out.Key.empty()) continue;
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP:
-                out.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
-                                                              : WindowEventType::ControllerButtonUp;
-                out.Key = ControllerButtonName(e.cbutton.button);
-                out.Controller = e.cbutton.which;
-                if (out.Key.empty()) continue;
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                out.Type = e.type == SDL_FINGERDOWN ? WindowEventType::FingerDown
-                           : e.type == SDL_FINGERUP ? WindowEventType::FingerUp
-                                                    : WindowEventType::FingerMove;
-                out.FingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
-                out.Normalised = {e.tfinger.x, 1.0f - e.tfinger.y};
-                Vec2 size = DrawableSize();
-                out.Position = out.Normalised * size;
-                out.Delta = {e.tfinger.dx * size.x, -e.tfinger.dy * size.y};
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        out.Type = WindowEventType::Resized;
-                        Vec2 size = DrawableSize();
-                        out.Width = static_cast<int>(size.x);
-                        out.Height = static_cast<int>(size.y);
-                        break;
-                    }
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        out.Type = WindowEventType::FocusGained;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        out.Type = WindowEventType::FocusLost;
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                        out.Type = WindowEventType::Exposed;
-                        break;
-                    default:
-                        continue;
-                }
-                break;
-            default:
-                continue;
-        }
-        callback(out);
+        if (_impl->Translate(e, out)) callback(out);
     }
 }
 
@@ -430,10 +469,7 @@ bool Window::IsMinimised() const {
 }
 
 Vec2 Window::DrawableSize() const {
-    if (!_impl->Window) return {0, 0};
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(_impl->Window.get(), &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return _impl->DrawableSize();
 }
 
 bool Window::VsyncActive() const {

@@ -37,7 +37,7 @@ struct StmtFinalizer {
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-using Value = std::variant<int, float, std::string>;
+using Value = SettingValue;
 
 // Written to disk: never renumber.
 constexpr int kStoredInt = 0;
@@ -570,43 +570,38 @@ fs::path Settings::DefaultFile() {
     return Folders::PersistentDataPath() / "settings.db";
 }
 
+template <class T, class Default>
+T Settings::Get(std::string_view key, Default def) {
+    auto& s = TheStore();
+    std::lock_guard lock(s.Mutex);
+    const T* v = s.Read<T>(key);
+    return v ? *v : T(def);
+}
+
+template <class T>
+void Settings::Set(std::string_view key, T value) {
+    auto& s = TheStore();
+    std::lock_guard lock(s.Mutex);
+    s.Write(key, Value(std::in_place_type<T>, std::move(value)));
+}
+
 void Settings::SetInt(std::string_view key, int value) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.Write(key, value);
+    Set<int>(key, value);
 }
-
 int Settings::GetInt(std::string_view key, int def) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    const int* v = s.Read<int>(key);
-    return v ? *v : def;
+    return Get<int>(key, def);
 }
-
 void Settings::SetFloat(std::string_view key, float value) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.Write(key, value);
+    Set<float>(key, value);
 }
-
 float Settings::GetFloat(std::string_view key, float def) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    const float* v = s.Read<float>(key);
-    return v ? *v : def;
+    return Get<float>(key, def);
 }
-
 void Settings::SetString(std::string_view key, std::string_view value) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.Write(key, std::string(value));
+    Set<std::string>(key, std::string(value));
 }
-
 std::string Settings::GetString(std::string_view key, std::string_view def) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    const std::string* v = s.Read<std::string>(key);
-    return v ? *v : std::string(def);
+    return Get<std::string>(key, def);
 }
 
 bool Settings::HasKey(std::string_view key) {

@@ -13,13 +13,15 @@
 namespace platform {
 
 enum class SettingType { Int, Float, String };
+// The C++ type of each SettingType, in its order, so that index() names the type.
+using SettingValue = std::variant<int, float, std::string>;
 
 class Settings {
 public:
     struct Entry {
         std::string Key;
         SettingType Type = SettingType::Int;
-        std::variant<int, float, std::string> Value;  // holds the alternative named by Type
+        SettingValue Value;  // holds the alternative named by Type
 
         std::string ValueText() const;  // for the state dump and the debug panel
     };
@@ -65,6 +67,13 @@ public:
     // reported as failed.
     static void SetWriteRetryBudget(std::chrono::milliseconds budget);
     static std::chrono::milliseconds WriteRetryBudget();
+
+private:
+    // T is an alternative of SettingValue; `def` converts to it when the key holds no T.
+    template <class T, class Default = T>
+    static T Get(std::string_view key, Default def);
+    template <class T>
+    static void Set(std::string_view key, T value);
 };
 
 // Keeps a store open for its lifetime.

@@ -52,7 +52,6 @@ struct TweenData {
 }  // namespace detail
 
 namespace {
-TweenSystem* g_current = nullptr;
 std::uint32_t g_generation = 0;  // process-wide, so a stale handle never matches a later system
 
 constexpr float Before = -1.0f;
@@ -66,7 +65,7 @@ float ChildSpan(const detail::TweenData& c) {
 class TweenLink final : public Component {
 public:
     ~TweenLink() override {
-        if (_object && g_current) g_current->ObjectGone(_object);
+        if (auto* system = TweenSystem::Current(); _object && system) system->ObjectGone(_object);
     }
     std::string TypeName() const override { return "TweenLink"; }
     void Bind(SceneObject& object) { _object = &object; }
@@ -78,18 +77,15 @@ private:
 // ---- system ----
 
 TweenSystem::TweenSystem(Engine& engine) : _engine(engine) {
-    _previous = g_current;
-    g_current = this;
     _engine.AddSystem(*this);
 }
 
 TweenSystem::~TweenSystem() {
     _engine.RemoveSystem(*this);
-    g_current = _previous;
 }
 
 TweenSystem* TweenSystem::Current() {
-    return g_current;
+    return CurrentInstance<TweenSystem>::Get();
 }
 
 TweenSystem::Data* TweenSystem::Find(std::uint64_t id) const {

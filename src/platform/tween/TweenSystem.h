@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Tween.h"
@@ -135,12 +136,12 @@ private:
     void RunCallback(const std::function<void()>& fn);
 
     Engine& _engine;
-    TweenSystem* _previous = nullptr;
     std::vector<std::unique_ptr<Data>> _all;  // by slot index; slots are recycled
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _running;  // top-level tweens in creation order
     std::vector<std::uint32_t> _added;    // made during the update, join after it
     int _walking = 0;
+    CurrentInstance<TweenSystem> _current{*this};  // last, so it is undone first
 };
 
 }  // namespace platform

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-std::vector<UiEventSystem*> g_systems;  // live systems, latest last
-
 template <class H>
 H* FindHandler(SceneObject* start, SceneObject** owner) {
     for (SceneNode* n = start ? &start->Node() : nullptr; n; n = n->Parent()) {
@@ -50,15 +48,15 @@ bool Alive(const SceneObject* o) {
 }  // namespace
 
 UiEventSystem* UiEventSystem::Current() {
-    return g_systems.empty() ? nullptr : g_systems.back();
+    return CurrentInstance<UiEventSystem>::Get();
 }
 
 void UiEventSystem::Enabled() {
-    g_systems.push_back(this);
+    _current.emplace(*this);
 }
 
 void UiEventSystem::Disabled() {
-    std::erase(g_systems, this);
+    _current.reset();
     // Presses in flight end without clicks, so held buttons and sticks let go.
     for (auto& p : _pointers) {
         if (!p.Pressed) continue;

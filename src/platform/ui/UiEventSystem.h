@@ -12,9 +12,11 @@
 // The explicit calls are the core API (tests and the window drive them); while pollInput is set,
 // the frame step also reads the mouse and touches of input::InputSystem::Current().
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/CurrentInstance.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace platform::input {
@@ -65,6 +67,8 @@ private:
     bool _mouseDown = false;
     Vec2 _mousePosition{0, 0};
     bool _mouseKnown = false;
+    // Current while enabled; the latest enabled system wins.
+    std::optional<CurrentInstance<UiEventSystem>> _current;
 };
 
 }  // namespace platform

@@ -5,13 +5,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Font.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/Renderer3D.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/Gl.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
 
@@ -227,6 +228,11 @@ struct WorldImpl {
     std::vector<std::unique_ptr<StepEvents>> EventFrames;  // one per nesting depth of Step
     std::size_t StepDepth = 0;
 };
+
+// The world's private half, for the physics sources only.
+inline WorldImpl& ImplOf(PhysicsWorld& world) {
+    return *world._impl;
+}
 
 }  // namespace detail
 }  // namespace platform

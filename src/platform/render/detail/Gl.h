@@ -7,7 +7,9 @@
 
 #include "platform/core/Math.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,31 @@ bool ContextAlive();
 
 // Waits until the GL has executed every command so far; a no-op without a context.
 void Finish();
+
+enum class AttributeType { Float, UnsignedByte };
+
+// One shader input read from a vertex (or instance) record.
+struct VertexAttribute {
+    unsigned int Location = 0;
+    int Components = 4;
+    AttributeType Type = AttributeType::Float;
+    bool Normalized = false;  // integer types only: read as 0..1
+    std::size_t Offset = 0;   // bytes into the record
+};
+
+// The records of one array buffer: their size and what a shader reads from each.
+struct VertexLayout {
+    std::size_t Stride = 0;
+    std::span<const VertexAttribute> Attributes;
+    unsigned int Divisor = 0;  // 0: one record per vertex; 1: one per instance
+};
+
+// Switches the layout's attributes on in the bound vertex array and points them at the bound
+// array buffer, `firstRecord` records in.
+void ApplyVertexLayout(const VertexLayout& layout, std::size_t firstRecord = 0);
+// Only re-points attributes already switched on: GL 3.3 has no base instance, so every run of
+// instances moves them to its own records.
+void PointVertexLayout(const VertexLayout& layout, std::size_t firstRecord);
 
 enum class ObjectKind { Buffer, VertexArray, Program, Texture, Framebuffer, Renderbuffer };
 

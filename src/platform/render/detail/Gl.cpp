@@ -1,4 +1,4 @@
-#include "platform/render/Gl.h"
+#include "platform/render/detail/Gl.h"
 
 #include "platform/core/Log.h"
 
@@ -65,6 +65,23 @@ void SetContextGeneration(std::uint64_t generation, bool alive) {
 }
 bool ContextAlive() {
     return g_alive;
+}
+
+void PointVertexLayout(const VertexLayout& layout, std::size_t firstRecord) {
+    const std::size_t base = firstRecord * layout.Stride;
+    for (const VertexAttribute& a : layout.Attributes)
+        glVertexAttribPointer(a.Location, a.Components,
+                              a.Type == AttributeType::Float ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                              a.Normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(layout.Stride),
+                              reinterpret_cast<const void*>(base + a.Offset));
+}
+
+void ApplyVertexLayout(const VertexLayout& layout, std::size_t firstRecord) {
+    for (const VertexAttribute& a : layout.Attributes) {
+        glEnableVertexAttribArray(a.Location);
+        if (layout.Divisor != 0) glVertexAttribDivisor(a.Location, layout.Divisor);
+    }
+    PointVertexLayout(layout, firstRecord);
 }
 
 void Finish() {
