@@ -64,8 +64,8 @@ public:
 
 private:
     platform::Routine Pinch();
-    void Subscribe();
-    void Unsubscribe();
+    // Until disabled.
+    void SubscribeInput();
     void OnClickPerformed(const InputContext&);
     void OnClickCanceled(const InputContext&);
     void OnSecondaryClickPerformed(const InputContext&);
@@ -82,6 +82,5 @@ private:
     platform::RoutineHandle _handle;
     bool _isDuplicate = false;
     bool _started = false;
-    bool _subscribed = false;
     bool _tracking = false;
 };
