@@ -88,7 +88,7 @@ void BuildFailsafe(platform::Scene& scene, Vec3 respawn) {
     auto& volume = pit.AddComponent<platform::BoxCollider>();
     volume.SetTrigger(true);
     volume.SetSize({1000, 4, 1000});
-    pit.AddComponent<CharacterFailsafe>()._respawn = respawn;
+    pit.AddComponent<CharacterFailsafe>(CharacterFailsafeDef{.Respawn = respawn});
 }
 
 void BuildDecor(platform::Scene& scene) {

@@ -28,10 +28,11 @@ SceneObject& BuildPickup(Scene& scene, Vec3 center, int item) {
 
     const Color colors[] = {{0.93f, 0.16f, 0.18f, 1}, {0.85f, 0.85f, 0.9f, 1}, {1.0f, 0.5f, 0.1f, 1}};
     auto& look = scene.CreateObject("Float", &pickup);
-    auto& bob = look.AddComponent<TweenMoveLoop>();
-    bob._offset = Vec3(0, 0.25f, 0);
-    bob._duration = 1.2f;
-    bob._ease = platform::Ease::InOutSine;
+    look.AddComponent<TweenMoveLoop>(TweenMoveLoopDef{
+        .Offset = Vec3(0, 0.25f, 0),
+        .Duration = 1.2f,
+        .Ease = platform::Ease::InOutSine,
+    });
     auto& balloon = AddShape(scene, look, "Balloon", "sphere", colors[std::clamp(item, 0, 2)], {0, 0.15f, 0},
                              {0.6f, 0.72f, 0.6f});
     auto& material = balloon.GetComponent<platform::MeshRenderer>()->GetMaterial();

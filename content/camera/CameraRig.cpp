@@ -41,8 +41,7 @@ JoystickCamera& BuildDragPad(Scene& scene) {
     auto& handleRect = handleObject.AddComponent<RectTransform>();
     handleRect.SizeDelta = {1, 1};
 
-    auto& pad = padObject.AddComponent<JoystickCamera>();
-    pad._handle = &handleObject.Node();
+    auto& pad = padObject.AddComponent<JoystickCamera>(JoystickCameraDef{.Handle = &handleObject.Node()});
 
     // Pointer events need an event system; a scene whose HUD brings one keeps that one.
     if (!scene.FindComponent<UiEventSystem>(true))

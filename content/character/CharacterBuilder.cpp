@@ -80,10 +80,11 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     auto& voice = object.AddComponent<platform::AudioSource>();
     voice.Channel = platform::AudioChannel::Effects;
     voice.Volume = 0.8f;
-    auto& sounds = object.AddComponent<CharacterAudio>();
-    sounds._source = &voice;
-    sounds._strikeClip = platform::Audio::Clip("strike");
-    sounds._jumpClip = platform::Audio::Clip("jump");
+    object.AddComponent<CharacterAudio>(CharacterAudioDef{
+        .Source = &voice,
+        .StrikeClip = platform::Audio::Clip("strike"),
+        .JumpClip = platform::Audio::Clip("jump"),
+    });
 
     object.AddComponent<CharacterContact>(&character, &health, &items);
     object.SetLayerRecursively(CharacterLayer);

@@ -3,8 +3,8 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "hud/Hud.h"
-#include "mining/Drops.h"
 #include "mining/Diggables.h"
+#include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -25,7 +25,7 @@ void BuildGameScene(platform::Scene& scene) {
     const ArenaParts arena = BuildArena(scene);
     const HudParts hud = BuildHud(scene);
     BuildDrops(scene, *hud.root,
-               hud.wallet.coins && hud.wallet.coins->_icon ? &hud.wallet.coins->_icon->Node() : nullptr);
+               hud.wallet.coins && hud.wallet.coins->Icon() ? &hud.wallet.coins->Icon()->Node() : nullptr);
     Character& character = BuildCharacter(scene, arena.start);
     BuildSkinCatalogue(scene, &character);
     BuildMiningArea(scene, character);

@@ -82,11 +82,11 @@ WalletCounter& Counter(platform::Scene& scene, SceneObject& panel,
     plus.SetActive(false);
     pluses.push_back(&plus);
 
-    auto& counter = o.AddComponent<WalletCounter>();
-    counter._currency = currency;
-    counter._amountText = &amount;
-    counter._icon = &iconRect;
-    return counter;
+    return o.AddComponent<WalletCounter>(WalletCounterDef{
+        .Currency = currency,
+        .AmountText = &amount,
+        .Icon = &iconRect,
+    });
 }
 
 platform::Button& DebugButton(platform::Scene& scene, SceneObject& panel, const std::string& name, float y,
@@ -118,22 +118,23 @@ WalletParts BuildWallet(platform::Scene& scene, SceneObject& canvas) {
     std::vector<SceneObject*> pluses;
     parts.coins = &Counter(scene, panel, currencies.coins, 0, pluses);
     parts.diamonds = &Counter(scene, panel, currencies.diamonds, -(CounterSize.y + 16), pluses);
-    parts.wallet = &panel.AddComponent<WalletUI>();
-    parts.wallet->_counters = {parts.coins, parts.diamonds};
-    parts.wallet->_pluses = pluses;
-    // The coin counters are the ones that pulse when a drop arrives.
-    parts.wallet->_coinsPulses = {parts.coins->GetComponent<PulseScale>(),
-                                  parts.diamonds->GetComponent<PulseScale>()};
+    parts.wallet = &panel.AddComponent<WalletUI>(WalletUIDef{
+        // The coin counters are the ones that pulse when a drop arrives.
+        .CoinsPulses = {parts.coins->GetComponent<PulseScale>(), parts.diamonds->GetComponent<PulseScale>()},
+        .Pluses = pluses,
+        .Counters = {parts.coins, parts.diamonds},
+    });
 
     auto& debugPanel = scene.CreateObject("DebugCurrencies", &canvas);
     Place(debugPanel, {0, 1}, {0, 1}, {36, -260}, {330, 156});
     auto& more = DebugButton(scene, debugPanel, "MoreCoins", 0, "+50000 coins");
     auto& moreDiamonds = DebugButton(scene, debugPanel, "MoreDiamonds", -86, "+50000 diamonds");
-    parts.debug = &debugPanel.AddComponent<DebugCurrencies>();
-    parts.debug->_moreCoinsButton = &more;
-    parts.debug->_moreDiamondsButton = &moreDiamonds;
-    parts.debug->_coins = currencies.coins;
-    parts.debug->_diamonds = currencies.diamonds;
+    parts.debug = &debugPanel.AddComponent<DebugCurrencies>(DebugCurrenciesDef{
+        .MoreCoinsButton = &more,
+        .MoreDiamondsButton = &moreDiamonds,
+        .Coins = currencies.coins,
+        .Diamonds = currencies.diamonds,
+    });
     debugPanel.SetActive(false);
 
     scene.EndBatch();

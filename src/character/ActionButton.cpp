@@ -23,12 +23,7 @@ bool ActionButton::IsHolded() const {
 void ActionButton::Enabled() {
     Controls::Enabled();
     if (auto* action = Bound())
-        action->Performed.Add(static_cast<ButtonControls*>(this), &ButtonControls::Action);
-}
-
-void ActionButton::Disabled() {
-    if (auto* action = Bound())
-        action->Performed.Remove(static_cast<ButtonControls*>(this), &ButtonControls::Action);
+        Subscribe(action->Performed, static_cast<ButtonControls*>(this), &ButtonControls::Action);
 }
 
 void ActionButton::Describe(platform::Description& d) const {

@@ -15,7 +15,6 @@ public:
     bool IsHolded() const override;
 
     void Enabled() override;
-    void Disabled() override;
     void Describe(platform::Description& d) const override;
 
 private:

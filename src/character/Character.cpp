@@ -95,34 +95,16 @@ void Character::SetSkinApplier(ISkinApplier* applier) {
 
 void Character::Enabled() {
     Controls::Enabled();
-    if (_subscribed) return;
-    _subscribed = true;
     auto& player = GameControls().Player;
-    player.Jump().Performed.Add(this, &Character::Jump);
-    player.Fly().Performed.Add(this, &Character::Fly);
-    player.Fly().Canceled.Add(this, &Character::CancelFly);
-    player.Hit().Performed.Add(this, static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
-    player.HoverBoard().Performed.Add(
-        this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
-    ZoomControls::OnZoomStart().Add(this, &Character::LockMovement);
-    ZoomControls::OnZoomEnd().Add(this, &Character::UnlockMovement);
-}
-
-void Character::Disabled() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    if (HasGameControls()) {
-        auto& player = GameControls().Player;
-        player.Jump().Performed.Remove(this, &Character::Jump);
-        player.Fly().Performed.Remove(this, &Character::Fly);
-        player.Fly().Canceled.Remove(this, &Character::CancelFly);
-        player.Hit().Performed.Remove(this,
-                                      static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
-        player.HoverBoard().Performed.Remove(
-            this, static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
-    }
-    ZoomControls::OnZoomStart().Remove(this, &Character::LockMovement);
-    ZoomControls::OnZoomEnd().Remove(this, &Character::UnlockMovement);
+    Subscribe(player.Jump().Performed, this, &Character::Jump);
+    Subscribe(player.Fly().Performed, this, &Character::Fly);
+    Subscribe(player.Fly().Canceled, this, &Character::CancelFly);
+    Subscribe(player.Hit().Performed, this,
+              static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+    Subscribe(player.HoverBoard().Performed, this,
+              static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
+    Subscribe(ZoomControls::OnZoomStart(), this, &Character::LockMovement);
+    Subscribe(ZoomControls::OnZoomEnd(), this, &Character::UnlockMovement);
 }
 
 void Character::Destroyed() {

@@ -234,7 +234,6 @@ public:
     // ---- hooks ----
     void Created() override;
     void Enabled() override;
-    void Disabled() override;
     void Frame() override;
     void FixedStep() override;
     void Destroyed() override;
@@ -298,7 +297,6 @@ private:
     platform::Vec2 _input{0, 0};
     float _coyoteTimer = 0;
     platform::Vec3 _otherVelocity{0};
-    bool _subscribed = false;
     bool _isSetUp = false;
     IDamageSource* _damageSource = nullptr;
     ISkinApplier* _skinApplier = nullptr;

@@ -16,33 +16,23 @@ void CharacterAudio::Created() {
 }
 
 void CharacterAudio::Enabled() {
-    if (!_character || _subscribed) return;
-    _subscribed = true;
-    _character->OnDig.Add(this, &CharacterAudio::PlayStrike);
-    _character->OnHit.Add(this, &CharacterAudio::PlayStrike);
-    _character->OnHitIdle.Add(this, &CharacterAudio::PlayStrike);
+    if (!_character) return;
+    _jumpSubscribed = false;
+    Subscribe(_character->OnDig, this, &CharacterAudio::PlayStrike);
+    Subscribe(_character->OnHit, this, &CharacterAudio::PlayStrike);
+    Subscribe(_character->OnHitIdle, this, &CharacterAudio::PlayStrike);
     // The jump state exists once the character has set itself up, which may come after us.
     if (!_character->CurrentStateName().empty())
         SubscribeJump();
     else
-        _character->OnStatesInstalled.Add(this, &CharacterAudio::SubscribeJump);
+        Subscribe(_character->OnStatesInstalled, this, &CharacterAudio::SubscribeJump);
 }
 
 void CharacterAudio::SubscribeJump() {
-    if (_jumpSubscribed || !_subscribed) return;
+    // The states may be installed again; one jump sound per take-off all the same.
+    if (_jumpSubscribed) return;
     _jumpSubscribed = true;
-    _character->SJump().OnSetupAction.Add(this, &CharacterAudio::PlayJump);
-}
-
-void CharacterAudio::Disabled() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    _character->OnDig.Remove(this, &CharacterAudio::PlayStrike);
-    _character->OnHit.Remove(this, &CharacterAudio::PlayStrike);
-    _character->OnHitIdle.Remove(this, &CharacterAudio::PlayStrike);
-    _character->OnStatesInstalled.Remove(this, &CharacterAudio::SubscribeJump);
-    if (_jumpSubscribed) _character->SJump().OnSetupAction.Remove(this, &CharacterAudio::PlayJump);
-    _jumpSubscribed = false;
+    Subscribe(_character->SJump().OnSetupAction, this, &CharacterAudio::PlayJump);
 }
 
 void CharacterAudio::PlayStrike() {

@@ -3,6 +3,7 @@
 // diggable or at nothing) and a jump at every take-off. They play on the character's source.
 
 #include <memory>
+#include <utility>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
@@ -13,26 +14,32 @@ class AudioSource;
 
 class Character;
 
+struct CharacterAudioDef {
+    platform::AudioSource* Source = nullptr;                // unset: the source on the own object
+    std::shared_ptr<const platform::AudioClip> StrikeClip;  // every swing; unset: silent
+    std::shared_ptr<const platform::AudioClip> JumpClip;    // every take-off; unset: silent
+};
+
 class CharacterAudio : public platform::Component {
 public:
+    explicit CharacterAudio(CharacterAudioDef def = {})
+        : _source(def.Source), _strikeClip(std::move(def.StrikeClip)), _jumpClip(std::move(def.JumpClip)) {}
+
     void Created() override;
     void Enabled() override;
-    void Disabled() override;
     void Describe(platform::Description& d) const override;
-
-    // ---- scene configuration ----
-    platform::AudioSource* _source = nullptr;  // unset: the source on the own object
-    std::shared_ptr<const platform::AudioClip> _strikeClip;
-    std::shared_ptr<const platform::AudioClip> _jumpClip;
 
 private:
     void PlayStrike();
     void PlayJump();
     void SubscribeJump();
 
+    platform::AudioSource* _source = nullptr;
+    std::shared_ptr<const platform::AudioClip> _strikeClip;
+    std::shared_ptr<const platform::AudioClip> _jumpClip;
+
     Character* _character = nullptr;
-    bool _subscribed = false;
-    bool _jumpSubscribed = false;
+    bool _jumpSubscribed = false;  // since the latest Enabled
     int _strikes = 0;
     int _jumps = 0;
 };

@@ -18,7 +18,7 @@ public:
     CharacterHealth* Health() const { return _health; }
     CharacterItems* Items() const { return _items; }
 
-    // Scene configuration.
+private:
     ::Character* _character = nullptr;
     CharacterHealth* _health = nullptr;
     CharacterItems* _items = nullptr;

@@ -10,11 +10,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+struct CharacterFailsafeDef {
+    std::optional<platform::Vec3> Respawn;  // world position; unset: (0, 2, the character's z)
+};
+
 class CharacterFailsafe : public platform::Component {
 public:
+    explicit CharacterFailsafe(CharacterFailsafeDef def = {}) : _respawn(def.Respawn) {}
+
     void TriggerEnter(platform::Collider& other) override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration; unset: (0, 2, the character's z).
+private:
     std::optional<platform::Vec3> _respawn;
 };

@@ -15,10 +15,9 @@ public:
     void TriggerStay(platform::Collider& other) override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
-    Type _itemType = Type::BALOON;
-
 private:
     void TryGrant(platform::Collider& other);
+
+    Type _itemType = Type::BALOON;
     bool _taken = false;  // destruction waits for the end of the frame; grant only once
 };

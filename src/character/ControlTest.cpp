@@ -17,14 +17,7 @@ void Report(const char* label, const Joystick* joystick) {
 }  // namespace
 
 void ControlTest::Enabled() {
-    // Remember what was subscribed: the scene may repoint _jumpButton while this is enabled.
-    _subscribedTo = _jumpButton;
-    if (_subscribedTo) _subscribedTo->OnPressed.Add(this, &ControlTest::JumpPressed);
-}
-
-void ControlTest::Disabled() {
-    if (_subscribedTo) _subscribedTo->OnPressed.Remove(this, &ControlTest::JumpPressed);
-    _subscribedTo = nullptr;
+    if (_jumpButton) Subscribe(_jumpButton->OnPressed, this, &ControlTest::JumpPressed);
 }
 
 void ControlTest::Frame() {

@@ -7,19 +7,33 @@
 class Joystick;
 class ButtonControls;
 
+// Any of them may be unset.
+struct ControlTestDef {
+    Joystick* MovementJoystick = nullptr;
+    Joystick* CameraJoystick = nullptr;
+    ButtonControls* JumpButton = nullptr;
+};
+
 class ControlTest : public platform::Component {
 public:
-    void Enabled() override;
-    void Disabled() override;
-    void Frame() override;
+    explicit ControlTest(ControlTestDef def = {})
+        : _movementJoystick(def.MovementJoystick),
+          _cameraJoystick(def.CameraJoystick),
+          _jumpButton(def.JumpButton) {}
 
-    // Scene configuration; any of them may be unset.
-    Joystick* _movementJoystick = nullptr;
-    Joystick* _cameraJoystick = nullptr;
-    ButtonControls* _jumpButton = nullptr;
+    // Which sticks are logged can change while running; the button's takes effect at the next enable.
+    void SetJoysticks(Joystick* movement, Joystick* camera) {
+        _movementJoystick = movement;
+        _cameraJoystick = camera;
+    }
+
+    void Enabled() override;
+    void Frame() override;
 
 private:
     void JumpPressed();
 
-    ButtonControls* _subscribedTo = nullptr;
+    Joystick* _movementJoystick = nullptr;
+    Joystick* _cameraJoystick = nullptr;
+    ButtonControls* _jumpButton = nullptr;
 };

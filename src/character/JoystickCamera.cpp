@@ -55,17 +55,8 @@ void JoystickCamera::OnDrag(platform::PointerEventData& data) {
 
 void JoystickCamera::Enabled() {
     Controls::Enabled();
-    if (_subscribed) return;
-    _subscribed = true;
-    ZoomControls::OnZoomStart().Add(this, &JoystickCamera::Lock);
-    ZoomControls::OnZoomEnd().Add(this, &JoystickCamera::Unlock);
-}
-
-void JoystickCamera::Disabled() {
-    if (!_subscribed) return;
-    _subscribed = false;
-    ZoomControls::OnZoomStart().Remove(this, &JoystickCamera::Lock);
-    ZoomControls::OnZoomEnd().Remove(this, &JoystickCamera::Unlock);
+    Subscribe(ZoomControls::OnZoomStart(), this, &JoystickCamera::Lock);
+    Subscribe(ZoomControls::OnZoomEnd(), this, &JoystickCamera::Unlock);
 }
 
 void JoystickCamera::FirstFrame() {

@@ -13,10 +13,16 @@ namespace platform {
 class SceneNode;
 }
 
+struct JoystickCameraDef {
+    platform::SceneNode* Handle = nullptr;  // unset: the pad tracks the finger without a visible handle
+};
+
 class JoystickCamera : public Controls, public platform::IPointerDownHandler, public platform::IDragHandler {
 public:
     static constexpr float OutputGain = 75.0f;
     static constexpr float DecayRate = 25.0f;  // per second
+
+    explicit JoystickCamera(JoystickCameraDef def = {}) : _handle(def.Handle) {}
 
     // (_posX, _posY): the output of the latest frame.
     platform::Vec2 GetPosition() const { return {_posX, _posY}; }
@@ -32,21 +38,18 @@ public:
 
     void Describe(platform::Description& d) const override;
     void Enabled() override;
-    void Disabled() override;
     void FirstFrame() override;
     void Frame() override;
-
-    // ---- scene configuration ----
-    platform::SceneNode* _handle = nullptr;  // unset: the pad tracks the finger without a visible handle
 
 private:
     void SetHandlePosition(platform::Vec2 screen);
     static void Follow(float& out, float handle, float& pointer, float dt);
+
+    platform::SceneNode* _handle = nullptr;
 
     float _posX = 0;
     float _posY = 0;
     platform::Vec2 _pointer{0, 0};
     platform::Vec2 _virtualHandle{0, 0};
     bool _isLocked = false;
-    bool _subscribed = false;
 };

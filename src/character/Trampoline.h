@@ -11,6 +11,6 @@ public:
 
     void TriggerEnter(platform::Collider& other) override;
 
-    // Scene configuration: upward velocity added, m/s.
-    float _force = 10;
+private:
+    float _force = 10;  // upward velocity added, m/s
 };

@@ -31,12 +31,11 @@ void ZoomControls::Enabled() {
     if (_isDuplicate) return;
     Controls::Enabled();
     // Before the first frame the subscriptions wait for FirstFrame; later re-enables restore them.
-    if (_started) Subscribe();
+    if (_started) SubscribeInput();
 }
 
 void ZoomControls::Disabled() {
     if (_isDuplicate) return;
-    Unsubscribe();
     // A pinch cut off by disabling still has to release the character's movement.
     if (IsTracking()) ZoomEnd();
 }
@@ -50,7 +49,7 @@ void ZoomControls::FirstFrame() {
             Object().Name());
         EnsureGameControls().Enable();
     }
-    Subscribe();
+    SubscribeInput();
 
     if (!_orbitRig) _orbitRig = platform::Engine::Current().FindComponent<platform::OrbitCameraRig>();
     if (!_orbitRig) {
@@ -71,31 +70,17 @@ void ZoomControls::FirstFrame() {
 
 void ZoomControls::Destroyed() {
     if (_isDuplicate) return;
-    Unsubscribe();
     Withdraw(*this);
 }
 
-void ZoomControls::Subscribe() {
-    if (_subscribed || !HasGameControls()) return;
-    _subscribed = true;
-    auto& player = GameControls().Player;
-    player.Click().Performed.Add(this, &ZoomControls::OnClickPerformed);
-    player.SecondaryClick().Performed.Add(this, &ZoomControls::OnSecondaryClickPerformed);
-    player.Click().Canceled.Add(this, &ZoomControls::OnClickCanceled);
-    player.SecondaryClick().Canceled.Add(this, &ZoomControls::OnSecondaryClickCanceled);
-    player.Scroll().Performed.Add(this, &ZoomControls::OnScrollPerformed);
-}
-
-void ZoomControls::Unsubscribe() {
-    if (!_subscribed) return;
-    _subscribed = false;
+void ZoomControls::SubscribeInput() {
     if (!HasGameControls()) return;
     auto& player = GameControls().Player;
-    player.Click().Performed.Remove(this, &ZoomControls::OnClickPerformed);
-    player.SecondaryClick().Performed.Remove(this, &ZoomControls::OnSecondaryClickPerformed);
-    player.Click().Canceled.Remove(this, &ZoomControls::OnClickCanceled);
-    player.SecondaryClick().Canceled.Remove(this, &ZoomControls::OnSecondaryClickCanceled);
-    player.Scroll().Performed.Remove(this, &ZoomControls::OnScrollPerformed);
+    Subscribe(player.Click().Performed, this, &ZoomControls::OnClickPerformed);
+    Subscribe(player.SecondaryClick().Performed, this, &ZoomControls::OnSecondaryClickPerformed);
+    Subscribe(player.Click().Canceled, this, &ZoomControls::OnClickCanceled);
+    Subscribe(player.SecondaryClick().Canceled, this, &ZoomControls::OnSecondaryClickCanceled);
+    Subscribe(player.Scroll().Performed, this, &ZoomControls::OnScrollPerformed);
 }
 
 void ZoomControls::OnClickPerformed(const InputContext&) {

@@ -70,8 +70,8 @@ public:
 
 private:
     platform::Routine Pinch();
-    void Subscribe();
-    void Unsubscribe();
+    // Until disabled.
+    void SubscribeInput();
     void OnClickPerformed(const InputContext&);
     void OnClickCanceled(const InputContext&);
     void OnSecondaryClickPerformed(const InputContext&);
@@ -86,7 +86,6 @@ private:
     platform::RoutineHandle _handle;
     bool _isDuplicate = false;
     bool _started = false;
-    bool _subscribed = false;
     bool _tracking = false;
     platform::Event<> _onZoomStart;
     platform::Event<> _onZoomEnd;

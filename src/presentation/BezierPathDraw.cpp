@@ -18,5 +18,5 @@ void BezierPathDraw::Created() {
 
 void BezierPathDraw::Frame() {
     if (_pathMaterial) _pathMaterial->MainTextureOffset.x -= ScrollSpeed * Time::DeltaTime();
-    if (destination && _endPoint) _endPoint->SetPosition(destination->Position());
+    if (_destination && _endPoint) _endPoint->SetPosition(_destination->Position());
 }

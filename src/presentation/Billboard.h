@@ -12,9 +12,8 @@ public:
     void FirstFrame() override;
     void LateFrame() override;
 
-    // The main camera, taken before the first frame (and looked for again while there is none).
-    platform::Camera* _camera = nullptr;
-
 private:
+    // The main camera, taken anew each frame.
+    platform::Camera* _camera = nullptr;
     bool _warned = false;
 };

@@ -11,12 +11,25 @@ class Image;
 class SceneNode;
 }  // namespace platform
 
+struct ProgressBarDef {
+    platform::CanvasGroup* CanvasGroup = nullptr;  // faded in and out with the bar
+    platform::SceneNode* BarTransform = nullptr;   // scaled from nothing when the bar pops in
+    platform::Image* BarFill = nullptr;            // catches up with the value after FillDelay
+    platform::Image* BarSubFill = nullptr;         // jumps to the value at once
+};
+
 class ProgressBar : public platform::Component {
 public:
     static constexpr float PopDuration = 0.2f;
     static constexpr float FillDelay = 0.2f;
     static constexpr float FillDuration = 0.5f;
     static constexpr float FadeOutDuration = 0.15f;
+
+    explicit ProgressBar(ProgressBarDef def = {})
+        : _canvasGroup(def.CanvasGroup),
+          _barTransform(def.BarTransform),
+          _barFill(def.BarFill),
+          _barSubFill(def.BarSubFill) {}
 
     // value = currentValue / maxValue.
     void UpdateUI(float currentValue, float maxValue);
@@ -27,14 +40,13 @@ public:
     void Created() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
+private:
+    void KillTweens();
+
     platform::CanvasGroup* _canvasGroup = nullptr;
     platform::SceneNode* _barTransform = nullptr;
     platform::Image* _barFill = nullptr;
     platform::Image* _barSubFill = nullptr;
-
-private:
-    void KillTweens();
 
     platform::Tween _scaleTween;
     platform::Tween _fadeTween;

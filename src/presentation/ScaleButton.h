@@ -9,24 +9,32 @@ namespace platform {
 class RectTransform;
 }
 
+struct ScaleButtonDef {
+    float MaxScale = 1;     // uniform scale at rest
+    float MinScale = 0.9f;  // uniform scale while pressed
+};
+
 class ScaleButton : public platform::Component {
 public:
     static constexpr float ReleaseDelay = 0.15f;  // seconds of game time from Press to OnPressed
 
+    explicit ScaleButton(ScaleButtonDef def = {}) : _maxScale(def.MaxScale), _minScale(def.MinScale) {}
+
     // Every press schedules its own release, so two quick presses run OnPressed twice.
     void Press();
     void Unpress();
+    bool IsPressed() const { return _isPressed; }
 
     void FirstFrame() override;
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
-    float _maxScale = 1;
-    float _minScale = 0.9f;
+    // What a press does, once the dip has shown.
     platform::Event<> OnPressed;
 
-    // Run-time.
+private:
+    float _maxScale = 1;
+    float _minScale = 0.9f;
     bool _isPressed = false;
     platform::RectTransform* _transform = nullptr;
 };

@@ -6,17 +6,24 @@
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
+struct TweenMoveLoopDef {
+    platform::Vec3 Offset{0, 0, 0};  // local units from the starting spot to the far end
+    float Duration = 0.5f;           // seconds, one way
+    platform::Ease Ease = platform::Ease::Linear;
+};
+
 class TweenMoveLoop : public platform::Component {
 public:
+    explicit TweenMoveLoop(TweenMoveLoopDef def = {})
+        : _offset(def.Offset), _duration(def.Duration), _ease(def.Ease) {}
+
     void Enabled() override;
     void Disabled() override;
 
-    // Scene configuration.
-    platform::Vec3 _offset{0, 0, 0};
-    float _duration = 0.5f;  // one way
-    platform::Ease _ease = platform::Ease::Linear;
-
 private:
+    platform::Vec3 _offset{0, 0, 0};
+    float _duration = 0.5f;
+    platform::Ease _ease = platform::Ease::Linear;
     platform::Vec3 _loopStart{0, 0, 0};
     platform::Tween _tween;
 };

@@ -4,15 +4,26 @@
 #include "platform/core/Component.h"
 #include "platform/tween/Ease.h"
 
+struct TweenScaleDef {
+    float Duration = 0.5f;  // seconds of the growth
+    platform::Ease Ease = platform::Ease::OutQuad;
+    float StartScale = 0.1f;  // fraction of the full size to grow from
+};
+
 class TweenScale : public platform::Component {
 public:
+    explicit TweenScale(TweenScaleDef def = {})
+        : _duration(def.Duration), _ease(def.Ease), _startScale(def.StartScale) {}
+
+    // The full (uniform) size: the authored x scale, taken at creation.
+    float MainScale() const { return _mainScale; }
+
     void Created() override;
 
-    // Scene configuration.
+private:
     float _duration = 0.5f;
     platform::Ease _ease = platform::Ease::OutQuad;
-    float _startScale = 0.1f;  // fraction of the full size to grow from
+    float _startScale = 0.1f;
 
-    // Run-time: the full (uniform) size, the authored x scale.
     float _mainScale = 1;
 };

@@ -8,9 +8,7 @@ constexpr void (CurrencyScriptable::*SaveValue)(float) = &CurrencyScriptable::Sa
 
 CurrencyScriptable::CurrencyScriptable() : Amount(std::make_shared<FloatVariable>()) {}
 
-CurrencyScriptable::~CurrencyScriptable() {
-    if (_initialized && Amount) Amount->OnValueChanged.Remove(this, SaveValue);
-}
+CurrencyScriptable::~CurrencyScriptable() = default;
 
 std::string CurrencyScriptable::SaveKey(int currencyIndex) {
     return "c_" + std::to_string(currencyIndex);
@@ -19,10 +17,10 @@ std::string CurrencyScriptable::SaveKey(int currencyIndex) {
 void CurrencyScriptable::Init() {
     if (!Amount) Amount = std::make_shared<FloatVariable>();
     // Once per run is the rule; a second call (a reloaded scene) must not save twice per change.
-    if (_initialized) Amount->OnValueChanged.Remove(this, SaveValue);
+    _saving.Reset();
     _saveId = SaveKey(CurrencyIndex);
     Amount->SetValue(platform::Settings::GetFloat(_saveId, 0));
-    Amount->OnValueChanged.Add(this, SaveValue);
+    _saving = Amount->OnValueChanged.Subscribe(this, SaveValue);
     _initialized = true;
 }
 

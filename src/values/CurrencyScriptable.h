@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Description.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "values/Demo3d.h"
 #include "values/FloatVariable.h"
@@ -39,4 +40,5 @@ public:
 private:
     std::string _saveId;
     bool _initialized = false;
+    platform::Subscription _saving;  // every change of Amount written back, from Init on
 };

@@ -2,11 +2,22 @@
 // A configured number that is either a constant or a shared FloatVariable.
 
 #include <memory>
+#include <utility>
 
 #include "values/FloatVariable.h"
 
+struct FloatReferenceDef {
+    bool UseConstantValue = false;  // true: ConstantValue, whatever VariableValue holds
+    float ConstantValue = 0;
+    std::shared_ptr<FloatVariable> VariableValue;
+};
+
 struct FloatReference {
     FloatReference() = default;
+    explicit FloatReference(FloatReferenceDef def)
+        : _useConstantValue(def.UseConstantValue),
+          _constantValue(def.ConstantValue),
+          _variableValue(std::move(def.VariableValue)) {}
     explicit FloatReference(float constant) : _useConstantValue(true), _constantValue(constant) {}
     explicit FloatReference(std::shared_ptr<FloatVariable> variable) : _variableValue(std::move(variable)) {}
 
@@ -14,10 +25,9 @@ struct FloatReference {
     // A variable reference without a variable reads as 0 and logs once.
     float Value() const;
 
+private:
     bool _useConstantValue = false;
     float _constantValue = 0;
     std::shared_ptr<FloatVariable> _variableValue;
-
-private:
     mutable bool _reportedMissing = false;
 };

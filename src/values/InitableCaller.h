@@ -7,15 +7,18 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
+struct InitableCallerDef {
+    // Each element must carry a component implementing IInitable.
+    std::vector<platform::SceneObject*> Initables;
+};
+
 class InitableCaller : public platform::Component {
 public:
-    InitableCaller() = default;
-    explicit InitableCaller(std::vector<platform::SceneObject*> initables)
-        : _initables(std::move(initables)) {}
+    explicit InitableCaller(InitableCallerDef def = {}) : _initables(std::move(def.Initables)) {}
 
     void Created() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration: each element must carry a component implementing IInitable.
+private:
     std::vector<platform::SceneObject*> _initables;
 };

@@ -108,13 +108,8 @@ ICurrencies* PurchaseCurrencyDisplay::Purchaser() const {
 
 void PurchaseCurrencyDisplay::Enabled() {
     UpdateText();
-    _subscribed = Purchaser();
-    if (_subscribed) _subscribed->OnCurrenciesUpdated().Add(this, &PurchaseCurrencyDisplay::UpdateText);
-}
-
-void PurchaseCurrencyDisplay::Disabled() {
-    if (_subscribed) _subscribed->OnCurrenciesUpdated().Remove(this, &PurchaseCurrencyDisplay::UpdateText);
-    _subscribed = nullptr;
+    if (ICurrencies* purchaser = Purchaser())
+        Subscribe(purchaser->OnCurrenciesUpdated(), this, &PurchaseCurrencyDisplay::UpdateText);
 }
 
 void PurchaseCurrencyDisplay::Show(bool shown) {

@@ -16,8 +16,16 @@ class Label;
 class SceneObject;
 }  // namespace platform
 
+struct PurchaseCurrencyDisplayDef {
+    platform::Label* TextField = nullptr;
+    platform::SceneObject* Purchaser = nullptr;  // carries a component implementing ICurrencies
+};
+
 class PurchaseCurrencyDisplay : public platform::Component {
 public:
+    explicit PurchaseCurrencyDisplay(PurchaseCurrencyDisplayDef def = {})
+        : _textField(def.TextField), _purchaser(def.Purchaser) {}
+
     static std::string AmountText(const Currency& currency);
     static std::string ColorHex(const Currency& currency);  // "#RRGGBBAA"
     static std::string CurrencyToString(const Currency& currency);
@@ -35,34 +43,39 @@ public:
     ICurrencies* Purchaser() const;
 
     void Enabled() override;
-    void Disabled() override;
     virtual void UpdateText();
     void Describe(platform::Description& d) const override;
-
-    // Scene configuration.
-    platform::Label* _textField = nullptr;
-    platform::SceneObject* _purchaser = nullptr;  // carries a component implementing ICurrencies
 
 protected:
     // Hides the label without a list to show; returns the list when there is one.
     const CurrencyList* ShownList(bool emptyHides);
     void Show(bool shown);
 
-private:
-    ICurrencies* _subscribed = nullptr;
+    platform::Label* _textField = nullptr;
+    platform::SceneObject* _purchaser = nullptr;
 };
 
 class PurchaseCurrencyDisplayNoColor : public PurchaseCurrencyDisplay {
 public:
+    using PurchaseCurrencyDisplay::PurchaseCurrencyDisplay;
     void UpdateText() override;
 };
 
-// Shows a text with "{0}" standing for the amounts on one line. `_textId` names the text; until
-// a localisation table provides texts, `_text` is the template.
+struct PurchaseCurrencyDisplayWithTextDef {
+    PurchaseCurrencyDisplayDef Display;
+    std::string TextId;        // names the text
+    std::string Text = "{0}";  // the template until a localisation table provides texts
+};
+
+// Shows a text with "{0}" standing for the amounts on one line.
 class PurchaseCurrencyDisplayWithText : public PurchaseCurrencyDisplay {
 public:
+    explicit PurchaseCurrencyDisplayWithText(PurchaseCurrencyDisplayWithTextDef def = {})
+        : PurchaseCurrencyDisplay(def.Display), _textId(std::move(def.TextId)), _text(std::move(def.Text)) {}
+
     void UpdateText() override;
 
+private:
     std::string _textId;
     std::string _text = "{0}";
 };

@@ -8,21 +8,18 @@
 #include "values/DataUpdater.h"
 #include "values/PurchaseController.h"
 
-SyncVariable::~SyncVariable() {
-    for (; _pending > 0; --_pending) DataUpdater::OnSynced().Remove(this, &SyncVariable::SyncCall);
-}
+SyncVariable::~SyncVariable() = default;
 
 void SyncVariable::Sync() {
     if (DataUpdater::Synced()) {
         ApplySync();
         return;
     }
-    DataUpdater::OnSynced().Add(this, &SyncVariable::SyncCall);
-    ++_pending;
+    _pending.push_back(DataUpdater::OnSynced().Subscribe(this, &SyncVariable::SyncCall));
 }
 
 void SyncVariable::SyncCall() {
-    if (_pending > 0 && DataUpdater::OnSynced().Remove(this, &SyncVariable::SyncCall)) --_pending;
+    if (!_pending.empty()) _pending.pop_back();
     ApplySync();
 }
 

@@ -34,7 +34,8 @@ protected:
     static std::shared_ptr<CurrencyScriptable> PlayerCurrency(std::size_t n);
 
 private:
-    int _pending = 0;
+    // One per Sync call still waiting for the table.
+    std::vector<platform::Subscription> _pending;
 };
 
 class FloatSync : public SyncVariable {

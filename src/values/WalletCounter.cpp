@@ -7,14 +7,8 @@
 
 void WalletCounter::Enabled() {
     if (!_currency || !_currency->Amount) return;
-    _subscribed = _currency->Amount;
-    _subscribed->OnValueChanged.Add(this, &WalletCounter::Refresh);
-    Refresh(_subscribed->Value());
-}
-
-void WalletCounter::Disabled() {
-    if (_subscribed) _subscribed->OnValueChanged.Remove(this, &WalletCounter::Refresh);
-    _subscribed.reset();
+    Subscribe(_currency->Amount->OnValueChanged, this, &WalletCounter::Refresh);
+    Refresh(_currency->Amount->Value());
 }
 
 void WalletCounter::Refresh(float amount) {

@@ -3,6 +3,7 @@
 // drops aim at the icon (TargetScreenRect) and the counter's number follows the balance.
 
 #include <memory>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/ui/UiRect.h"
@@ -13,21 +14,30 @@ class Label;
 class RectTransform;
 }  // namespace platform
 
+struct WalletCounterDef {
+    std::shared_ptr<CurrencyScriptable> Currency;  // whose balance is shown
+    platform::Label* AmountText = nullptr;         // the number; unset: nothing shown
+    platform::RectTransform* Icon = nullptr;       // where drops land; unset: the own rectangle
+};
+
 class WalletCounter : public platform::Component {
 public:
+    explicit WalletCounter(WalletCounterDef def = {})
+        : _currency(std::move(def.Currency)), _amountText(def.AmountText), _icon(def.Icon) {}
+
+    const CurrencyScriptable* ShownCurrency() const { return _currency.get(); }
+    platform::Label* AmountText() const { return _amountText; }
+    platform::RectTransform* Icon() const { return _icon; }
+
     void Enabled() override;
-    void Disabled() override;
     void Describe(platform::Description& d) const override;
 
     // Where flying icons of this currency land, in screen pixels (origin bottom left).
     platform::UiRect TargetScreenRect() const;
     void Refresh(float amount);
 
-    // Scene configuration.
+private:
     std::shared_ptr<CurrencyScriptable> _currency;
     platform::Label* _amountText = nullptr;
     platform::RectTransform* _icon = nullptr;
-
-private:
-    std::shared_ptr<FloatVariable> _subscribed;
 };

@@ -22,11 +22,7 @@ void WalletUI::Destroyed() {
 }
 
 void WalletUI::Enabled() {
-    OnDropApplied().Add(this, &WalletUI::PulseCoins);
-}
-
-void WalletUI::Disabled() {
-    OnDropApplied().Remove(this, &WalletUI::PulseCoins);
+    Subscribe(OnDropApplied(), this, &WalletUI::PulseCoins);
 }
 
 void WalletUI::PulseCoins() {
@@ -42,7 +38,7 @@ void WalletUI::EnableCoinPluses() {
 
 WalletCounter* WalletUI::CounterFor(const CurrencyScriptable& currency) const {
     for (WalletCounter* counter : _counters)
-        if (counter && counter->_currency.get() == &currency) return counter;
+        if (counter && counter->ShownCurrency() == &currency) return counter;
     return nullptr;
 }
 

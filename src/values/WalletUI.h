@@ -7,6 +7,7 @@
 // (Currency::Farm) and then raises WalletUI::OnDropApplied() (the drop's "DropToUI.OnDropApplied").
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -21,15 +22,25 @@ namespace platform {
 class SceneObject;
 }
 
+struct WalletUIDef {
+    std::vector<PulseScale*> CoinsPulses;        // pulsed when a drop arrives
+    std::vector<platform::SceneObject*> Pluses;  // shown by EnableCoinPluses
+    std::vector<WalletCounter*> Counters;
+};
+
 class WalletUI : public platform::Component {
 public:
+    explicit WalletUI(WalletUIDef def = {})
+        : _coinsPulses(std::move(def.CoinsPulses)),
+          _pluses(std::move(def.Pluses)),
+          _counters(std::move(def.Counters)) {}
+
     static WalletUI* Instance() { return platform::Published<WalletUI>(); }
     // Raised after a flying drop was credited to the wallet.
     static platform::Event<>& OnDropApplied();
 
     void Created() override;
     void Enabled() override;
-    void Disabled() override;
     void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
@@ -42,12 +53,10 @@ public:
     // Screen rectangle of that counter's icon.
     std::optional<platform::UiRect> TargetScreenRect(const CurrencyScriptable& currency) const;
 
-    // Scene configuration.
+private:
     std::vector<PulseScale*> _coinsPulses;
     std::vector<platform::SceneObject*> _pluses;
     std::vector<WalletCounter*> _counters;
-
-private:
     platform::Event<> _onDropApplied;
     int _pulseCount = 0;
 };

@@ -368,7 +368,7 @@ TEST_P(FailsafeTest, FallingIntoItPutsTheCharacterBackAtRest) {
     const FailsafeCase& p = GetParam();
     auto& pit = content::BuildBox(Scene(), "Pit", {0, -20, 0}, {80, 4, 80});
     pit.GetComponent<platform::BoxCollider>()->SetTrigger(true);
-    pit.AddComponent<CharacterFailsafe>()._respawn = p.respawn;
+    pit.AddComponent<CharacterFailsafe>(CharacterFailsafeDef{.Respawn = p.respawn});
     Character& c = Spawn({3, 1, 7});
     float fallSpeed = 0;
     int guard = 0;

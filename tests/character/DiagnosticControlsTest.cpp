@@ -19,11 +19,9 @@ protected:
         auto& o = Make("Controls");
         moveStick = &o.AddComponent<JoystickMovement>();
         jump = &o.AddComponent<JumpButton>();
-        probe = &Make("ControlTest").AddComponent<ControlTest>();
-        probe->SetEnabled(false);
-        probe->_movementJoystick = moveStick;
-        probe->_jumpButton = jump;
-        probe->SetEnabled(true);
+        probe = &Make("ControlTest")
+                     .AddComponent<ControlTest>(
+                         ControlTestDef{.MovementJoystick = moveStick, .JumpButton = jump});
         Frame();
     }
 
@@ -56,8 +54,7 @@ TEST_F(ControlTestTest, LogsStickPositionsLongerThanATenth) {
 }
 
 TEST_F(ControlTestTest, CameraJoystickIsReportedUnderItsOwnLabel) {
-    probe->_movementJoystick = nullptr;
-    probe->_cameraJoystick = moveStick;
+    probe->SetJoysticks(nullptr, moveStick);
     Input().SetControl("<Keyboard>/d", 1);
     platform::LogCapture log;
     Frame();

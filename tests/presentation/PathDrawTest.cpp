@@ -13,7 +13,7 @@ class PathDrawTest : public widgettest::WidgetScene {};
 TEST_F(PathDrawTest, SetDestinationFreesTheEndNodeAtTheDestination) {
     auto& path = Make("Path");
     auto& end = Make("End", &path);
-    auto& draw = Add<PathDraw>(path, [&](PathDraw& p) { p._destination = &end.Node(); });
+    auto& draw = Add<PathDraw>(path, PathDrawDef{.Destination = &end.Node()});
     auto& target = Make("Target");
     target.Node().SetPosition({3, 0, 7});
     draw.SetDestination(target.Node());
@@ -28,11 +28,9 @@ TEST_F(PathDrawTest, BezierPathScrollsItsArrowsAndItsEndFollowsTheDestination) {
     auto& renderer = path.AddComponent<MeshRenderer>();
     auto& end = Make("End", &path);
     auto& target = Make("Target");
-    auto& draw = Add<BezierPathDraw>(path, [&](BezierPathDraw& b) {
-        b._endPoint = &end.Node();
-        b.destination = &target.Node();
-    });
-    EXPECT_EQ(draw._pathMaterial, &renderer.GetMaterial());
+    auto& draw =
+        Add<BezierPathDraw>(path, BezierPathDrawDef{.EndPoint = &end.Node(), .Destination = &target.Node()});
+    EXPECT_EQ(draw.PathMaterial(), &renderer.GetMaterial());
     target.Node().SetPosition({1, 2, 3});
     Frames(16);
     EXPECT_NEAR(renderer.GetMaterial().MainTextureOffset.x, -0.5f, 1e-6f);

@@ -14,12 +14,12 @@ protected:
     ProgressBarTest() {
         fill.FillAmount = 0;
         subFill.FillAmount = 0;
-        bar = &Add<ProgressBar>(root, [this](ProgressBar& b) {
-            b._canvasGroup = &group;
-            b._barTransform = &frame.Node();
-            b._barFill = &fill;
-            b._barSubFill = &subFill;
-        });
+        bar = &Add<ProgressBar>(root, ProgressBarDef{
+                                          .CanvasGroup = &group,
+                                          .BarTransform = &frame.Node(),
+                                          .BarFill = &fill,
+                                          .BarSubFill = &subFill,
+                                      });
     }
 
     SceneObject& root = Make("Progress");

@@ -27,22 +27,23 @@ class PulseScaleTimingTest : public widgettest::WidgetScene,
 
 TEST_P(PulseScaleTimingTest, AlwaysPulseNeverRestsAndRestartsTheFrameAfterAPulseEnds) {
     const auto [timeScale, frameTime, framesPerPulse] = GetParam();
-    auto& pulse = Add<PulseScale>(Make("Icon"), [&](PulseScale& p) {
-        p._alwaysPulse = true;
-        p._timeScale = timeScale;
-        // Positive everywhere, so a resting frame (scale 1) would stand out.
-        p._pulseCurve = AnimationCurve::Linear(0, 0.5f, 1, 1);
-    });
+    auto& pulse = Add<PulseScale>(Make("Icon"),
+                                  PulseScaleDef{
+                                      // Positive everywhere, so a resting frame (scale 1) would stand out.
+                                      .PulseCurve = AnimationCurve::Linear(0, 0.5f, 1, 1),
+                                      .AlwaysPulse = true,
+                                      .TimeScale = timeScale,
+                                  });
     const float step = frameTime * 3 * timeScale;
     std::vector<int> ends;
     for (int frame = 1; frame <= 3 * framesPerPulse + 2; ++frame) {
-        const float before = pulse._curveX;
+        const float before = pulse.Progress();
         Frames(1, frameTime);
         ASSERT_GT(pulse.Node().LocalScale().x, 1.1f) << "frame " << frame;
-        if (pulse._curveX == 0) ends.push_back(frame);
+        if (pulse.Progress() == 0) ends.push_back(frame);
         // The frame after an end starts the next pulse from the beginning.
         if (before == 0) {
-            EXPECT_NEAR(pulse._curveX, step, 1e-6f) << "frame " << frame;
+            EXPECT_NEAR(pulse.Progress(), step, 1e-6f) << "frame " << frame;
         }
     }
     EXPECT_EQ(ends, (std::vector<int>{framesPerPulse, 2 * framesPerPulse, 3 * framesPerPulse}));
@@ -55,23 +56,21 @@ INSTANTIATE_TEST_SUITE_P(Rates, PulseScaleTimingTest,
 class PulseScaleTest : public widgettest::WidgetScene {};
 
 TEST_F(PulseScaleTest, OnePulseLastsAThirdOfASecondThenRestsAtScaleOne) {
-    auto& pulse =
-        Add<PulseScale>(Make("Icon"), [](PulseScale& p) { p._pulseCurve = AnimationCurve::Constant(1); });
+    auto& pulse = Add<PulseScale>(Make("Icon"), PulseScaleDef{.PulseCurve = AnimationCurve::Constant(1)});
     Frames(3);
     EXPECT_EQ(pulse.Node().LocalScale(), Vec3(1));
     pulse.DoPulse();
     Frames(21);  // 21/64 s < 1/3 s
-    EXPECT_TRUE(pulse._isPulsed);
+    EXPECT_TRUE(pulse.IsPulsed());
     EXPECT_FLOAT_EQ(pulse.Node().LocalScale().x, 1.3f);
     Frames(1);
-    EXPECT_FALSE(pulse._isPulsed);
+    EXPECT_FALSE(pulse.IsPulsed());
     Frames(1);
     EXPECT_EQ(pulse.Node().LocalScale(), Vec3(1));
 }
 
 TEST_F(PulseScaleTest, StopPulseRestsOnTheNextFrame) {
-    auto& pulse =
-        Add<PulseScale>(Make("Icon"), [](PulseScale& p) { p._pulseCurve = AnimationCurve::Constant(1); });
+    auto& pulse = Add<PulseScale>(Make("Icon"), PulseScaleDef{.PulseCurve = AnimationCurve::Constant(1)});
     pulse.DoPulse();
     Frames(5);
     pulse.StopPulse();
@@ -83,10 +82,9 @@ TEST_F(PulseScaleTest, WhitePulseImageFollowsThePulseFromClearToWhite) {
     auto& object = Make("Glow");
     auto& image = object.AddComponent<Image>();
     image.Color = {0.1f, 0.2f, 0.3f, 1};
-    auto& pulse =
-        Add<PulseScale>(object, [](PulseScale& p) { p._pulseCurve = AnimationCurve::Linear(0, 0, 1, 2); });
+    auto& pulse = Add<PulseScale>(object, PulseScaleDef{.PulseCurve = AnimationCurve::Linear(0, 0, 1, 2)});
     auto& white = Add<WhitePulseImage>(object, [](WhitePulseImage&) {});
-    EXPECT_EQ(white._alpha, (Color{1, 1, 1, 0}));
+    EXPECT_EQ(white.Alpha(), (Color{1, 1, 1, 0}));
     Frames(1);
     EXPECT_EQ(image.Color, (Color{1, 1, 1, 0}));  // not pulsing: the curve's start
     pulse.DoPulse();

@@ -43,7 +43,7 @@ TEST_P(ScaleButtonDoublePressTest, EachPressRunsOnPressedOnceAfterTheReleaseDela
         EXPECT_GE(waited, ScaleButton::ReleaseDelay - 1e-6) << "press " << i;
         EXPECT_LE(waited, ScaleButton::ReleaseDelay + frameTime + 1e-6) << "press " << i;
     }
-    EXPECT_FALSE(button._isPressed);
+    EXPECT_FALSE(button.IsPressed());
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, ScaleButtonDoublePressTest,
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, ScaleButtonDoublePressTest,
                                            DoublePress{0.05f, 1}, DoublePress{1.0f / 64, 1}));
 
 TEST_F(ScaleButtonTest, DipsTowardMinScaleWhilePressedAndComesBackAfterRelease) {
-    auto& button = Add<ScaleButton>(Make("Button"), [](ScaleButton& b) { b._minScale = 0.5f; });
+    auto& button = Add<ScaleButton>(Make("Button"), ScaleButtonDef{.MinScale = 0.5f});
     Frames(1);
     EXPECT_FLOAT_EQ(button.Node().LocalScale().x, 1);
     button.Press();

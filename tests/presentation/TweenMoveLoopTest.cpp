@@ -11,7 +11,7 @@ class TweenMoveLoopTest : public widgettest::WidgetScene {};
 TEST_F(TweenMoveLoopTest, SwingsToTheOffsetAndBackForever) {
     auto& object = Make("Arrow");
     object.Node().SetLocalPosition({1, 2, 3});
-    auto& loop = Add<TweenMoveLoop>(object, [](TweenMoveLoop& l) { l._offset = {0, 1, 0}; });
+    auto& loop = Add<TweenMoveLoop>(object, TweenMoveLoopDef{.Offset = {0, 1, 0}});
     for (int swing = 1; swing <= 5; ++swing) {
         Frames(32);
         const float expectedY = swing % 2 ? 3.0f : 2.0f;
@@ -23,7 +23,7 @@ TEST_F(TweenMoveLoopTest, SwingsToTheOffsetAndBackForever) {
 
 TEST_F(TweenMoveLoopTest, ReenablingSwingsAboutTheSameSpot) {
     auto& object = Make("Arrow");
-    auto& loop = Add<TweenMoveLoop>(object, [](TweenMoveLoop& l) { l._offset = {2, 0, 0}; });
+    auto& loop = Add<TweenMoveLoop>(object, TweenMoveLoopDef{.Offset = {2, 0, 0}});
     Frames(10);
     loop.SetEnabled(false);
     EXPECT_EQ(loop.Node().LocalPosition(), Vec3(0));

@@ -12,15 +12,14 @@ protected:
         auto& object = Make("Hint");
         image = &object.AddComponent<Image>();
         image->Color = {0.2f, 0.4f, 0.6f, 0.8f};
-        return Add<TweenOpacityOnEnable>(object,
-                                         [duration](TweenOpacityOnEnable& t) { t._duration = duration; });
+        return Add<TweenOpacityOnEnable>(object, TweenOpacityOnEnableDef{.Duration = duration});
     }
     Image* image = nullptr;
 };
 
 TEST_F(TweenOpacityOnEnableTest, FadesInToTheCapturedOpacityOverTheDuration) {
     auto& fade = Faded();
-    EXPECT_EQ(fade._targetOpacity, 0.8f);
+    EXPECT_EQ(fade.TargetOpacity(), 0.8f);
     EXPECT_EQ(image->Color.A, 0);
     Frames(16);
     EXPECT_GT(image->Color.A, 0);

@@ -13,7 +13,7 @@ TEST_F(TweenScaleTest, GrowsUniformlyFromAFractionOfTheAuthoredXScale) {
     auto& object = Make("Gem");
     object.Node().SetLocalScale({4, 2, 1});
     auto& grow = Add<TweenScale>(object, [](TweenScale&) {});
-    EXPECT_EQ(grow._mainScale, 4);
+    EXPECT_EQ(grow.MainScale(), 4);
     EXPECT_NEAR(grow.Node().LocalScale().y, 0.4f, 1e-6f);
     Frames(16);
     EXPECT_NEAR(grow.Node().LocalScale().z, 0.4f + 3.6f * Evaluate(Ease::OutQuad, 0.5f), 1e-5f);

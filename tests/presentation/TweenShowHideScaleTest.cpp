@@ -12,17 +12,15 @@ protected:
     TweenShowHideScale& Panel(bool startShown) {
         auto& panel = Make("Panel", &holder);
         panel.Node().SetLocalScale(Vec3(2));
-        return Add<TweenShowHideScale>(panel, [&](TweenShowHideScale& t) {
-            t._holderGO = &holder;
-            t._defaultState = startShown;
-        });
+        return Add<TweenShowHideScale>(
+            panel, TweenShowHideScaleDef{.HolderGO = &holder, .DefaultState = startShown});
     }
     SceneObject& holder = Make("Window");
 };
 
 TEST_F(TweenShowHideScaleTest, PopsInToTheAuthoredScale) {
     auto& panel = Panel(true);
-    EXPECT_EQ(panel._defaultScale, Vec3(2));
+    EXPECT_EQ(panel.DefaultScale(), Vec3(2));
     EXPECT_EQ(panel.Node().LocalScale(), Vec3(0));
     Frames(16);
     EXPECT_NEAR(panel.Node().LocalScale().x, 2 * Evaluate(Ease::OutQuad, 0.5f), 1e-5f);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <string>
+#include <utility>
 
 #include "platform/app/Runtime.h"
 #include "platform/core/Engine.h"
@@ -26,10 +28,18 @@ protected:
     }
     // Adds a component configured before its Created hook runs, as a scene load does.
     template <class T, class F>
-    T& Add(platform::SceneObject& object, F&& configure) {
+    requires std::invocable<F&, T&> T& Add(platform::SceneObject& object, F&& configure) {
         GetScene().BeginBatch();
         T& c = object.AddComponent<T>();
         configure(c);
+        GetScene().EndBatch();
+        return c;
+    }
+    // Adds a component built from its definition, in a batch as a scene load does.
+    template <class T, class D>
+    requires(!std::invocable<D&, T&>) T& Add(platform::SceneObject& object, D def) {
+        GetScene().BeginBatch();
+        T& c = object.AddComponent<T>(std::move(def));
         GetScene().EndBatch();
         return c;
     }

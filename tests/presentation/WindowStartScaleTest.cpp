@@ -42,11 +42,12 @@ INSTANTIATE_TEST_SUITE_P(TimeScales, WindowPopInTest,
 TEST_F(WindowStartScaleTest, BackdropFollowsTheWindowAndReopeningPopsInAgain) {
     auto& back = Make("Backdrop");
     back.SetActive(false);
-    auto& window = Add<WindowStartScale>(Make("Window"), [&](WindowStartScale& w) {
-        w._back = &back;
-        // Overshoots before settling, as authored pop-ins do.
-        w._curve = AnimationCurve({{0, 0, 0, 0}, {0.7f, 1.2f, 0, 0}, {1, 1, 0, 0}});
-    });
+    auto& window = Add<WindowStartScale>(
+        Make("Window"), WindowStartScaleDef{
+                            // Overshoots before settling, as authored pop-ins do.
+                            .Curve = AnimationCurve({{0, 0, 0, 0}, {0.7f, 1.2f, 0, 0}, {1, 1, 0, 0}}),
+                            .Back = &back,
+                        });
     EXPECT_TRUE(back.ActiveSelf());
     Frames(22);  // curveX 22/32 ~ 0.69
     EXPECT_GT(window.Node().LocalScale().x, 1.1f);
@@ -55,7 +56,7 @@ TEST_F(WindowStartScaleTest, BackdropFollowsTheWindowAndReopeningPopsInAgain) {
     EXPECT_FALSE(back.ActiveSelf());
     window.SetEnabled(true);
     EXPECT_TRUE(back.ActiveSelf());
-    EXPECT_EQ(window._curveX, 0);
+    EXPECT_EQ(window.Progress(), 0);
     EXPECT_EQ(window.Node().LocalScale(), Vec3(0));
 }
 

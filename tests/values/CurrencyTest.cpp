@@ -212,13 +212,13 @@ TEST(PurchaseCurrencyDisplayTest, EmptyListHidesTheLabelUntilTheListFills) {
     auto& withTextObject = scene.CreateObject("Offer");
     auto& offerLabel = withTextObject.AddComponent<platform::Label>();
     scene.BeginBatch();
-    auto& display = labelObject.AddComponent<PurchaseCurrencyDisplay>();
-    display._textField = &label;
-    display._purchaser = &purchaser;
-    auto& offer = withTextObject.AddComponent<PurchaseCurrencyDisplayWithText>();
-    offer._textField = &offerLabel;
-    offer._purchaser = &purchaser;
-    offer._text = "Buy for {0}!";
+    labelObject.AddComponent<PurchaseCurrencyDisplay>(
+        PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &purchaser});
+    withTextObject.AddComponent<PurchaseCurrencyDisplayWithText>(PurchaseCurrencyDisplayWithTextDef{
+        .Display = {.TextField = &offerLabel, .Purchaser = &purchaser},
+        .TextId = "",
+        .Text = "Buy for {0}!",
+    });
     scene.EndBatch();
     EXPECT_FALSE(label.IsEnabled());
     EXPECT_FALSE(offerLabel.IsEnabled());

@@ -45,7 +45,7 @@ TEST_F(InitableCallerTest, InitsInListOrderAtCreationAndSkipsBadElements) {
         SceneObject& plain = s.CreateObject("Plain");
         plain.AddComponent<Plain>();
         SceneObject& callerObject = s.CreateObject("Caller");
-        callerObject.AddComponent<InitableCaller>(std::vector<SceneObject*>{&b, &plain, nullptr, &a});
+        callerObject.AddComponent<InitableCaller>(InitableCallerDef{.Initables = {&b, &plain, nullptr, &a}});
     });
     ASSERT_TRUE(engine.LoadSceneNow("InitableCallerTest.Scene"));
     EXPECT_EQ(log, (std::vector<std::string>{"b.Init", "a.Init"}));

@@ -74,10 +74,11 @@ TEST(FloatReferenceTest, ConstantOrVariable) {
     for (Case c : {Case{"constant wins over a configured variable", true, true, 1.25f},
                    Case{"constant alone", true, false, 1.25f}, Case{"variable", false, true, 9.0f}}) {
         SCOPED_TRACE(c.name);
-        FloatReference r;
-        r._useConstantValue = c.useConstant;
-        r._constantValue = 1.25f;
-        if (c.withVariable) r._variableValue = shared;
+        FloatReference r(FloatReferenceDef{
+            .UseConstantValue = c.useConstant,
+            .ConstantValue = 1.25f,
+            .VariableValue = c.withVariable ? shared : nullptr,
+        });
         EXPECT_EQ(r.Value(), c.expected);
     }
     FloatReference live(shared);

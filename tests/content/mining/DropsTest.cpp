@@ -33,7 +33,7 @@ protected:
         platform::Canvas::SetScreenSize({1280, 720});
         auto& scene = runtime.GetEngine().ActiveScene();
         hud = content::BuildHud(scene);
-        drops = content::BuildDrops(scene, *hud.root, &hud.wallet.coins->_icon->Node());
+        drops = content::BuildDrops(scene, *hud.root, &hud.wallet.coins->Icon()->Node());
         runtime.RunFrames(2);
     }
 
@@ -54,7 +54,7 @@ TEST_F(DropsTest, ADebugDropOfAHundredCoinsRaisesTheCounterInThreeSteps) {
     coins->Amount->OnValueChanged.Remove(key);  // the currency outlives this test
     EXPECT_EQ(steps, (std::vector<float>{33, 66, 99}));
     EXPECT_EQ(hud.wallet.wallet->PulseCount() - pulsesBefore, 3);
-    EXPECT_EQ(hud.wallet.coins->_amountText->Text(), "99");
+    EXPECT_EQ(hud.wallet.coins->AmountText()->Text(), "99");
     int pulseSounds = 0;
     for (const auto& p : runtime.Audio().Played()) pulseSounds += p.Clip->Name() == "wallet_pulse";
     EXPECT_EQ(pulseSounds, 3);

@@ -48,7 +48,7 @@ TEST_F(WalletTest, CountersFollowBalancesAndGiveDropsAScreenTarget) {
 
     currencies.coins->Amount->SetValue(0);
     Currency(currencies.coins, 1300).Farm();
-    EXPECT_EQ(hud.wallet.coins->_amountText->Text(), "1300");
+    EXPECT_EQ(hud.wallet.coins->AmountText()->Text(), "1300");
 
     // Both targets lie in the top-left quarter of the screen, the coins above the diamonds.
     auto coinTarget = WalletUI::Instance()->TargetScreenRect(*currencies.coins);
@@ -67,9 +67,9 @@ TEST_F(WalletTest, EveryAppliedDropPulsesTheCounters) {
     ASSERT_NE(pulse, nullptr);
     for (int i = 0; i < 3; ++i) WalletUI::OnDropApplied().Raise();
     EXPECT_EQ(WalletUI::Instance()->PulseCount(), 3);
-    EXPECT_TRUE(pulse->_isPulsed);
+    EXPECT_TRUE(pulse->IsPulsed());
     runtime.RunFrames(30);
-    EXPECT_FALSE(pulse->_isPulsed);
+    EXPECT_FALSE(pulse->IsPulsed());
 
     // A disabled wallet no longer listens.
     hud.wallet.wallet->SetEnabled(false);
@@ -83,9 +83,9 @@ TEST_F(WalletTest, DebugPanelAddsFiftyThousandOfEach) {
     currencies.diamonds->Amount->SetValue(0);
     hud.wallet.debug->Object().SetActive(true);
     runtime.RunFrames(1);
-    hud.wallet.debug->_moreCoinsButton->OnClick.Raise();
-    hud.wallet.debug->_moreDiamondsButton->OnClick.Raise();
-    hud.wallet.debug->_moreDiamondsButton->OnClick.Raise();
+    hud.wallet.debug->MoreCoinsButton()->OnClick.Raise();
+    hud.wallet.debug->MoreDiamondsButton()->OnClick.Raise();
+    hud.wallet.debug->MoreDiamondsButton()->OnClick.Raise();
     EXPECT_FLOAT_EQ(currencies.coins->Amount->Value(), 50010);
     EXPECT_FLOAT_EQ(currencies.diamonds->Amount->Value(), 100000);
 }
