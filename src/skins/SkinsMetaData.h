@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "character/ISkinApplier.h"
@@ -22,6 +23,10 @@
 #include "skins/SkinModel.h"
 
 class Character;
+
+struct SkinsMetaDataDef {
+    std::vector<SkinModel> SkinsDb;  // every skin that exists
+};
 
 class SkinsMetaData : public platform::Component, public ISkinApplier {
 public:
@@ -40,6 +45,8 @@ public:
     static constexpr std::string_view BackupKey = "SkinsMetaData.unreadable";
 
     static SkinsMetaData* Instance() { return s_instance; }
+
+    explicit SkinsMetaData(SkinsMetaDataDef def = {}) : _skinsDb(std::move(def.SkinsDb)) {}
 
     static void Save();
     static void Load();
@@ -65,9 +72,6 @@ public:
     void FirstFrame() override;
     void Destroyed() override;
 
-    // ---- configuration ----
-    std::vector<SkinModel> _skinsDb;
-
 private:
     void SaveRecord() const;
     void LoadRecord();
@@ -77,6 +81,7 @@ private:
 
     static inline SkinsMetaData* s_instance = nullptr;
 
+    std::vector<SkinModel> _skinsDb;
     std::map<std::string, SkinModel, std::less<>> _skinsDBDictionary;
     Data _metaData;
     bool _isLoaded = false;
