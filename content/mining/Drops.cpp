@@ -146,10 +146,9 @@ DropParts BuildDrops(Scene& scene, SceneObject& hudCanvas, platform::SceneNode* 
     platform::SceneBatch batch(scene);
     auto& layer = scene.CreateObject("DropCanvas", &hudCanvas);
     layer.AddComponent<platform::RectTransform>().StretchToParent();
-    parts.canvas = &layer.AddComponent<DropUICanvas>();
+    parts.canvas = &layer.AddComponent<DropUICanvas>(DropUICanvasDef{walletTarget});
     // Landed pieces and icons wait here for the next drops.
     layer.AddComponent<DropPool>();
-    parts.canvas->CurrencyTransform = walletTarget;
     auto& source = layer.AddComponent<platform::AudioSource>();
     source.Channel = platform::AudioChannel::Interface;
     source.Volume = 0.5f;

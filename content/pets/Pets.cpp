@@ -301,8 +301,8 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
     renderer.modelRotation = {0, 200, 0};
     inventory.objectRenderer = &renderer;
 
-    auto& settings = object.AddComponent<PetSystemSettings>();
-    settings.player = character.Object().GetComponent<platform::Rigidbody>();
+    object.AddComponent<PetSystemSettings>(PetSystemSettingsDef{
+        .Player = character.Object().GetComponent<platform::Rigidbody>(), .ToDisableOnOpenEgg = {}});
     object.AddComponent<StarterPet>();
     return inventory;
 }

@@ -93,8 +93,7 @@ protected:
         counterRect.SizeDelta = {80, 80};
         auto& layer = S().CreateObject("Drops", &canvasObject);
         layer.AddComponent<RectTransform>().StretchToParent();
-        dropCanvas = &layer.AddComponent<DropUICanvas>();
-        dropCanvas->CurrencyTransform = &counter.Node();
+        dropCanvas = &layer.AddComponent<DropUICanvas>(DropUICanvasDef{&counter.Node()});
 
         character = &S().CreateObject("Character").Node();
         character->SetPosition({40, 0, 40});
