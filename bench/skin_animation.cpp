@@ -27,8 +27,8 @@ static void BM_SkinAnimationFrame(benchmark::State& state) {
     rt.RunFrames(10, 1.0f / 60.0f);
     auto* skin = c.Object().GetComponentInChildren<CharacterSkin>();
     AnimationPlayer& player = *skin->Player();
-    player.Layer(0).PlayNow(skin->_runMixerTransition)->Parameter = 0.6f;
-    player.Layer(1).Play(skin->_digClipTransition)->Speed = 0;  // held mid-fade
+    player.Layer(0).PlayNow(skin->RunMixerTransition())->Parameter = 0.6f;
+    player.Layer(1).Play(skin->DigClipTransition)->Speed = 0;  // held mid-fade
     for (auto _ : state) {
         player.Evaluate(1.0f / 60.0f);
         benchmark::DoNotOptimize(player.CurrentPose());

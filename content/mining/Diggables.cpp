@@ -116,11 +116,12 @@ ParticleEffect& Burst(platform::Scene& scene, SceneObject& parent, Color color, 
                       float speed) {
     auto& object = scene.CreateObject("Burst", &parent);
     object.Node().SetLocalPosition({0, 0.5f, 0});
-    auto& effect = object.AddComponent<ParticleEffect>();
-    effect._color = color;
-    effect._shardCount = shards;
-    effect._shardSize = size;
-    effect._speed = speed;
+    ParticleEffectDef def;
+    def.Color = color;
+    def.ShardCount = shards;
+    def.ShardSize = size;
+    def.Speed = speed;
+    auto& effect = object.AddComponent<ParticleEffect>(def);
     object.SetActive(false);
     return effect;
 }
@@ -161,7 +162,6 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
     rect.SizeDelta = {240, 70};
     auto& group = object.AddComponent<platform::CanvasGroup>();
     group.BlocksRaycasts = false;
-    auto& ui = object.AddComponent<DigableUI>();
     auto& health = scene.CreateObject("Health", &object);
     health.AddComponent<platform::RectTransform>().StretchToParent();
     BarImage(scene, health, "Back", {0.08f, 0.06f, 0.06f, 0.8f}, {230, 34}, false);
@@ -176,14 +176,13 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.Color = {1, 1, 1, 1};
     label.RaycastTarget = false;
-    ui._canvasGroup = &group;
-    ui._healthUI = &health.Node();
-    ui._healthFill = &fill;
-    ui._healthSubFill = &sub;
-    ui._damageText = &label;
-    ui._anchor = &rock.Node();
-    ui._anchorOffset = {0, kind.size * 1.1f + 0.4f, 0};
-    return ui;
+    return object.AddComponent<DigableUI>(DigableUIDef{.CanvasGroup = &group,
+                                                       .HealthUI = &health.Node(),
+                                                       .HealthFill = &fill,
+                                                       .HealthSubFill = &sub,
+                                                       .DamageText = &label,
+                                                       .Anchor = &rock.Node(),
+                                                       .AnchorOffset = {0, kind.size * 1.1f + 0.4f, 0}});
 }
 
 // A flat ring one metre across lying on the ground, facing up.
@@ -323,14 +322,14 @@ LocationDependencies& BuildMiningDependencies(platform::Scene& scene, Character*
     BarCanvas(scene);
     auto& circles = scene.CreateObject(CircleContainerName);
     auto& object = scene.CreateObject("LocationDependencies");
-    auto& dependencies = object.AddComponent<LocationDependencies>();
-    dependencies._character = character;
-    dependencies._digableCircles = &circles.Node();
-    dependencies._dropUICanvas = scene.FindComponent<DropUICanvas>();
-    return dependencies;
+    return object.AddComponent<LocationDependencies>(
+        LocationDependenciesDef{.DropUICanvas = scene.FindComponent<DropUICanvas>(),
+                                .Character = character,
+                                .DigableCircles = &circles.Node()});
 }
 
-MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 position, float yaw) {
+MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 position, float yaw,
+                          const std::function<void(CoinDigableDef&)>& adjust) {
     platform::SceneBatch batch(scene);
     auto& rock = scene.CreateObject("Digable:" + kind.id);
     rock.Node().SetPosition(position);
@@ -339,36 +338,35 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
     collider.SetRadius(kind.size * 0.55f);
     collider.SetCenter({0, kind.size * 0.4f, 0});
     auto& tap = rock.AddComponent<RaycastInteractionTarget>();
-    auto& mine = rock.AddComponent<MineObject>();
-    mine.Hp.SyncId = HpKey(kind.id);
-    mine.Hp.Value = kind.hp;
-    mine.DigRadius = kind.size * 0.6f + 1.4f;
-    mine._raycastInteractionTarget = &tap;
+    auto& mine = rock.AddComponent<MineObject>(MineObjectDef{.HpSyncId = HpKey(kind.id),
+                                                             .Hp = kind.hp,
+                                                             .DigRadius = kind.size * 0.6f + 1.4f,
+                                                             .RaycastInteractionTarget = &tap});
 
     auto& model = scene.CreateObject("Model", &rock);
     BuildModel(scene, model, kind);
 
-    auto& digable = rock.AddComponent<CoinDigable>();
-    digable._mineObject = &mine;
-    digable._dropCurrencies.SyncId = DropKey(kind.id);
-    digable._dropCurrencies.PieceTemplates = {CoinPieceTemplate, DiamondPieceTemplate};
+    CoinDigableDef def;
+    def.Digable.MineObject = &mine;
+    def.DropSyncId = DropKey(kind.id);
+    def.PieceTemplates = {CoinPieceTemplate, DiamondPieceTemplate};
     const GameCurrencies currencies = Currencies();
-    CurrencyList drops;
     for (std::size_t i = 0; i < kind.drops.size() && i < 2; ++i)
         if (kind.drops[i] != 0)
-            drops.push_back(std::make_shared<SplittedCurrency>(
+            def.Drops.push_back(std::make_shared<SplittedCurrency>(
                 MakeDrop(i == 0 ? currencies.coins : currencies.diamonds, kind.drops[i])));
-    digable._dropCurrencies.SetCurrencies(std::move(drops));
-    auto& pool = rock.AddComponent<ParticleEffectPool>();
     const Color shardColor = kind.look == DigableLook::Rock ? kind.rock : kind.ore;
+    ParticleEffectPoolDef hitEffects;
     for (int i = 0; i < HitEffects; ++i)
-        pool._effects.push_back(&Burst(scene, rock, shardColor, 6, 0.12f * kind.size, 3));
-    digable._digEffectPool = &pool;
-    digable._destroyParticle = &Burst(scene, rock, shardColor, 18, 0.2f * kind.size, 5);
-    digable._digableCircle = &BuildCircle(scene, rock, kind);
-    digable._digableUI = &BuildBar(scene, rock, kind);
+        hitEffects.Effects.push_back(&Burst(scene, rock, shardColor, 6, 0.12f * kind.size, 3));
+    def.Digable.DestroyParticle = &Burst(scene, rock, shardColor, 18, 0.2f * kind.size, 5);
+    def.Digable.DigableCircle = &BuildCircle(scene, rock, kind);
+    def.Digable.DigableUI = &BuildBar(scene, rock, kind);
     HitPunch* punch = &model.AddComponent<HitPunch>();
-    digable._feedbackPlayer = [punch] { punch->Play(); };
+    def.Digable.FeedbackPlayer = [punch] { punch->Play(); };
+    def.Digable.DigEffectPool = &rock.AddComponent<ParticleEffectPool>(std::move(hitEffects));
+    if (adjust) adjust(def);
+    rock.AddComponent<CoinDigable>(std::move(def));
     return mine;
 }
 

@@ -3,6 +3,7 @@
 // collider, health, tap target, model, hit and break particles and ground circle, and its health
 // bar on the shared bar canvas.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class Scene;
 class SceneObject;
 }  // namespace platform
 class Character;
+struct CoinDigableDef;
 class LocationDependencies;
 class MineObject;
 
@@ -49,7 +51,8 @@ void BuildMiningArea(platform::Scene& scene, Character& character);
 
 // A diggable of the kind standing on the ground at position (y is the ground height). It takes
 // its balance rows when asked to sync (MineObject::Sync), as a zone's spawn or a Synchronizer does.
+// adjust, when set, may change the drop's definition before the drop is made.
 MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, platform::Vec3 position,
-                          float yaw = 0);
+                          float yaw = 0, const std::function<void(CoinDigableDef&)>& adjust = {});
 
 }  // namespace content

@@ -85,10 +85,8 @@ SceneObject& Piece(Scene& scene, SceneObject* parent, const char* name, const ch
                        {90, 0, 0}),
               CoinGold, 0.3f);
     }
-    auto& drop = root.AddComponent<DropCoin>();
-    drop._model = &model.Node();
-    drop._gravity = HopCurve();
-    drop._dropTemplate = iconTemplate;
+    root.AddComponent<DropCoin>(
+        DropCurrencyDef{.Model = &model.Node(), .Gravity = HopCurve(), .DropTemplate = iconTemplate});
 
     auto& source = root.AddComponent<platform::AudioSource>();
     source.Channel = platform::AudioChannel::Effects;
@@ -96,9 +94,8 @@ SceneObject& Piece(Scene& scene, SceneObject* parent, const char* name, const ch
     source.MinDistance = 12;
     source.MaxDistance = 45;
     source.Volume = 0.55f;
-    auto& sound = root.AddComponent<DropAudio>();
-    sound._source = &source;
-    sound._clips = {platform::Audio::Clip(diamond ? "gem_pickup" : "coin_pickup")};
+    root.AddComponent<DropAudio>(DropAudioDef{
+        .Source = &source, .Clips = {platform::Audio::Clip(diamond ? "gem_pickup" : "coin_pickup")}});
     return root;
 }
 
@@ -114,9 +111,7 @@ SceneObject& Icon(Scene& scene, SceneObject* parent, const char* name, int sprit
     image.Sprite = sprite;
     image.RaycastTarget = false;
 
-    auto& flight = root.AddComponent<DropToUI>();
-    flight._offsetY = BowCurve();
-    flight._scale = IconScaleCurve();
+    root.AddComponent<DropToUI>(DropToUIDef{.OffsetY = BowCurve(), .Scale = IconScaleCurve()});
     return root;
 }
 
@@ -151,23 +146,21 @@ DropParts BuildDrops(Scene& scene, SceneObject& hudCanvas, platform::SceneNode* 
     platform::SceneBatch batch(scene);
     auto& layer = scene.CreateObject("DropCanvas", &hudCanvas);
     layer.AddComponent<platform::RectTransform>().StretchToParent();
-    parts.canvas = &layer.AddComponent<DropUICanvas>();
+    parts.canvas = &layer.AddComponent<DropUICanvas>(DropUICanvasDef{walletTarget});
     // Landed pieces and icons wait here for the next drops.
     layer.AddComponent<DropPool>();
-    parts.canvas->CurrencyTransform = walletTarget;
     auto& source = layer.AddComponent<platform::AudioSource>();
     source.Channel = platform::AudioChannel::Interface;
     source.Volume = 0.5f;
-    auto& pulse = layer.AddComponent<DropAppliedAudio>();
-    pulse._source = &source;
-    pulse._clip = platform::Audio::Clip("wallet_pulse");
+    layer.AddComponent<DropAppliedAudio>(
+        DropAppliedAudioDef{.Source = &source, .Clip = platform::Audio::Clip("wallet_pulse")});
 
     const GameCurrencies currencies = Currencies();
     auto& debugObject = scene.CreateObject("DebugDrop");
-    parts.debug = &debugObject.AddComponent<DebugDrop>();
-    parts.debug->_dropUICanvas = parts.canvas;
-    parts.debug->_drops = {MakeDrop(currencies.coins, 100), MakeDrop(currencies.diamonds, 10)};
-    parts.debug->_keys = {"f2", "f3"};
+    parts.debug = &debugObject.AddComponent<DebugDrop>(
+        DebugDropDef{.Drops = {MakeDrop(currencies.coins, 100), MakeDrop(currencies.diamonds, 10)},
+                     .Keys = {"f2", "f3"},
+                     .DropUICanvas = parts.canvas});
     return parts;
 }
 

@@ -242,14 +242,15 @@ void RegisterPetTemplates() {
     platform::Templates::Register(PetOriginTemplate,
                                   [](platform::Scene& scene, SceneObject* parent) -> SceneObject& {
                                       auto& group = scene.CreateObject("PlayerPets", parent);
-                                      auto& pets = group.AddComponent<PlayerPet>();
+                                      PlayerPetDef pets;
                                       // The character's node rests 0.95 m above the ground and every slot
                                       // draws up to 0.2 m of height jitter: raised by that much, no pet
                                       // sinks into the ground behind it.
-                                      pets.offsetSettings.offsetOfTarget = {0, -0.7f, -1.8f};
-                                      pets.offsetSettings.spacing = {1.3f, 1.2f};
-                                      pets.offsetSettings.columnsCount = 3;
-                                      pets.offsetSettings._uniformScale = 0.9f;
+                                      pets.OffsetSettings.offsetOfTarget = {0, -0.7f, -1.8f};
+                                      pets.OffsetSettings.spacing = {1.3f, 1.2f};
+                                      pets.OffsetSettings.columnsCount = 3;
+                                      pets.OffsetSettings.UniformScale = 0.9f;
+                                      group.AddComponent<PlayerPet>(pets);
                                       return group;
                                   });
 }
@@ -260,27 +261,28 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
     auto& inventory = object.AddComponent<PetInventorySystem>();
     inventory.petOrigin = PetOriginTemplate;
     inventory.petGroups.resize(PetItemData::ItemTypeCount);
-    auto& writer = object.AddComponent<PetsDataWriter>();
+    PetsDataWriterDef writer;
     // One scale on every pet's damage; the power stat will write it once stats exist.
-    writer._damageScale = std::make_shared<FloatVariable>(1.0f);
-    writer._damageScaleSync.SyncId = PetDamageScaleKey;
+    writer.DamageScale = std::make_shared<FloatVariable>(1.0f);
+    writer.DamageScaleSyncId = PetDamageScaleKey;
     for (int r = 0; r < PetItemData::ItemTypeCount; ++r)
         inventory.petGroups[static_cast<std::size_t>(r)].Color = RarityColor(r);
     for (const PetKind& kind : PetKinds()) {
-        auto model = std::make_shared<PetData>();
-        model->type = kind.flies ? PlayerPet::PetType::onAir : PlayerPet::PetType::onGround;
-        model->Damage.SyncId = PetDamageKey(kind.id);
-        model->_damageScale = writer._damageScale;
-        model->Damage.Index = 0;
-        model->Damage.Value = kind.damage;
-        model->HitInterval = 1;
-        model->Template = "Pet:" + kind.id;
-        writer._pets.push_back(model);
+        auto model = std::make_shared<PetData>(
+            PetDataDef{.Type = kind.flies ? PlayerPet::PetType::onAir : PlayerPet::PetType::onGround,
+                       .DamageSyncId = PetDamageKey(kind.id),
+                       .DamageIndex = 0,
+                       .Damage = kind.damage,
+                       .DamageScale = writer.DamageScale,
+                       .HitInterval = 1,
+                       .Template = "Pet:" + kind.id});
+        writer.Pets.push_back(model);
         inventory.petGroups[static_cast<std::size_t>(kind.rarity)].DataArray.push_back(
             std::make_shared<PetItemData>(kind.id, model, kind.name,
                                           static_cast<PetItemData::ItemType>(kind.rarity)));
         ++inventory.petItemDataCount;
     }
+    object.AddComponent<PetsDataWriter>(std::move(writer));
 
     // The preview studio, far below the world where no other camera looks.
     auto& studio = scene.CreateObject("ObjectRenderer");
@@ -299,8 +301,8 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
     renderer.modelRotation = {0, 200, 0};
     inventory.objectRenderer = &renderer;
 
-    auto& settings = object.AddComponent<PetSystemSettings>();
-    settings.player = character.Object().GetComponent<platform::Rigidbody>();
+    object.AddComponent<PetSystemSettings>(PetSystemSettingsDef{
+        .Player = character.Object().GetComponent<platform::Rigidbody>(), .ToDisableOnOpenEgg = {}});
     object.AddComponent<StarterPet>();
     return inventory;
 }

@@ -276,31 +276,31 @@ SceneObject& BuildSkin(Scene& scene, SceneObject* parent, std::string_view id) {
     player.LeftFeetBottomHeight = player.RightFeetBottomHeight = 0.06f;
     player.DefaultFadeDuration = 0.2f;
 
-    auto& skin = root.AddComponent<CharacterSkin>();
     const HumanoidClips& clips = MinerClips();
-    skin._skinId = std::string(look.id);
-    skin._animationPlayer = &player;
-    skin._idleClipTransition = Fade(clips.idle, 0.25f);
-    skin._walkClipTransition = Fade(clips.walk, 0.25f);
-    skin._runClipTransition = Fade(clips.run, 0.2f);
-    skin._hoverClipTransition = Fade(clips.hover, 0.25f);
-    skin._jumpStandClipTransition = Fade(clips.jumpStand, 0.08f);
-    skin._jumpClipTransition = Fade(clips.jumpMove, 0.08f);
-    skin._jumpEndClipTransition = Fade(clips.jumpEnd, 0.2f);
-    skin._digClipTransition = Fade(clips.dig, 0.08f);
-    skin._hitClipTransition = Fade(clips.hit, 0.08f);
-    skin._climbUpClipTransition = Fade(clips.climbUp, 0.2f);
-    skin._climbDownClipTransition = Fade(clips.climbDown, 0.2f);
+    CharacterSkinDef skin;
+    skin.SkinId = std::string(look.id);
+    skin.AnimationPlayer = &player;
+    skin.IdleClipTransition = Fade(clips.idle, 0.25f);
+    skin.WalkClipTransition = Fade(clips.walk, 0.25f);
+    skin.RunClipTransition = Fade(clips.run, 0.2f);
+    skin.HoverClipTransition = Fade(clips.hover, 0.25f);
+    skin.JumpStandClipTransition = Fade(clips.jumpStand, 0.08f);
+    skin.JumpClipTransition = Fade(clips.jumpMove, 0.08f);
+    skin.JumpEndClipTransition = Fade(clips.jumpEnd, 0.2f);
+    skin.DigClipTransition = Fade(clips.dig, 0.08f);
+    skin.HitClipTransition = Fade(clips.hit, 0.08f);
+    skin.ClimbUpClipTransition = Fade(clips.climbUp, 0.2f);
+    skin.ClimbDownClipTransition = Fade(clips.climbDown, 0.2f);
     // The ground spring rides a few centimetres low under gravity; IK plants the soles on top.
-    skin._ikVerticalOffset = 0.0f;
+    skin.IkVerticalOffset = 0.0f;
+    root.AddComponent<CharacterSkin>(std::move(skin));
     return root;
 }
 
-SkinsMetaData& BuildSkinCatalogue(Scene& scene, Character* character) {
+SkinsMetaData& BuildSkinCatalogue(Scene& scene, Character* character, std::vector<SkinModel> skins) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("SkinsMetaData");
-    auto& catalogue = object.AddComponent<SkinsMetaData>();
-    catalogue._skinsDb = SkinCatalogue();
+    auto& catalogue = object.AddComponent<SkinsMetaData>(SkinsMetaDataDef{std::move(skins)});
     if (character) catalogue.Plug(*character);
     return catalogue;
 }

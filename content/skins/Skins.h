@@ -28,7 +28,8 @@ platform::SceneObject& BuildSkin(platform::Scene& scene, platform::SceneObject* 
 
 void RegisterSkinTemplates();
 
-// The scene's skin catalogue over SkinCatalogue(), plugged into character when there is one.
-SkinsMetaData& BuildSkinCatalogue(platform::Scene& scene, Character* character);
+// The scene's skin catalogue over skins, plugged into character when there is one.
+SkinsMetaData& BuildSkinCatalogue(platform::Scene& scene, Character* character,
+                                  std::vector<SkinModel> skins = SkinCatalogue());
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "mining/CoinDigable.h"
 
 #include <cmath>
+#include <utility>
 
 #include "character/Character.h"
 #include "mining/DropUICanvas.h"
@@ -41,6 +42,16 @@ void CoinDigable::DropSync::ApplySync() {
         if (entry && j < PieceTemplates.size() && !PieceTemplates[j].empty())
             entry->DropCurrencyTemplate = PieceTemplates[j];
     }
+}
+
+CoinDigable::CoinDigable(CoinDigableDef def)
+    : Digable(std::move(def.Digable)),
+      _luckChance(std::move(def.LuckChance)),
+      _luckMultiplier(std::move(def.LuckMultiplier)),
+      _spawner(def.Spawner) {
+    _dropCurrencies.SyncId = std::move(def.DropSyncId);
+    _dropCurrencies.PieceTemplates = std::move(def.PieceTemplates);
+    _dropCurrencies.SetCurrencies(std::move(def.Drops));
 }
 
 void CoinDigable::Created() {

@@ -14,6 +14,16 @@
 class FloatVariable;
 class ISpawner;
 
+struct CoinDigableDef {
+    DigableDef Digable;
+    std::string DropSyncId;                         // the balance row of the drop
+    std::vector<std::string> PieceTemplates;        // by currency number; empty: the entry's own
+    CurrencyList Drops;                             // the drop until the balance row replaces it
+    std::shared_ptr<FloatVariable> LuckChance;      // 0..1; unset: never lucky
+    std::shared_ptr<FloatVariable> LuckMultiplier;  // unset: 1
+    ISpawner* Spawner = nullptr;
+};
+
 class CoinDigable : public Digable, public ISyncable {
 public:
     // The drop row. Every amount must be a number of 0 or more (a negative one would take from
@@ -26,18 +36,23 @@ public:
         std::vector<std::string> PieceTemplates;  // by currency number; empty: the entry's own
     };
 
+    explicit CoinDigable(CoinDigableDef def = {});
+
+    // After the break each entry holds the amount of one piece.
+    const DropSync& DropCurrencies() const { return _dropCurrencies; }
+    // A generation zone hands in its spawner once the diggable it made exists.
+    void SetSpawner(ISpawner* spawner) { _spawner = spawner; }
+
     void Sync() override;
     void DestroyVisual() override;
 
     void Created() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration. After the break each entry holds the amount of one piece.
-    DropSync _dropCurrencies;
-    std::shared_ptr<FloatVariable> _luckChance;      // 0..1; unset: never lucky
-    std::shared_ptr<FloatVariable> _luckMultiplier;  // unset: 1
-    ISpawner* _spawner = nullptr;
-
 private:
+    DropSync _dropCurrencies;
+    std::shared_ptr<FloatVariable> _luckChance;
+    std::shared_ptr<FloatVariable> _luckMultiplier;
+    ISpawner* _spawner;
     int _piecesDropped = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mining/SplittedCurrency.h"
@@ -12,8 +13,17 @@
 
 class DropUICanvas;
 
+struct DebugDropDef {
+    std::vector<SplittedCurrency> Drops;
+    std::vector<std::string> Keys;  // by entry of Drops: a keyboard control name ("f2")
+    ::DropUICanvas* DropUICanvas = nullptr;
+};
+
 class DebugDrop : public platform::Component {
 public:
+    explicit DebugDrop(DebugDropDef def = {})
+        : _drops(std::move(def.Drops)), _keys(std::move(def.Keys)), _dropUICanvas(def.DropUICanvas) {}
+
     // Drops `amount` of the entry whose currency is named `currency` (any letter case) at the
     // character, or at this object without one. Returns the number of pieces; -1 when no entry
     // has that currency.
@@ -23,13 +33,12 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // ---- scene configuration ----
-    std::vector<SplittedCurrency> _drops;
-    std::vector<std::string> _keys;
-    DropUICanvas* _dropUICanvas = nullptr;
-
 private:
     int Spawn(const SplittedCurrency& entry, float amount);
+
+    std::vector<SplittedCurrency> _drops;
+    std::vector<std::string> _keys;
+    DropUICanvas* _dropUICanvas;
 
     std::vector<bool> _down;
     int _spawned = 0;

@@ -10,22 +10,22 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
-void Digable::Enabled() {
-    if (!_mineObject || _subscribed) return;
-    _mineObject->OnDamageTaken.Add(this, &Digable::Dig);
-    _mineObject->OnDestroy.Add(this, &Digable::DestroyVisual);
-    _mineObject->OnSelected.Add(this, &Digable::ShowCircle);
-    _mineObject->OnHpSynced.Add(this, &Digable::HpSynced);
-    _subscribed = true;
-}
+#include <utility>
 
-void Digable::Disabled() {
-    if (!_mineObject || !_subscribed) return;
-    _mineObject->OnDamageTaken.Remove(this, &Digable::Dig);
-    _mineObject->OnDestroy.Remove(this, &Digable::DestroyVisual);
-    _mineObject->OnSelected.Remove(this, &Digable::ShowCircle);
-    _mineObject->OnHpSynced.Remove(this, &Digable::HpSynced);
-    _subscribed = false;
+Digable::Digable(DigableDef def)
+    : _mineObject(def.MineObject),
+      _digableUI(def.DigableUI),
+      _digableCircle(def.DigableCircle),
+      _feedbackPlayer(std::move(def.FeedbackPlayer)),
+      _digEffectPool(def.DigEffectPool),
+      _destroyParticle(def.DestroyParticle) {}
+
+void Digable::Enabled() {
+    if (!_mineObject) return;
+    Subscribe(_mineObject->OnDamageTaken, this, &Digable::Dig);
+    Subscribe(_mineObject->OnDestroy, this, &Digable::DestroyVisual);
+    Subscribe(_mineObject->OnSelected, this, &Digable::ShowCircle);
+    Subscribe(_mineObject->OnHpSynced, this, &Digable::HpSynced);
 }
 
 void Digable::FirstFrame() {

@@ -16,8 +16,20 @@ class MineObject;
 class ParticleEffect;
 class ParticleEffectPool;
 
+struct DigableDef {
+    ::MineObject* MineObject = nullptr;  // the health it shows
+    ::DigableUI* DigableUI = nullptr;
+    ::DigableCircle* DigableCircle = nullptr;
+    // Effects of one hit (a punch of the model, a sound); unset: none.
+    std::function<void()> FeedbackPlayer;
+    ParticleEffectPool* DigEffectPool = nullptr;  // played on each hit
+    ParticleEffect* DestroyParticle = nullptr;    // played once on the break
+};
+
 class Digable : public platform::Component {
 public:
+    explicit Digable(DigableDef def = {});
+
     virtual void Dig(int damage);
     virtual void DestroyVisual();
 
@@ -28,20 +40,14 @@ public:
 
     MineObject* GetMineObject() const { return _mineObject; }
     float MaxHp() const { return _maxHp; }
+    DigableUI* GetDigableUI() const { return _digableUI; }
+    DigableCircle* GetDigableCircle() const { return _digableCircle; }
+    ParticleEffectPool* GetDigEffectPool() const { return _digEffectPool; }
+    ParticleEffect* GetDestroyParticle() const { return _destroyParticle; }
 
     void Enabled() override;
-    void Disabled() override;
     void FirstFrame() override;
     void Describe(platform::Description& d) const override;
-
-    // Scene configuration.
-    MineObject* _mineObject = nullptr;
-    DigableUI* _digableUI = nullptr;
-    DigableCircle* _digableCircle = nullptr;
-    // Effects of one hit (a punch of the model, a sound); unset: none.
-    std::function<void()> _feedbackPlayer;
-    ParticleEffectPool* _digEffectPool = nullptr;
-    ParticleEffect* _destroyParticle = nullptr;
 
 protected:
     DropUICanvas* _dropUICanvas = nullptr;
@@ -51,5 +57,10 @@ protected:
 private:
     void HpSynced(float before);
 
-    bool _subscribed = false;
+    MineObject* _mineObject;
+    DigableUI* _digableUI;
+    DigableCircle* _digableCircle;
+    std::function<void()> _feedbackPlayer;
+    ParticleEffectPool* _digEffectPool;
+    ParticleEffect* _destroyParticle;
 };

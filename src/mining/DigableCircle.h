@@ -11,9 +11,15 @@ class MeshRenderer;
 }
 class Digable;
 
+struct DigableCircleDef {
+    platform::Color AlphaColor{1, 1, 1, 1};  // the circle's colour when fully shown
+};
+
 class DigableCircle : public platform::Component {
 public:
     static constexpr float ShowDuration = 3;  // seconds
+
+    explicit DigableCircle(DigableCircleDef def = {}) : _alphaColor(def.AlphaColor) {}
 
     void Init(Digable& digable);
     void UpdateShowtime();
@@ -26,11 +32,11 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration: authored white; its alpha is set to 0 at creation.
-    platform::Color _alphaColor{1, 1, 1, 1};
-
 private:
     void SetColor(const platform::Color& c);
+
+    // Its alpha is set to 0 at creation.
+    platform::Color _alphaColor;
 
     platform::MeshRenderer* _spriteRenderer = nullptr;
     Digable* _connected = nullptr;

@@ -17,6 +17,15 @@ std::string HpText(float hp) {
 }
 }  // namespace
 
+DigableUI::DigableUI(DigableUIDef def)
+    : _canvasGroup(def.CanvasGroup),
+      _healthUI(def.HealthUI),
+      _healthFill(def.HealthFill),
+      _healthSubFill(def.HealthSubFill),
+      _damageText(def.DamageText),
+      _anchor(def.Anchor),
+      _anchorOffset(def.AnchorOffset) {}
+
 void DigableUI::SetHealthValue(float value) {
     _value = value;
     if (_healthFill) _healthFill->FillAmount = value;

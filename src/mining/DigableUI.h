@@ -18,22 +18,39 @@ class RectTransform;
 class SceneNode;
 }  // namespace platform
 
+struct DigableUIDef {
+    platform::CanvasGroup* CanvasGroup = nullptr;  // fades the whole bar
+    platform::SceneNode* HealthUI = nullptr;       // grows in with a hit
+    platform::Image* HealthFill = nullptr;
+    platform::Image* HealthSubFill = nullptr;  // the trailing bar
+    platform::Label* DamageText = nullptr;     // "hp/max"
+    // The world point the bar floats over (the diggable's node plus an offset in metres).
+    platform::SceneNode* Anchor = nullptr;
+    platform::Vec3 AnchorOffset{0, 2, 0};
+};
+
 class DigableUI : public platform::Component {
 public:
     static constexpr float CloseDelay = 5;  // seconds without hits before the bar closes
+
+    explicit DigableUI(DigableUIDef def = {});
 
     void SetHealthValue(float value);
     void SetDamageText(float currentHp, float maxHp);
     void Show();
     void Close();
     float Value() const { return _value; }
+    platform::CanvasGroup* GetCanvasGroup() const { return _canvasGroup; }
+    platform::Image* GetHealthFill() const { return _healthFill; }
+    platform::Image* GetHealthSubFill() const { return _healthSubFill; }
+    platform::Label* GetDamageText() const { return _damageText; }
 
     void Enabled() override;
     void Disabled() override;
     void LateFrame() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
+private:
     platform::CanvasGroup* _canvasGroup = nullptr;
     platform::SceneNode* _healthUI = nullptr;
     platform::Image* _healthFill = nullptr;

@@ -4,11 +4,7 @@
 #include "platform/audio/AudioSource.h"
 
 void DropAppliedAudio::Enabled() {
-    DropToUI::OnDropApplied().Add(this, &DropAppliedAudio::Play);
-}
-
-void DropAppliedAudio::Disabled() {
-    DropToUI::OnDropApplied().Remove(this, &DropAppliedAudio::Play);
+    Subscribe(DropToUI::OnDropApplied(), this, &DropAppliedAudio::Play);
 }
 
 void DropAppliedAudio::Play() {

@@ -6,6 +6,7 @@
 // the game's pieces use; it adds nothing.
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -17,6 +18,12 @@ class SceneNode;
 }
 
 class DropUICanvas;
+
+struct DropCurrencyDef {
+    platform::SceneNode* Model = nullptr;  // hops and spins
+    platform::AnimationCurve Gravity;      // hop height over the first second, 0..1
+    std::string DropTemplate;              // template of the DropToUI icon
+};
 
 class DropCurrency : public platform::Component {
 public:
@@ -37,16 +44,16 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // ---- scene configuration ----
-    platform::SceneNode* _model = nullptr;
-    platform::AnimationCurve _gravity;  // hop height over the first second, 0..1
-    std::string _dropTemplate;          // template of the DropToUI icon
-
 protected:
-    DropCurrency() = default;
+    explicit DropCurrency(DropCurrencyDef def)
+        : _model(def.Model), _gravity(std::move(def.Gravity)), _dropTemplate(std::move(def.DropTemplate)) {}
 
 private:
     void Apply();
+
+    platform::SceneNode* _model;
+    platform::AnimationCurve _gravity;
+    std::string _dropTemplate;
 
     Currency _currency;
     DropUICanvas* _dropUiCanvas = nullptr;
@@ -58,4 +65,7 @@ private:
     bool _applied = false;
 };
 
-class DropCoin final : public DropCurrency {};
+class DropCoin final : public DropCurrency {
+public:
+    explicit DropCoin(DropCurrencyDef def = {}) : DropCurrency(std::move(def)) {}
+};

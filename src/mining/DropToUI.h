@@ -3,6 +3,8 @@
 // path that bows upward by a random 300..600 canvas units and scales along _scale. On arrival it
 // raises OnDropApplied, credits its currency and removes itself.
 
+#include <utility>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -15,6 +17,11 @@ class RectTransform;
 
 class DropUICanvas;
 
+struct DropToUIDef {
+    platform::AnimationCurve OffsetY;  // upward bow along the flight, 0..1
+    platform::AnimationCurve Scale;    // icon scale along the flight
+};
+
 class DropToUI : public platform::Component {
 public:
     static constexpr float FlightSpeed = 1.5f;  // of the way per second
@@ -22,6 +29,9 @@ public:
 
     // An icon arrived. The wallet owns the event (it sits below mining); this is the same one.
     static platform::Event<>& OnDropApplied();
+
+    explicit DropToUI(DropToUIDef def = {})
+        : _offsetY(std::move(def.OffsetY)), _scale(std::move(def.Scale)) {}
 
     void Init(DropUICanvas* dropUICanvas, const Currency& currency);
     const Currency& GetCurrency() const { return _currency; }
@@ -34,16 +44,15 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // ---- scene configuration ----
-    platform::AnimationCurve _offsetY;  // upward bow along the flight, 0..1
-    platform::AnimationCurve _scale;    // icon scale along the flight
-    platform::Vec2 targetPosition{0};
-
 private:
     void Begin();
     void DestroySelf();
     platform::Vec2 Position() const;
     void SetPosition(platform::Vec2 p);
+
+    platform::AnimationCurve _offsetY;
+    platform::AnimationCurve _scale;
+    platform::Vec2 targetPosition{0};
 
     Currency _currency;
     DropUICanvas* _dropUICanvas = nullptr;

@@ -23,9 +23,9 @@ platform::Vec2 DropUICanvas::TargetFor(const CurrencyScriptable* currency) const
     if (currency)
         if (WalletUI* wallet = WalletUI::Instance())
             if (auto rect = wallet->TargetScreenRect(*currency)) return CanvasPoint(rect->Center());
-    if (CurrencyTransform) {
+    if (_currencyTransform) {
         platform::UiElementLayout layout;
-        if (platform::ComputeUiLayout(CurrencyTransform->Object(), layout))
+        if (platform::ComputeUiLayout(_currencyTransform->Object(), layout))
             return CanvasPoint(layout.Screen.Center());
     }
     return {0, 0};
@@ -33,5 +33,5 @@ platform::Vec2 DropUICanvas::TargetFor(const CurrencyScriptable* currency) const
 
 void DropUICanvas::Describe(platform::Description& d) const {
     d.Set("size", Size());
-    d.Set("currencyTransform", CurrencyTransform ? CurrencyTransform->Object().Path() : std::string());
+    d.Set("currencyTransform", _currencyTransform ? _currencyTransform->Object().Path() : std::string());
 }

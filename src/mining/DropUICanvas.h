@@ -12,8 +12,15 @@ class SceneNode;
 
 class CurrencyScriptable;
 
+struct DropUICanvasDef {
+    // The wallet counter that icons fly to; unset: the canvas's centre.
+    platform::SceneNode* CurrencyTransform = nullptr;
+};
+
 class DropUICanvas : public platform::Component {
 public:
+    explicit DropUICanvas(DropUICanvasDef def = {}) : _currencyTransform(def.CurrencyTransform) {}
+
     // Width and height of the canvas's rectangle in its own units.
     platform::Vec2 Size() const;
     // A screen point (pixels, origin bottom left) as a position on the canvas.
@@ -24,6 +31,6 @@ public:
 
     void Describe(platform::Description& d) const override;
 
-    // The wallet counter that icons fly to (scene configuration).
-    platform::SceneNode* CurrencyTransform = nullptr;
+private:
+    platform::SceneNode* _currencyTransform;
 };

@@ -12,8 +12,17 @@ class Character;
 class DropUICanvas;
 class IPetGroup;
 
+struct LocationDependenciesDef {
+    ::DropUICanvas* DropUICanvas = nullptr;  // where drop icons fly
+    ::Character* Character = nullptr;
+    platform::SceneNode* DigableCircles = nullptr;  // container of the selection circles
+};
+
 class LocationDependencies : public platform::Component {
 public:
+    explicit LocationDependencies(LocationDependenciesDef def = {})
+        : _dropUICanvas(def.DropUICanvas), _character(def.Character), _digableCircles(def.DigableCircles) {}
+
     // The active registry: set at creation, cleared when disabled.
     static LocationDependencies* Get() { return platform::Published<LocationDependencies>(); }
 
@@ -29,11 +38,9 @@ public:
     void Disabled() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
-    DropUICanvas* _dropUICanvas = nullptr;
-    ::Character* _character = nullptr;
-    platform::SceneNode* _digableCircles = nullptr;
-
 private:
+    DropUICanvas* _dropUICanvas;
+    ::Character* _character;
+    platform::SceneNode* _digableCircles;
     IPetGroup* _playerPets = nullptr;
 };

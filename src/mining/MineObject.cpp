@@ -1,6 +1,7 @@
 #include "mining/MineObject.h"
 
 #include <cmath>
+#include <utility>
 
 #include "character/Character.h"
 #include "character/RaycastInteractionTarget.h"
@@ -10,6 +11,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "values/DataUpdater.h"
+
+MineObject::MineObject(MineObjectDef def)
+    : _digRadius(def.DigRadius), _raycastInteractionTarget(def.RaycastInteractionTarget) {
+    Hp.SyncId = std::move(def.HpSyncId);
+    Hp.Value = def.Hp;
+}
 
 void MineObject::TakeDamage(int damage) {
     // Several hitters may land in one frame; the first that reaches zero breaks it.
@@ -68,17 +75,8 @@ void MineObject::InteractedByRaycast() {
 }
 
 void MineObject::Enabled() {
-    if (_raycastInteractionTarget && !_subscribed) {
-        _raycastInteractionTarget->OnActivated.Add(this, &MineObject::InteractedByRaycast);
-        _subscribed = true;
-    }
-}
-
-void MineObject::Disabled() {
-    if (_raycastInteractionTarget && _subscribed) {
-        _raycastInteractionTarget->OnActivated.Remove(this, &MineObject::InteractedByRaycast);
-        _subscribed = false;
-    }
+    if (_raycastInteractionTarget)
+        Subscribe(_raycastInteractionTarget->OnActivated, this, &MineObject::InteractedByRaycast);
 }
 
 void MineObject::Destroyed() {
@@ -88,6 +86,6 @@ void MineObject::Destroyed() {
 void MineObject::Describe(platform::Description& d) const {
     d.Set("Hp", Hp.Value);
     d.Set("SyncId", Hp.SyncId);
-    d.Set("DigRadius", DigRadius);
+    d.Set("DigRadius", _digRadius);
     d.Set("broken", _broken);
 }

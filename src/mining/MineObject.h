@@ -16,6 +16,13 @@
 class IPetGroup;
 class RaycastInteractionTarget;
 
+struct MineObjectDef {
+    std::string HpSyncId;  // the balance row of its health
+    float Hp = 0;          // until the balance row replaces it
+    float DigRadius = 2;   // metres; pets dig from within this distance
+    ::RaycastInteractionTarget* RaycastInteractionTarget = nullptr;  // a tap on it
+};
+
 class MineObject : public platform::Component, public IGenerationObject, public IHittable, public ISyncable {
 public:
     // A health row must hold a positive number: a rock of no health could never break. Anything
@@ -29,7 +36,7 @@ public:
         MineObject& _owner;
     };
 
-    MineObject() = default;
+    explicit MineObject(MineObjectDef def = {});
 
     platform::Event<IGenerationObject&>& OnGeneratedDestroy() override { return _onGeneratedDestroy; }
     void TakeDamage(int damage) override;
@@ -39,9 +46,9 @@ public:
     void SendPetToThis(IPetGroup& petSystem);
     void InteractedByRaycast();
     bool IsBroken() const { return _broken; }
+    float DigRadius() const { return _digRadius; }
 
     void Enabled() override;
-    void Disabled() override;
     void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
@@ -54,13 +61,11 @@ public:
     // keeps a pointer to it lets go here.
     platform::Event<> OnGone;
 
-    // Scene configuration.
     HpSync Hp{*this};
-    float DigRadius = 2;  // metres; pets dig from within this distance
-    RaycastInteractionTarget* _raycastInteractionTarget = nullptr;
 
 private:
+    float _digRadius;
+    RaycastInteractionTarget* _raycastInteractionTarget;
     platform::Event<IGenerationObject&> _onGeneratedDestroy;
     bool _broken = false;
-    bool _subscribed = false;
 };

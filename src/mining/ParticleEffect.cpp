@@ -8,6 +8,15 @@
 
 using platform::Vec3;
 
+ParticleEffect::ParticleEffect(ParticleEffectDef def)
+    : _lifeTime(def.LifeTime),
+      _color(def.Color),
+      _shardCount(def.ShardCount),
+      _shardSize(def.ShardSize),
+      _speed(def.Speed),
+      _burstDuration(def.BurstDuration),
+      _gravity(def.Gravity) {}
+
 void ParticleEffect::Created() {
     platform::Material material;
     material.BaseColor = _color;

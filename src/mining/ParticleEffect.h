@@ -13,8 +13,20 @@ namespace platform {
 class SceneNode;
 }
 
+struct ParticleEffectDef {
+    float LifeTime = 0;  // seconds after creation until it deactivates; 0 = never
+    platform::Color Color{0.6f, 0.6f, 0.6f, 1};
+    int ShardCount = 10;
+    float ShardSize = 0.18f;     // metres
+    float Speed = 4;             // metres per second, outward
+    float BurstDuration = 0.8f;  // seconds until the shards are gone
+    float Gravity = 14;          // metres per second squared
+};
+
 class ParticleEffect : public platform::Component {
 public:
+    explicit ParticleEffect(ParticleEffectDef def = {});
+
     // Schedules Disable() after time seconds.
     void Disable(float time);
     void Disable();
@@ -28,16 +40,15 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
-    float _lifeTime = 0;  // seconds; 0 = none
-    platform::Color _color{0.6f, 0.6f, 0.6f, 1};
-    int _shardCount = 10;
-    float _shardSize = 0.18f;     // metres
-    float _speed = 4;             // metres per second, outward
-    float _burstDuration = 0.8f;  // seconds until the shards are gone
-    float _gravity = 14;          // metres per second squared
-
 private:
+    float _lifeTime;
+    platform::Color _color;
+    int _shardCount;
+    float _shardSize;
+    float _speed;
+    float _burstDuration;
+    float _gravity;
+
     struct Shard {
         platform::SceneNode* node = nullptr;
         platform::Vec3 velocity{0};

@@ -1,10 +1,21 @@
 #include "pets/PetData.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "values/DataUpdater.h"
 #include "values/FloatVariable.h"
+
+PetData::PetData(PetDataDef def)
+    : type(def.Type),
+      HitInterval(def.HitInterval),
+      Template(std::move(def.Template)),
+      _damageScale(std::move(def.DamageScale)) {
+    Damage.SyncId = std::move(def.DamageSyncId);
+    Damage.Index = def.DamageIndex;
+    Damage.Value = def.Damage;
+}
 
 void PetData::DamageSync::ApplySync() {
     if (DataUpdater::GetValue(SyncId) == DataUpdater::NoValue) return;

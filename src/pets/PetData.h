@@ -13,6 +13,16 @@
 
 class FloatVariable;
 
+struct PetDataDef {
+    PlayerPet::PetType Type = PlayerPet::PetType::onGround;
+    std::string DamageSyncId;                    // the balance row of its damage
+    int DamageIndex = 0;                         // the cell of that row
+    int Damage = 0;                              // until the balance row replaces it
+    std::shared_ptr<FloatVariable> DamageScale;  // shared by every pet; unset counts as 1
+    float HitInterval = 1;                       // seconds between two hits while digging
+    std::string Template;                        // the model template a follower is made from
+};
+
 class PetData : public platform::Component, public ISyncable {
 public:
     // A damage cell must be a number from 0 to MaxDamage (a negative one would heal what the pet
@@ -24,11 +34,12 @@ public:
         void ApplySync() override;
     };
 
+    explicit PetData(PetDataDef def = {});
+
     PlayerPet::PetType type = PlayerPet::PetType::onGround;
     DamageSync Damage;
-    std::shared_ptr<FloatVariable> _damageScale;  // unset counts as 1
-    float HitInterval = 1;                        // seconds between two hits while digging
-    std::string Template;                         // the model template a follower is made from
+    float HitInterval = 1;  // seconds between two hits while digging
+    std::string Template;   // the model template a follower is made from
 
     // _damageScale × Damage.Value as floats, truncated toward zero: the pet's power.
     int ScaledDamage() const;
@@ -44,4 +55,6 @@ public:
 
 private:
     float Scale() const;
+
+    std::shared_ptr<FloatVariable> _damageScale;  // unset counts as 1
 };

@@ -2,6 +2,7 @@
 // Starts the pet system for the player before the first frame, and hides the objects listed in
 // ToDisableOnOpenEgg while an egg is being opened.
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,8 +13,16 @@ class Rigidbody;
 class SceneObject;
 }  // namespace platform
 
+struct PetSystemSettingsDef {
+    platform::Rigidbody* Player = nullptr;  // the body the player's pets follow
+    std::vector<platform::SceneObject*> ToDisableOnOpenEgg;
+};
+
 class PetSystemSettings : public platform::Component {
 public:
+    explicit PetSystemSettings(PetSystemSettingsDef def = {})
+        : player(def.Player), ToDisableOnOpenEgg(std::move(def.ToDisableOnOpenEgg)) {}
+
     static PetSystemSettings* instance() { return platform::Published<PetSystemSettings>(); }
     static void OpenEgg(bool state);
 
@@ -22,9 +31,7 @@ public:
     void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
-    platform::Rigidbody* player = nullptr;
-    std::vector<platform::SceneObject*> ToDisableOnOpenEgg;
-
 private:
+    platform::Rigidbody* player;
+    std::vector<platform::SceneObject*> ToDisableOnOpenEgg;
 };

@@ -1,11 +1,17 @@
 #include "pets/PetsDataWriter.h"
 
 #include <cmath>
+#include <utility>
 
 #include "pets/PetData.h"
 #include "platform/core/Log.h"
 #include "values/DataUpdater.h"
 #include "values/FloatVariable.h"
+
+PetsDataWriter::PetsDataWriter(PetsDataWriterDef def)
+    : _pets(std::move(def.Pets)), _damageScale(std::move(def.DamageScale)) {
+    _damageScaleSync.SyncId = std::move(def.DamageScaleSyncId);
+}
 
 void PetsDataWriter::ScaleSync::ApplySync() {
     const float v = DataUpdater::GetValue(SyncId);

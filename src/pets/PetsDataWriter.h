@@ -4,6 +4,7 @@
 // _damageScaleSync names when that row holds a positive number.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -11,6 +12,12 @@
 
 class FloatVariable;
 class PetData;
+
+struct PetsDataWriterDef {
+    std::vector<std::shared_ptr<PetData>> Pets;  // the models whose damage syncs, in order
+    std::shared_ptr<FloatVariable> DamageScale;  // the models' shared scale; unset: left alone
+    std::string DamageScaleSyncId;               // the balance row of that scale; empty: none
+};
 
 class PetsDataWriter : public platform::Component {
 public:
@@ -23,13 +30,13 @@ public:
         PetsDataWriter& _owner;
     };
 
-    PetsDataWriter() = default;
+    explicit PetsDataWriter(PetsDataWriterDef def = {});
 
     void FirstFrame() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration.
+private:
     std::vector<std::shared_ptr<PetData>> _pets;
-    std::shared_ptr<FloatVariable> _damageScale;  // the models' shared scale; unset: left alone
+    std::shared_ptr<FloatVariable> _damageScale;
     ScaleSync _damageScaleSync{*this};
 };

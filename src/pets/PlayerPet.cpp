@@ -1,5 +1,7 @@
 #include "pets/PlayerPet.h"
 
+#include <utility>
+
 #include <cmath>
 
 #include "mining/LocationDependencies.h"
@@ -36,6 +38,15 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {
     return from + d / length * maxStep;
 }
 }  // namespace
+
+PlayerPet::PlayerPet() : PlayerPet(PlayerPetDef{}) {}
+
+PlayerPet::PlayerPet(PlayerPetDef def)
+    : offsetSettings(def.OffsetSettings),
+      movementSmooth(def.MovementSmooth),
+      rotationSmooth(def.RotationSmooth),
+      tiltFactor(def.TiltFactor),
+      tiltSpeed(def.TiltSpeed) {}
 
 void PlayerPet::PetReference::ResetDelay() {
     HitDelay = petData ? petData->HitInterval : 0;
@@ -74,10 +85,10 @@ int PlayerPet::AddPet(const PetData& petModel, PetType type) {
     pet.petData = data;
     pet.petType = type;
     pet.TiltSlidedTime = platform::Random::Range(0.0f, 2.0f);
-    pets.push_back(pet);
+    pets.push_back(std::move(pet));
     InitializePositions();
 
-    const float scale = offsetSettings._uniformScale;
+    const float scale = offsetSettings.UniformScale;
     if (_targetCharacterT)
         instance->Node().SetPosition(_targetCharacterT->Position() +
                                      _targetCharacterT->Rotation() * pets.back().Position);
@@ -147,8 +158,8 @@ void PlayerPet::SetMineTarget(PetReference& pet, MineObject& target) {
     Unlisten(pet);
     PetData* data = pet.petData;
     pet._mineTarget = &target;
-    pet._destroyKey = target.OnDestroy.Add(this, [this, data] { ClearMineTarget(data); });
-    pet._goneKey = target.OnGone.Add(this, [this, data] { ClearMineTarget(data); });
+    pet._targetDestroyed = target.OnDestroy.Subscribe([this, data] { ClearMineTarget(data); });
+    pet._targetGone = target.OnGone.Subscribe([this, data] { ClearMineTarget(data); });
     pet.IsLinked = false;
 }
 
@@ -161,9 +172,8 @@ void PlayerPet::ClearMineTarget(PetData* data) {
 }
 
 void PlayerPet::Unlisten(PetReference& pet) {
-    if (!pet._mineTarget) return;
-    pet._mineTarget->OnDestroy.Remove(pet._destroyKey);
-    pet._mineTarget->OnGone.Remove(pet._goneKey);
+    pet._targetDestroyed.Reset();
+    pet._targetGone.Reset();
     pet._mineTarget = nullptr;
 }
 
@@ -187,7 +197,7 @@ void PlayerPet::Frame() {
     const Vec3 P = _targetCharacterT->Position();
     const Quat R = _targetCharacterT->Rotation();
     const float step = TravelSpeed * dt;
-    const float scale = offsetSettings._uniformScale;
+    const float scale = offsetSettings.UniformScale;
     float b = 0;
     // Indexed: a hit may break the target, whose handlers clear targets (never add or remove pets).
     for (std::size_t i = 0; i < pets.size(); ++i) {
@@ -199,7 +209,7 @@ void PlayerPet::Frame() {
         Quat rotation = node.Rotation();
         if (MineObject* m = pet._mineTarget) {
             const Vec3 d = m->Node().Position() - p;
-            if (m->DigRadius > platform::Math::Length(d)) {
+            if (m->DigRadius() > platform::Math::Length(d)) {
                 pet.HitDelay -= 2 * dt;
                 if (pet.HitDelay <= 0) {
                     pet.HitDelay = pet.petData->HitInterval;

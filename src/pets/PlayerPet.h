@@ -17,6 +17,8 @@ class SceneNode;
 class MineObject;
 class PetData;
 
+struct PlayerPetDef;
+
 class PlayerPet : public platform::Component, public IPetGroup {
 public:
     enum class PetType { onGround = 0, onAir = 1 };
@@ -25,7 +27,7 @@ public:
         platform::Vec3 offsetOfTarget{0, 0, -2};  // formation origin in the target's frame
         platform::Vec2 spacing{1.2f, 1.2f};       // x: between neighbours, y: between rows (backwards)
         int columnsCount = 3;
-        float _uniformScale = 1;
+        float UniformScale = 1;  // of every pet model
 
         // Above 10 counts as 10, below 2 as 1.
         int GetColumnsCount() const { return columnsCount > 10 ? 10 : (columnsCount < 2 ? 1 : columnsCount); }
@@ -46,10 +48,17 @@ public:
         MineObject* MineTarget() const { return _mineTarget; }
         void ResetDelay();
 
+    private:
+        friend class PlayerPet;
         MineObject* _mineTarget = nullptr;
-        platform::HandlerKey _destroyKey;
-        platform::HandlerKey _goneKey;
+        // The target's break and its leaving the scene, each of which frees the pet.
+        platform::Subscription _targetDestroyed;
+        platform::Subscription _targetGone;
     };
+
+    // The definition follows the class, since it holds the class's own offset settings.
+    PlayerPet();
+    explicit PlayerPet(PlayerPetDef def);
 
     // A group made from the inventory's follower template, following target; it becomes
     // MainCharactersPet. Null when there is no active scene to put it in.
@@ -94,4 +103,12 @@ private:
     platform::SceneNode* _targetCharacterT = nullptr;
     std::vector<PetReference> pets;
     int _lastSentPet = -1;
+};
+
+struct PlayerPetDef {
+    PlayerPet::PetOffsetSettings OffsetSettings;
+    float MovementSmooth = 0.12f;  // fraction of the way to its slot a linked pet moves per frame
+    float RotationSmooth = 0.15f;  // fraction of the way to the target's rotation per frame
+    float TiltFactor = 12;         // degrees
+    float TiltSpeed = 9;           // radians per second
 };

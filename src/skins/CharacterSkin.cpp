@@ -1,5 +1,7 @@
 #include "skins/CharacterSkin.h"
 
+#include <utility>
+
 #include <cmath>
 
 #include "character/Character.h"
@@ -43,6 +45,28 @@ AnimationLayer* CharacterSkin::Action() const {
     return _animationPlayer ? &_animationPlayer->Layer(1) : nullptr;
 }
 
+CharacterSkin::CharacterSkin(CharacterSkinDef def)
+    : _character(def.Character),
+      _skinId(std::move(def.SkinId)),
+      _animationPlayer(def.AnimationPlayer),
+      _idleClipTransition(std::move(def.IdleClipTransition)),
+      _walkClipTransition(std::move(def.WalkClipTransition)),
+      _runClipTransition(std::move(def.RunClipTransition)),
+      _hoverClipTransition(std::move(def.HoverClipTransition)),
+      _jumpStandClipTransition(std::move(def.JumpStandClipTransition)),
+      _jumpClipTransition(std::move(def.JumpClipTransition)),
+      _jumpEndClipTransition(std::move(def.JumpEndClipTransition)),
+      _digClipTransition(std::move(def.DigClipTransition)),
+      _hitClipTransition(std::move(def.HitClipTransition)),
+      _climbUpClipTransition(std::move(def.ClimbUpClipTransition)),
+      _climbDownClipTransition(std::move(def.ClimbDownClipTransition)),
+      _topBodyMask(def.TopBodyMask),
+      _fullBodyMask(def.FullBodyMask),
+      _RaycastOriginY(def.RaycastOriginY),
+      _RaycastEndY(def.RaycastEndY),
+      _ikVerticalOffset(def.IkVerticalOffset),
+      _ikLayerMask(def.IkLayerMask) {}
+
 void CharacterSkin::Created() {
     if (!_animationPlayer) _animationPlayer = GetComponent<platform::AnimationPlayer>();
     if (!_animationPlayer) {
@@ -70,6 +94,8 @@ void CharacterSkin::Created() {
 }
 
 void CharacterSkin::Destroyed() {
+    // A skin bound while disabled still listens; it must not outlive its object.
+    Unsubscribe();
     if (_animationPlayer) _animationPlayer->OnAnimatorIK = nullptr;
 }
 
@@ -101,57 +127,38 @@ void CharacterSkin::Disabled() {
 void CharacterSkin::Bind() {
     if (!_character) return;
     if (_character->GetStateMachine().HasStatesBeenAdded()) {
-        Subscribe();
-    } else if (!_waitingForStates) {
-        _character->OnStatesInstalled.Add(this, &CharacterSkin::Subscribe);
-        _waitingForStates = true;
+        SubscribeToStates();
+    } else if (!_statesInstalled.Active()) {
+        _statesInstalled = _character->OnStatesInstalled.Subscribe(this, &CharacterSkin::SubscribeToStates);
     }
     if (AnimationLayer* base = Base()) base->PlayNow(_runMixerTransition);
 }
 
-void CharacterSkin::Subscribe() {
-    if (_waitingForStates) {
-        _character->OnStatesInstalled.Remove(this, &CharacterSkin::Subscribe);
-        _waitingForStates = false;
-    }
+void CharacterSkin::SubscribeToStates() {
+    _statesInstalled.Reset();
     // Binding again (SetupCharacter on a skin the scene already bound) must not double the calls.
-    if (_subscribed) return;
-    _subscribed = true;
+    if (!_stateSubscriptions.empty()) return;
     Character& c = *_character;
-    c.SIdle().OnSetupAction.Add(this, &CharacterSkin::PlayIdle);
-    c.SIdle().OnUpdateAction.Add(this, &CharacterSkin::UpdateIdle);
-    c.SRun().OnSetupAction.Add(this, &CharacterSkin::PlayRun);
-    c.SRun().OnUpdateAction.Add(this, &CharacterSkin::UpdateRun);
-    c.SHover().OnSetupAction.Add(this, &CharacterSkin::PlayHover);
-    c.SJump().OnSetupAction.Add(this, &CharacterSkin::PlayJump);
-    c.SJump().OnStopAction.Add(this, &CharacterSkin::EndJump);
-    c.SClimb().OnSetupAction.Add(this, &CharacterSkin::PlayClimb);
-    c.SClimb().OnUpdateAction.Add(this, &CharacterSkin::UpdateClimb);
-    c.OnDig.Add(this, &CharacterSkin::Dig);
-    c.OnHit.Add(this, &CharacterSkin::Hit);
-    c.OnHitIdle.Add(this, &CharacterSkin::HitIdle);
+    auto on = [this](auto& event, auto handler) {
+        _stateSubscriptions.push_back(event.Subscribe(this, handler));
+    };
+    on(c.SIdle().OnSetupAction, &CharacterSkin::PlayIdle);
+    on(c.SIdle().OnUpdateAction, &CharacterSkin::UpdateIdle);
+    on(c.SRun().OnSetupAction, &CharacterSkin::PlayRun);
+    on(c.SRun().OnUpdateAction, &CharacterSkin::UpdateRun);
+    on(c.SHover().OnSetupAction, &CharacterSkin::PlayHover);
+    on(c.SJump().OnSetupAction, &CharacterSkin::PlayJump);
+    on(c.SJump().OnStopAction, &CharacterSkin::EndJump);
+    on(c.SClimb().OnSetupAction, &CharacterSkin::PlayClimb);
+    on(c.SClimb().OnUpdateAction, &CharacterSkin::UpdateClimb);
+    on(c.OnDig, &CharacterSkin::Dig);
+    on(c.OnHit, &CharacterSkin::Hit);
+    on(c.OnHitIdle, &CharacterSkin::HitIdle);
 }
 
 void CharacterSkin::Unsubscribe() {
-    if (_waitingForStates) {
-        _character->OnStatesInstalled.Remove(this, &CharacterSkin::Subscribe);
-        _waitingForStates = false;
-    }
-    if (!_subscribed) return;
-    _subscribed = false;
-    Character& c = *_character;
-    c.SIdle().OnSetupAction.Remove(this, &CharacterSkin::PlayIdle);
-    c.SIdle().OnUpdateAction.Remove(this, &CharacterSkin::UpdateIdle);
-    c.SRun().OnSetupAction.Remove(this, &CharacterSkin::PlayRun);
-    c.SRun().OnUpdateAction.Remove(this, &CharacterSkin::UpdateRun);
-    c.SHover().OnSetupAction.Remove(this, &CharacterSkin::PlayHover);
-    c.SJump().OnSetupAction.Remove(this, &CharacterSkin::PlayJump);
-    c.SJump().OnStopAction.Remove(this, &CharacterSkin::EndJump);
-    c.SClimb().OnSetupAction.Remove(this, &CharacterSkin::PlayClimb);
-    c.SClimb().OnUpdateAction.Remove(this, &CharacterSkin::UpdateClimb);
-    c.OnDig.Remove(this, &CharacterSkin::Dig);
-    c.OnHit.Remove(this, &CharacterSkin::Hit);
-    c.OnHitIdle.Remove(this, &CharacterSkin::HitIdle);
+    _statesInstalled.Reset();
+    _stateSubscriptions.clear();
 }
 
 void CharacterSkin::FirstFrame() {
@@ -334,7 +341,7 @@ void CharacterSkin::FootIK(platform::SceneNode* foot, AvatarIKGoal goal, float w
 
 void CharacterSkin::Describe(platform::Description& d) const {
     d.Set("SkinId", _skinId);
-    d.Set("bound", _subscribed);
+    d.Set("bound", IsBound());
     d.Set("runParameter", RunParameter());
     d.Set("footWeights", platform::Vec2(_FootWeights[0], _FootWeights[1]));
     d.Set("action", ActionTransition.Clip ? ActionTransition.Clip->Name() : std::string("-"));

@@ -134,7 +134,7 @@ const SkinModel* SkinsMetaData::FindSkin(std::string_view id) const {
 
 void SkinsMetaData::ApplySelected() {
     if (!_isLoaded) {
-        OnLoaded.Add(this, &SkinsMetaData::ApplySelected);
+        SubscribeUntilDestroyed(OnLoaded, this, &SkinsMetaData::ApplySelected);
         return;
     }
     if (_metaData.SelectedSkin.empty()) return;
@@ -219,7 +219,6 @@ void SkinsMetaData::FirstFrame() {
 }
 
 void SkinsMetaData::Destroyed() {
-    OnLoaded.Remove(this, &SkinsMetaData::ApplySelected);
     if (_pluggedInto && Character::Instance() == _pluggedInto) _pluggedInto->SetSkinApplier(nullptr);
     _pluggedInto = nullptr;
     Withdraw(*this);

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "character/ISkinApplier.h"
@@ -23,6 +24,10 @@
 #include "skins/SkinModel.h"
 
 class Character;
+
+struct SkinsMetaDataDef {
+    std::vector<SkinModel> SkinsDb;  // every skin that exists
+};
 
 class SkinsMetaData : public platform::Component, public ISkinApplier {
 public:
@@ -41,6 +46,8 @@ public:
     static constexpr std::string_view BackupKey = "SkinsMetaData.unreadable";
 
     static SkinsMetaData* Instance() { return platform::Published<SkinsMetaData>(); }
+
+    explicit SkinsMetaData(SkinsMetaDataDef def = {}) : _skinsDb(std::move(def.SkinsDb)) {}
 
     static void Save();
     static void Load();
@@ -66,9 +73,6 @@ public:
     void FirstFrame() override;
     void Destroyed() override;
 
-    // ---- configuration ----
-    std::vector<SkinModel> _skinsDb;
-
 private:
     void SaveRecord() const;
     void LoadRecord();
@@ -76,6 +80,8 @@ private:
     void ApplySelected();
     void Apply(const SkinModel& skin);
 
+
+    std::vector<SkinModel> _skinsDb;
     std::map<std::string, SkinModel, std::less<>> _skinsDBDictionary;
     Data _metaData;
     bool _isLoaded = false;

@@ -61,7 +61,7 @@ TEST_F(BalanceRowsTest, ARockTakesItsHealthAndDropFromTheSheets) {
     EXPECT_EQ(mine.Hp.Value, 42);
     EXPECT_EQ(Coins(mine).MaxHp(), 42);
     mine.TakeDamage(2);
-    EXPECT_EQ(Coins(mine)._digableUI->_damageText->Text(), "40/42");
+    EXPECT_EQ(Coins(mine).GetDigableUI()->GetDamageText()->Text(), "40/42");
     mine.TakeDamage(40);
     // 20 coins in 2 pieces and 7 diamonds in 1, each as its own currency's piece.
     EXPECT_EQ(Pieces_(), "Coins:10 Coins:10 Diamonds:7");
@@ -129,7 +129,7 @@ TEST_F(BalanceRowsTest, HealthArrivingLateSetsTheMeasureOfAnUntouchedRockOnly) {
     EXPECT_EQ(untouched.Hp.Value, 40);
     EXPECT_EQ(Coins(untouched).MaxHp(), 40);
     untouched.TakeDamage(10);
-    EXPECT_EQ(Coins(untouched)._digableUI->_damageText->Text(), "30/40");
+    EXPECT_EQ(Coins(untouched).GetDigableUI()->GetDamageText()->Text(), "30/40");
     EXPECT_EQ(hit.Hp.Value, 40);
     EXPECT_EQ(Coins(hit).MaxHp(), 15);
 }
@@ -150,7 +150,7 @@ TEST_F(BalanceRowsTest, EveryKindHasItsRowsInTheShippedSheets) {
         MineObject& mine = content::BuildDiggable(Scene(), kind, {x += 5, 0, 0});
         mine.Sync();
         EXPECT_EQ(mine.Hp.Value, hp);
-        const auto& entries = Coins(mine)._dropCurrencies.Currencies();
+        const auto& entries = Coins(mine).DropCurrencies().Currencies();
         float sheetTotal = 0, total = 0;
         for (float amount : *drop) sheetTotal += amount;
         for (const auto& e : entries) total += e->Amount;

@@ -38,8 +38,8 @@ TEST_F(DiggableTest, AHitEqualToTheRemainingHealthBreaksOnceAndShowsNothingForTh
     Counts counts;
     counts.Watch(mine);
     CoinDigable& digable = Coins(mine);
-    DigableUI* bar = digable._digableUI;
-    DigableCircle* circle = digable._digableCircle;
+    DigableUI* bar = digable.GetDigableUI();
+    DigableCircle* circle = digable.GetDigableCircle();
     ASSERT_FALSE(bar->Object().ActiveSelf()) << "the bar is hidden until a hit";
 
     mine.TakeDamage(10);
@@ -77,10 +77,10 @@ TEST_F(DiggableTest, LuckMultipliesTheWholeDropOnlyWhenTheDrawFallsUnderTheChanc
     };
     for (const Case& c : {Case{0, 33}, Case{1, 67}}) {
         for (int i = 0; i < 20; ++i) {
-            MineObject& mine = Rock(1, 100, 3, {static_cast<float>(i) * 3, 0, 0});
-            CoinDigable& digable = Coins(mine);
-            digable._luckChance = std::make_shared<FloatVariable>(c.chance);
-            digable._luckMultiplier = std::make_shared<FloatVariable>(2);
+            MineObject& mine = Rock(1, 100, 3, {static_cast<float>(i) * 3, 0, 0}, [&](CoinDigableDef& def) {
+                def.LuckChance = std::make_shared<FloatVariable>(c.chance);
+                def.LuckMultiplier = std::make_shared<FloatVariable>(2);
+            });
             Frames(1);
             mine.TakeDamage(5);
             // A draw of exactly 1 is not under a chance of 1; it is the one way to miss it.
@@ -104,7 +104,7 @@ TEST_F(DiggableTest, TheSpawnerRunsOnceOnTheBreakWhenConfigured) {
     Dependencies();
     SpawnProbe spawner;
     MineObject& with = Rock(1, 10, 1, {0, 0, 0});
-    Coins(with)._spawner = &spawner;
+    Coins(with).SetSpawner(&spawner);
     MineObject& without = Rock(1, 10, 1, {4, 0, 0});
     Frames(1);
     with.TakeDamage(3);
@@ -117,27 +117,28 @@ TEST_F(DiggableTest, AHitShowsTheBarTheCircleAndAnEffectThatCloseAfterTheLastHit
     MineObject& mine = Rock(100);
     Frames(2);
     CoinDigable& digable = Coins(mine);
-    DigableUI& bar = *digable._digableUI;
-    DigableCircle& circle = *digable._digableCircle;
+    DigableUI& bar = *digable.GetDigableUI();
+    DigableCircle& circle = *digable.GetDigableCircle();
     EXPECT_EQ(digable.MaxHp(), 100);
 
     mine.TakeDamage(63);
     EXPECT_TRUE(bar.Object().ActiveSelf());
     EXPECT_FLOAT_EQ(bar.Value(), 0.37f);
-    EXPECT_FLOAT_EQ(bar._healthFill->FillAmount, 0.37f);
+    EXPECT_FLOAT_EQ(bar.GetHealthFill()->FillAmount, 0.37f);
     // The renderer draws its nine-sliced sprites whole whatever the fill; the fills are plain.
-    EXPECT_LT(bar._healthFill->Sprite, 0);
-    EXPECT_LT(bar._healthSubFill->Sprite, 0);
-    EXPECT_EQ(bar._damageText->Text(), "37/100");
+    EXPECT_LT(bar.GetHealthFill()->Sprite, 0);
+    EXPECT_LT(bar.GetHealthSubFill()->Sprite, 0);
+    EXPECT_EQ(bar.GetDamageText()->Text(), "37/100");
     EXPECT_TRUE(circle.Object().ActiveSelf());
     EXPECT_FALSE(circle.IsClosed());
     int playing = 0;
-    for (ParticleEffect* e : digable._digEffectPool->_effects) playing += e->Object().ActiveSelf() ? 1 : 0;
+    for (ParticleEffect* e : digable.GetDigEffectPool()->Effects())
+        playing += e->Object().ActiveSelf() ? 1 : 0;
     EXPECT_EQ(playing, 1);
 
     Seconds(1.2f);
-    EXPECT_NEAR(bar._healthSubFill->FillAmount, 0.37f, 1e-3) << "the trailing fill catches up in 1 s";
-    EXPECT_NEAR(bar._canvasGroup->Alpha, 1, 1e-3);
+    EXPECT_NEAR(bar.GetHealthSubFill()->FillAmount, 0.37f, 1e-3) << "the trailing fill catches up in 1 s";
+    EXPECT_NEAR(bar.GetCanvasGroup()->Alpha, 1, 1e-3);
     EXPECT_GT(circle.CurrentColor().A, 0.95f);
     Seconds(2.5f);
     EXPECT_FALSE(circle.Object().ActiveSelf()) << "the circle hides a little after 3 s";
@@ -151,14 +152,14 @@ TEST_F(DiggableTest, HealthTextRoundsHalvesToEven) {
     MineObject& mine = Rock(100.5f);
     Frames(2);
     mine.TakeDamage(1);
-    EXPECT_EQ(Coins(mine)._digableUI->_damageText->Text(), "100/100");
+    EXPECT_EQ(Coins(mine).GetDigableUI()->GetDamageText()->Text(), "100/100");
 }
 
 TEST_F(DiggableTest, TheBreakDetachesItsBurstWhichPlaysAndGoesAway) {
     Dependencies();
     MineObject& mine = Rock(5);
     Frames(2);
-    ParticleEffect* burst = Coins(mine)._destroyParticle;
+    ParticleEffect* burst = Coins(mine).GetDestroyParticle();
     mine.TakeDamage(5);
     EXPECT_TRUE(burst->Object().ActiveSelf());
     EXPECT_EQ(burst->Node().Parent(), nullptr);
@@ -172,7 +173,7 @@ TEST_F(DiggableTest, CirclesLiveUnderTheSharedContainer) {
     LocationDependencies& deps = Dependencies();
     MineObject& mine = Rock(5);
     Frames(2);
-    EXPECT_EQ(Coins(mine)._digableCircle->Node().Parent(), deps.DigableCircles());
+    EXPECT_EQ(Coins(mine).GetDigableCircle()->Node().Parent(), deps.DigableCircles());
 }
 
 // Pets dig every half second: once each of the pool's bursts has played, a hit with its bar,
@@ -195,5 +196,5 @@ TEST_F(DiggableTest, WarmHitsAndTheirDisplaysAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     // and the bar still closes after the last hit
     Seconds(6);
-    EXPECT_FALSE(Coins(mine)._digableUI->Object().ActiveSelf());
+    EXPECT_FALSE(Coins(mine).GetDigableUI()->Object().ActiveSelf());
 }

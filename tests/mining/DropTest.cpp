@@ -93,8 +93,7 @@ protected:
         counterRect.SizeDelta = {80, 80};
         auto& layer = S().CreateObject("Drops", &canvasObject);
         layer.AddComponent<RectTransform>().StretchToParent();
-        dropCanvas = &layer.AddComponent<DropUICanvas>();
-        dropCanvas->CurrencyTransform = &counter.Node();
+        dropCanvas = &layer.AddComponent<DropUICanvas>(DropUICanvasDef{&counter.Node()});
 
         character = &S().CreateObject("Character").Node();
         character->SetPosition({40, 0, 40});
@@ -112,10 +111,10 @@ protected:
             SceneBatch batch(scene);
             auto& root = scene.CreateObject("Piece", parent);
             auto& model = scene.CreateObject("Model", &root);
-            auto& drop = root.AddComponent<DropCoin>();
-            drop._model = &model.Node();
-            drop._gravity = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
-            drop._dropTemplate = "TestIcon";
+            root.AddComponent<DropCoin>(
+                DropCurrencyDef{.Model = &model.Node(),
+                                .Gravity = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}),
+                                .DropTemplate = "TestIcon"});
             return root;
         });
         Templates::Register("TestIcon", [](Scene& scene, SceneObject* parent) -> SceneObject& {
@@ -123,9 +122,9 @@ protected:
             auto& root = scene.CreateObject("Icon", parent);
             auto& rect = root.AddComponent<RectTransform>();
             rect.SizeDelta = {60, 60};
-            auto& flight = root.AddComponent<DropToUI>();
-            flight._scale = AnimationCurve::Constant(1);
-            flight._offsetY = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
+            root.AddComponent<DropToUI>(
+                DropToUIDef{.OffsetY = AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}),
+                            .Scale = AnimationCurve::Constant(1)});
             return root;
         });
     }
@@ -171,9 +170,9 @@ TEST_F(DropTest, AHundredCoinsCreditThirtyThreeThreeTimesWithThreePulses) {
 TEST_F(DropTest, ABrokenRockPaysItsDropIntoTheWallet) {
     content::DigableKind kind = *content::FindDigableKind("stone");
     kind.hp = 5;
-    MineObject& mine = content::BuildDiggable(S(), kind, {0, 0, 0});
-    mine.GetComponent<CoinDigable>()->_dropCurrencies.SetCurrencies(
-        {std::make_shared<SplittedCurrency>(coins, 100, "TestPiece")});
+    MineObject& mine = content::BuildDiggable(S(), kind, {0, 0, 0}, 0, [this](CoinDigableDef& def) {
+        def.Drops = {std::make_shared<SplittedCurrency>(coins, 100, "TestPiece")};
+    });
     Frames(1);
     mine.TakeDamage(5);
     ASSERT_EQ(Pieces().size(), 3u);
@@ -314,16 +313,14 @@ TEST_F(DropTest, APiecePlaysOneOfItsClipsAndTheWalletSoundsOnEveryArrival) {
     pieceObject.Node().SetPosition({1, 0, 2});
     auto& source = pieceObject.AddComponent<AudioSource>();
     source.SpatialBlend = 1;
-    auto& sound = pieceObject.AddComponent<DropAudio>();
-    sound._source = &source;
-    sound._clips = {clip("clink"), clip("clank")};
+    pieceObject.AddComponent<DropAudio>(
+        DropAudioDef{.Source = &source, .Clips = {clip("clink"), clip("clank")}});
 
     auto& walletObject = S().CreateObject("Wallet");
     auto& walletSource = walletObject.AddComponent<AudioSource>();
     walletSource.Channel = AudioChannel::Interface;
-    auto& pulse = walletObject.AddComponent<DropAppliedAudio>();
-    pulse._source = &walletSource;
-    pulse._clip = clip("pulse");
+    walletObject.AddComponent<DropAppliedAudio>(
+        DropAppliedAudioDef{.Source = &walletSource, .Clip = clip("pulse")});
 
     Frames(3);
     ASSERT_EQ(rt.Audio().Played().size(), 1u) << "once, before the first frame";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "arena/Box.h"
 #include "camera/MainCamera.h"
 #include "character/Character.h"
@@ -55,25 +57,27 @@ protected:
         return content::BuildMiningDependencies(Scene(), character);
     }
 
-    // A diggable of the given health dropping `coins` in `pieces` pieces.
-    MineObject& Rock(float hp, float coins = 0, int pieces = 0, platform::Vec3 at = {0, 0, 0}) {
+    // A diggable of the given health dropping `coins` in `pieces` pieces; adjust may change the
+    // rest of its drop's definition.
+    MineObject& Rock(float hp, float coins = 0, int pieces = 0, platform::Vec3 at = {0, 0, 0},
+                     const std::function<void(CoinDigableDef&)>& adjust = {}) {
         content::DigableKind kind = *content::FindDigableKind("stone");
         kind.hp = hp;
         kind.drops.clear();
-        MineObject& mine = content::BuildDiggable(Scene(), kind, at);
-        auto* digable = mine.GetComponent<CoinDigable>();
-        CurrencyList drops;
-        if (coins > 0) {
-            auto entry = std::make_shared<SplittedCurrency>(nullptr, coins, "DropCoin");
-            entry->SplitAmount = pieces;
-            drops.push_back(entry);
-        }
-        digable->_dropCurrencies.SetCurrencies(std::move(drops));
-        return mine;
+        return content::BuildDiggable(Scene(), kind, at, 0, [&](CoinDigableDef& def) {
+            CurrencyList drops;
+            if (coins > 0) {
+                auto entry = std::make_shared<SplittedCurrency>(nullptr, coins, "DropCoin");
+                entry->SplitAmount = pieces;
+                drops.push_back(entry);
+            }
+            def.Drops = std::move(drops);
+            if (adjust) adjust(def);
+        });
     }
     static CoinDigable& Coins(MineObject& mine) { return *mine.GetComponent<CoinDigable>(); }
     static SplittedCurrency& Drop(MineObject& mine, std::size_t i = 0) {
-        return *Coins(mine)._dropCurrencies.At(i);
+        return *Coins(mine).DropCurrencies().At(i);
     }
 
     int Pieces() {

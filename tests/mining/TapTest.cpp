@@ -54,7 +54,8 @@ TEST_F(TapTest, ATapOutOfReachSendsThePetsWithoutAStrikeAndWithinReachStrikesToo
         EXPECT_EQ(pets.last, &mine);
         EXPECT_EQ(selected, 1);
         EXPECT_EQ(mine.Hp.Value, c.strikes ? 93 : 100);
-        EXPECT_EQ(Coins(mine)._digableCircle->Object().ActiveSelf(), true) << "a sent pet shows the circle";
+        EXPECT_EQ(Coins(mine).GetDigableCircle()->Object().ActiveSelf(), true)
+            << "a sent pet shows the circle";
         deps.SetPlayerPets(nullptr);
         character.SetDamageSource(nullptr);
     }

@@ -23,8 +23,9 @@ protected:
         character = &content::BuildCharacter(Scene(), {0, 1, 0});
         content::BuildMiningDependencies(Scene(), character);
         auto& inventory = Inventory(kinds);
-        auto& settings = inventory.Object().AddComponent<PetSystemSettings>();
-        settings.player = character->Body();
+        PetSystemSettingsDef settings;
+        settings.Player = character->Body();
+        inventory.Object().AddComponent<PetSystemSettings>(settings);
         rt.RunFrames(2, Step);
         return inventory;
     }

@@ -30,10 +30,11 @@ struct Kind {
 };
 
 inline std::shared_ptr<PetItemData> MakeKind(const Kind& k) {
-    auto model = std::make_shared<PetData>();
-    model->Damage.Value = k.damage;
-    model->HitInterval = 1;
-    if (k.scale != 1) model->_damageScale = std::make_shared<FloatVariable>(k.scale);
+    PetDataDef def;
+    def.Damage = k.damage;
+    def.HitInterval = 1;
+    if (k.scale != 1) def.DamageScale = std::make_shared<FloatVariable>(k.scale);
+    auto model = std::make_shared<PetData>(std::move(def));
     return std::make_shared<PetItemData>(k.id, model, "Pet " + k.id,
                                          static_cast<PetItemData::ItemType>(k.rarity));
 }

@@ -29,10 +29,10 @@ protected:
     MineObject& Rock(Vec3 at, float hp = 1000, float radius = 2) {
         auto& object = Scene().CreateObject("Rock");
         object.Node().SetPosition(at);
-        auto& mine = object.AddComponent<MineObject>();
-        mine.Hp.Value = hp;
-        mine.DigRadius = radius;
-        return mine;
+        MineObjectDef def;
+        def.Hp = hp;
+        def.DigRadius = radius;
+        return object.AddComponent<MineObject>(def);
     }
     void Frames(int n) { rt.RunFrames(n, Step); }
 

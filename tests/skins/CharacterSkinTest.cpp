@@ -34,8 +34,8 @@ TEST_F(CharacterSkinTest, BuiltInSkinIsBoundAndPlaysTheRunBlend) {
     EXPECT_TRUE(skin->IsBound());
     EXPECT_TRUE(skin->ApplyAnimatorIK());
     EXPECT_EQ(c.SkinT, &skin->Node());
-    EXPECT_NE(skin->_LeftFoot, nullptr);
-    EXPECT_NE(skin->_RightFoot, nullptr);
+    EXPECT_NE(skin->LeftFoot(), nullptr);
+    EXPECT_NE(skin->RightFoot(), nullptr);
     const auto* base = skin->Player()->Layer(0).CurrentState();
     ASSERT_NE(base, nullptr);
     EXPECT_TRUE(base->IsMixer());
@@ -58,7 +58,7 @@ TEST_P(JumpChoiceTest, TakeOffClipFollowsScaledSpeed) {
     ASSERT_EQ(c.GetScaledSpeed() < 0.3f, GetParam().speed < 3.0f);
     skin.PlayJump();
     EXPECT_EQ(ClipOf(Action(skin)), GetParam().clip);
-    EXPECT_EQ(Action(skin).Mask(), skin._fullBodyMask);
+    EXPECT_EQ(Action(skin).Mask(), skin.FullBodyMask());
 }
 // Exactly 0.3 already counts as moving.
 INSTANTIATE_TEST_SUITE_P(Speeds, JumpChoiceTest,
@@ -93,7 +93,7 @@ TEST_F(CharacterSkinTest, IdleBlendDecaysByFifteenPercentAFrameWithOneBindingAft
     EXPECT_FALSE(skin.IsBound());
     skin.SetEnabled(true);
     ASSERT_TRUE(c.IsIn<Character::IdleState>());
-    auto* blend = skin.Player()->Layer(0).FindState(skin._runMixerTransition);
+    auto* blend = skin.Player()->Layer(0).FindState(skin.RunMixerTransition());
     ASSERT_NE(blend, nullptr);
     blend->Parameter = 1;
     Frame();
@@ -111,7 +111,7 @@ TEST_F(CharacterSkinTest, RunBlendFollowsScaledSpeed) {
     c.Body()->SetVelocity(Vec3(3, 0, 0));
     skin.UpdateRun();
     EXPECT_NEAR(skin.RunParameter(), c.GetScaledSpeed(), 1e-6f);
-    EXPECT_FLOAT_EQ(skin.Player()->Layer(0).FindState(skin._runMixerTransition)->Speed, 1.0f);
+    EXPECT_FLOAT_EQ(skin.Player()->Layer(0).FindState(skin.RunMixerTransition())->Speed, 1.0f);
 }
 
 struct WeaponCase {
@@ -153,13 +153,13 @@ TEST_F(CharacterSkinTest, ActionsPlayWithTheirMasksAndEndTheActionState) {
     c.SAction().IsStoppingAction = true;
     c.OnDig.Raise();
     EXPECT_EQ(ClipOf(Action(skin)), "Dig");
-    EXPECT_EQ(Action(skin).Mask(), skin._fullBodyMask);
+    EXPECT_EQ(Action(skin).Mask(), skin.FullBodyMask());
     EXPECT_EQ(skin.ActionTransition.Clip->Name(), "Dig");
     c.OnHit.Raise();
     EXPECT_EQ(ClipOf(Action(skin)), "Hit");
-    EXPECT_EQ(Action(skin).Mask(), skin._topBodyMask);
+    EXPECT_EQ(Action(skin).Mask(), skin.TopBodyMask());
     c.OnHitIdle.Raise();
-    EXPECT_EQ(Action(skin).Mask(), skin._fullBodyMask);
+    EXPECT_EQ(Action(skin).Mask(), skin.FullBodyMask());
     int frames = 0;
     while (c.IsIn<Character::ActionState>() && frames++ < 120) Frame();
     EXPECT_TRUE(c.IsIn<Character::IdleState>());
@@ -187,15 +187,15 @@ TEST_F(FootIKTest, FootWithWeightZeroIsLeftAloneAndAHitPlantsTheOther) {
     p.SetIKPositionWeight(AvatarIKGoal::LeftFoot, 0.42f);
     p.SetIKRotationWeight(AvatarIKGoal::LeftFoot, 0.37f);
     Frame();
-    EXPECT_FLOAT_EQ(skin._FootWeights[0], 0);
+    EXPECT_FLOAT_EQ(skin.FootWeights()[0], 0);
     EXPECT_FLOAT_EQ(p.GetIKPositionWeight(AvatarIKGoal::LeftFoot), 0.42f);
     EXPECT_FLOAT_EQ(p.GetIKRotationWeight(AvatarIKGoal::LeftFoot), 0.37f);
     EXPECT_FLOAT_EQ(p.GetIKPositionWeight(AvatarIKGoal::RightFoot), 1);
     EXPECT_FLOAT_EQ(p.GetIKRotationWeight(AvatarIKGoal::RightFoot), 1);
     // Planted: the sole on the ground top (y = 0), lifted by the skin's offset.
-    const float ankle = skin._ikVerticalOffset + p.GetFootBottomHeight(AvatarIKGoal::RightFoot);
+    const float ankle = skin.IkVerticalOffset() + p.GetFootBottomHeight(AvatarIKGoal::RightFoot);
     EXPECT_NEAR(p.GetIKPosition(AvatarIKGoal::RightFoot).y, ankle, 1e-3f);
-    EXPECT_NEAR(skin._RightFoot->Position().y, ankle, 0.01f);
+    EXPECT_NEAR(skin.RightFoot()->Position().y, ankle, 0.01f);
 }
 
 TEST_F(FootIKTest, FootRayThatMissesSetsBothWeightsToZero) {
@@ -210,13 +210,13 @@ TEST_F(FootIKTest, FootRayThatMissesSetsBothWeightsToZero) {
         p.SetIKRotationWeight(g, 0.5f);
     }
     Frame();
-    EXPECT_FLOAT_EQ(skin._FootWeights[0], 1);
+    EXPECT_FLOAT_EQ(skin.FootWeights()[0], 1);
     for (auto g : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot}) {
         EXPECT_EQ(p.GetIKPositionWeight(g), 0);
         EXPECT_EQ(p.GetIKRotationWeight(g), 0);
     }
     // The goal sits at the ray's end raised by the sole: 0.7 m below the start, 0.5 m above the ankle.
-    const Vec3 foot = skin._LeftFoot->Position();
+    const Vec3 foot = skin.LeftFoot()->Position();
     EXPECT_NEAR(p.GetIKPosition(AvatarIKGoal::LeftFoot).y, foot.y - 0.2f + p.LeftFeetBottomHeight, 1e-3f);
 }
 

@@ -17,8 +17,7 @@ protected:
         Ground();
         platform::SceneBatch batch(Scene());
         Character& c = Spawn();
-        auto& meta = content::BuildSkinCatalogue(Scene(), &c);
-        meta._skinsDb = std::move(catalogue);
+        auto& meta = content::BuildSkinCatalogue(Scene(), &c, std::move(catalogue));
         character = &c;
         return meta;
     }
@@ -155,10 +154,12 @@ TEST(SkinsDropListTest, DrawsEveryEntryAndNothingFromAnEmptyList) {
     platform::Log::SetQuiet(true);
     SkinsDropList list;
     EXPECT_EQ(list.GetSkin(), nullptr);
-    for (const SkinModel& m : content::SkinCatalogue()) list._skinDatas.push_back({m.SkinId, m});
+    SkinsDropListDef def;
+    for (const SkinModel& m : content::SkinCatalogue()) def.SkinDatas.push_back({m.SkinId, m});
+    list = SkinsDropList(std::move(def));
     std::set<std::string> seen;
     for (int i = 0; i < 400; ++i) seen.insert(list.GetSkin()->Id);
-    EXPECT_EQ(seen.size(), list._skinDatas.size());
+    EXPECT_EQ(seen.size(), list.SkinDatas().size());
 }
 
 }  // namespace

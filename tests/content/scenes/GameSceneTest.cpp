@@ -212,8 +212,8 @@ TEST(GameSceneQuarryTest, EveryRockTakesItsShippedRowsAndDropsTheWalletsCurrenci
         const MineObject& mine = *rock->GetMineObject();
         EXPECT_EQ(mine.Hp.Value, DataUpdater::GetValue(mine.Hp.SyncId));
         EXPECT_EQ(rock->MaxHp(), mine.Hp.Value);
-        ASSERT_FALSE(rock->_dropCurrencies.Currencies().empty());
-        for (const auto& entry : rock->_dropCurrencies.Currencies()) {
+        ASSERT_FALSE(rock->DropCurrencies().Currencies().empty());
+        for (const auto& entry : rock->DropCurrencies().Currencies()) {
             EXPECT_NE(entry->Reference, nullptr);
             EXPECT_GT(std::static_pointer_cast<SplittedCurrency>(entry)->SplitAmount, 0);
         }
