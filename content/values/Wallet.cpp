@@ -11,7 +11,7 @@
 #include "presentation/PulseScale.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "values/PurchaseController.h"
+#include "economy/PurchaseController.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"
 

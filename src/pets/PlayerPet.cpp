@@ -63,7 +63,7 @@ PlayerPet* PlayerPet::Initialize(platform::SceneNode& target) {
     PlayerPet* group = object->GetComponent<PlayerPet>();
     if (!group) group = &object->AddComponent<PlayerPet>();
     group->_targetCharacterT = &target;
-    s_main = group;
+    group->Publish(*group);  // bots' groups are never published
     if (LocationDependencies* dependencies = LocationDependencies::Get()) dependencies->SetPlayerPets(group);
     return group;
 }
@@ -248,7 +248,7 @@ void PlayerPet::Frame() {
 
 void PlayerPet::Destroyed() {
     for (PetReference& pet : pets) Unlisten(pet);
-    if (s_main == this) s_main = nullptr;
+    Withdraw(*this);
     if (LocationDependencies* dependencies = LocationDependencies::Get())
         if (dependencies->PlayerPets() == this) dependencies->SetPlayerPets(nullptr);
 }

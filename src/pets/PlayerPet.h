@@ -8,6 +8,7 @@
 
 #include "mining/IPetGroup.h"
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
@@ -63,7 +64,7 @@ public:
     // A group made from the inventory's follower template, following target; it becomes
     // MainCharactersPet. Null when there is no active scene to put it in.
     static PlayerPet* Initialize(platform::SceneNode& target);
-    static PlayerPet* MainCharactersPet() { return s_main; }
+    static PlayerPet* MainCharactersPet() { return platform::Published<PlayerPet>(); }
 
     int AddPet(const PetData& petModel, PetType type);
     int AddPet(const PetData& petModel);
@@ -97,8 +98,6 @@ private:
     void SetMineTarget(PetReference& pet, MineObject& target);
     void ClearMineTarget(PetData* pet);
     void Unlisten(PetReference& pet);
-
-    static inline PlayerPet* s_main = nullptr;
 
     platform::SceneNode* _targetCharacterT = nullptr;
     std::vector<PetReference> pets;

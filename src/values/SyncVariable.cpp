@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "values/DataUpdater.h"
-#include "values/PurchaseController.h"
+#include "values/IPlayerCurrencies.h"
 
 SyncVariable::~SyncVariable() = default;
 
@@ -36,8 +37,8 @@ std::optional<std::int32_t> WholeNumber(const std::string& id, float v, std::int
 }  // namespace
 
 std::shared_ptr<CurrencyScriptable> SyncVariable::PlayerCurrency(std::size_t n) {
-    PurchaseController* controller = PurchaseController::Instance();
-    return controller ? controller->CurrencyAt(n) : nullptr;
+    const IPlayerCurrencies* currencies = platform::Published<IPlayerCurrencies>();
+    return currencies ? currencies->CurrencyAt(n) : nullptr;
 }
 
 void FloatSync::ApplySync() {

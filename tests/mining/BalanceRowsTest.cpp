@@ -10,7 +10,7 @@
 #include "support/BalanceSheets.h"
 #include "values/Currencies.h"
 #include "values/CurrencyScriptable.h"
-#include "values/PurchaseController.h"
+#include "economy/PurchaseController.h"
 #include "values/Wallet.h"
 
 using namespace mining_test;

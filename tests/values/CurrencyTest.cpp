@@ -15,7 +15,7 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/ICurrencies.h"
-#include "values/PurchaseController.h"
+#include "economy/PurchaseController.h"
 #include "values/PurchaseCurrencyDisplay.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "BalanceFixture.h"
 #include "values/BalanceSheet.h"
 #include "values/ISyncable.h"
-#include "values/PurchaseController.h"
+#include "economy/PurchaseController.h"
 #include "values/Synchronizer.h"
 
 namespace tk_test {

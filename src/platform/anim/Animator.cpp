@@ -92,19 +92,11 @@ void Animator::Created() {
 }
 
 void Animator::Enabled() {
-    if (_player && !_relaying) {
-        _relay = _player->OnAnimationEvent.Add(this, [this](const std::string& name) { Relay(name); });
-        _relaying = true;
-    }
+    if (_player) Subscribe(_player->OnAnimationEvent, [this](const std::string& name) { Relay(name); });
     if (_current < 0 && !_states.empty()) {
         const int i = _defaultState.empty() ? 0 : FindState(_defaultState);
         Enter(i < 0 ? 0 : i, 0);
     }
-}
-
-void Animator::Disabled() {
-    if (_player && _relaying) _player->OnAnimationEvent.Remove(_relay);
-    _relaying = false;
 }
 
 void Animator::Frame() {

@@ -58,7 +58,6 @@ public:
     void Describe(Description& d) const override;
     void Created() override;
     void Enabled() override;
-    void Disabled() override;
     void Frame() override;
 
 private:
@@ -81,8 +80,6 @@ private:
     std::string _defaultState;
     int _current = -1;
     bool _ended = false;
-    HandlerKey _relay{};
-    bool _relaying = false;
 };
 
 }  // namespace platform

@@ -15,11 +15,13 @@
 #include "character/Controls.h"
 #include "character/InputLockObject.h"
 #include "character/ZoomControls.h"
+#include "economy/PurchaseController.h"
 #include "mining/DropPool.h"
 #include "mining/DropToUI.h"
 #include "mining/LocationDependencies.h"
 #include "pets/PetInventorySystem.h"
 #include "pets/PetSystemSettings.h"
+#include "pets/PlayerPet.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -28,7 +30,6 @@
 #include "platform/ui/Canvas.h"
 #include "skins/SkinsMetaData.h"
 #include "values/DataUpdater.h"
-#include "values/PurchaseController.h"
 #include "values/WalletUI.h"
 
 namespace tk_test {
@@ -64,6 +65,7 @@ std::vector<Facade> Facades() {
         {"SkinsMetaData", [] { return SkinsMetaData::Instance(); }},
         {"PurchaseController", [] { return PurchaseController::Instance(); }},
         {"WalletUI", [] { return WalletUI::Instance(); }},
+        {"PlayerPet::MainCharactersPet", [] { return PlayerPet::MainCharactersPet(); }},
         {"DataUpdater", [] { return DataUpdater::Instance(); }},
     };
 }
@@ -73,19 +75,29 @@ std::vector<Announcement> Announcements() {
     using Input = platform::Event<const platform::input::InputAction::CallbackContext&>;
     auto raisePlain = [](Plain& e) { e.Raise(); };
     std::vector<Announcement> out{
-        Of<Plain>("DataUpdater::OnSynced", []() -> Plain& { return DataUpdater::OnSynced(); }, raisePlain),
-        Of<Plain>("DropToUI::OnDropApplied", []() -> Plain& { return DropToUI::OnDropApplied(); }, raisePlain),
-        Of<Plain>("ZoomControls::OnZoomStart", []() -> Plain& { return ZoomControls::OnZoomStart(); }, raisePlain),
-        Of<Plain>("ZoomControls::OnZoomEnd", []() -> Plain& { return ZoomControls::OnZoomEnd(); }, raisePlain),
-        Of<Plain>("PetInventorySystem::OnPetPurchased",
-                  []() -> Plain& { return PetInventorySystem::OnPetPurchased(); }, raisePlain),
-        Of<Plain>("PetInventorySystem::Equipped", []() -> Plain& { return PetInventorySystem::Equipped(); },
-                  raisePlain),
-        Of<Plain>("PetInventorySystem::OnClosed", []() -> Plain& { return PetInventorySystem::OnClosed(); },
-                  raisePlain),
-        Of<Plain>("Character::OnDig", []() -> Plain& { return Character::Instance()->OnDig; }, raisePlain),
-        Of<Plain>("Character::OnHit", []() -> Plain& { return Character::Instance()->OnHit; }, raisePlain),
-        Of<Plain>("Character::OnHitIdle", []() -> Plain& { return Character::Instance()->OnHitIdle; }, raisePlain),
+        Of<Plain>(
+            "DataUpdater::OnSynced", []() -> Plain& { return DataUpdater::OnSynced(); }, raisePlain),
+        Of<Plain>(
+            "DropToUI::OnDropApplied", []() -> Plain& { return DropToUI::OnDropApplied(); }, raisePlain),
+        Of<Plain>(
+            "ZoomControls::OnZoomStart", []() -> Plain& { return ZoomControls::OnZoomStart(); }, raisePlain),
+        Of<Plain>(
+            "ZoomControls::OnZoomEnd", []() -> Plain& { return ZoomControls::OnZoomEnd(); }, raisePlain),
+        Of<Plain>(
+            "PetInventorySystem::OnPetPurchased",
+            []() -> Plain& { return PetInventorySystem::OnPetPurchased(); }, raisePlain),
+        Of<Plain>(
+            "PetInventorySystem::Equipped", []() -> Plain& { return PetInventorySystem::Equipped(); },
+            raisePlain),
+        Of<Plain>(
+            "PetInventorySystem::OnClosed", []() -> Plain& { return PetInventorySystem::OnClosed(); },
+            raisePlain),
+        Of<Plain>(
+            "Character::OnDig", []() -> Plain& { return Character::Instance()->OnDig; }, raisePlain),
+        Of<Plain>(
+            "Character::OnHit", []() -> Plain& { return Character::Instance()->OnHit; }, raisePlain),
+        Of<Plain>(
+            "Character::OnHitIdle", []() -> Plain& { return Character::Instance()->OnHitIdle; }, raisePlain),
     };
     // The shared input map's callbacks: the character and the controls hang on these.
     auto action = [](auto pick) {

@@ -13,7 +13,7 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "values/PurchaseController.h"
+#include "economy/PurchaseController.h"
 #include "values/Wallet.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"

@@ -1,4 +1,4 @@
-#include "values/PurchaseController.h"
+#include "economy/PurchaseController.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -9,12 +9,14 @@ void PurchaseController::Created() {
         return;
     }
     Publish(*this);
+    Publish<IPlayerCurrencies>(*this);
     for (auto& currency : PlayerCurrencies)
         if (currency) currency->Init();
 }
 
 void PurchaseController::Destroyed() {
     Withdraw(*this);
+    Withdraw<IPlayerCurrencies>(*this);
 }
 
 std::shared_ptr<CurrencyScriptable> PurchaseController::CurrencyAt(std::size_t n) const {
