@@ -8,8 +8,6 @@
 namespace platform {
 
 namespace {
-Engine* g_current = nullptr;
-
 void DestroyChain(Routine::Handle h) {
     if (!h) return;
     if (h.promise().Child) DestroyChain(h.promise().Child);
@@ -35,8 +33,6 @@ struct Engine::DelayEntry {
 
 Engine::Engine(EngineDef def) : _def(def) {
     _time.FixedDeltaTime = def.FixedDeltaTime;
-    _previous = g_current;
-    g_current = this;
     _persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
     _active = std::make_unique<Scene>(*this, "");
 }
@@ -51,16 +47,16 @@ Engine::~Engine() {
     _active.reset();
     _persistent.reset();
     _context.Clear();
-    g_current = _previous;
 }
 
 Engine& Engine::Current() {
-    assert(g_current && "No Engine exists: create a platform::Engine (or Runtime) first");
-    return *g_current;
+    Engine* current = CurrentInstance<Engine>::Get();
+    assert(current && "No Engine exists: create a platform::Engine (or Runtime) first");
+    return *current;
 }
 
 bool Engine::HasCurrent() {
-    return g_current != nullptr;
+    return CurrentInstance<Engine>::Get() != nullptr;
 }
 
 void Engine::AddSystem(EngineSystem& system) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Context.h"
+#include "platform/core/CurrentInstance.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 
@@ -216,7 +217,7 @@ private:
     std::uint64_t _nextRoutineId = 1;
     int _routinePassDepth = 0;
     int _walking = 0;  // > 0 while a frame, a scene load or an unload runs hooks
-    Engine* _previous = nullptr;
+    CurrentInstance<Engine> _current{*this};  // last, so it is undone first
 };
 
 // Static view of the current engine's clock, for game code.
