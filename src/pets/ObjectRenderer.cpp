@@ -61,7 +61,7 @@ std::shared_ptr<platform::Picture> ObjectRenderer::CaptureModel(const PetData& m
     _screenshotCamera->Node().SetPositionAndRotation(origin, Node().Rotation());
     // The camera only lends its settings: CameraCapture draws through it without it being live.
     auto picture =
-        _capture->Capture(Object().GetScene().GetEngine(), *_screenshotCamera, _directionalLight, pixelSize);
+        _capture->Capture(Object().GetScene().GetEngine(), *_screenshotCamera, _directionalLight, PixelSize);
     instance->SetActive(false);
     Object().GetScene().Destroy(*instance);
     if (_directionalLight) _directionalLight->SetEnabled(false);

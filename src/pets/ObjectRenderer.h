@@ -25,7 +25,7 @@ struct ObjectRendererDef {
 
 class ObjectRenderer : public platform::Component {
 public:
-    static constexpr int pixelSize = 128;
+    static constexpr int PixelSize = 128;  // width and height of a preview picture
     static constexpr int CaptureLayer = 5;
 
     explicit ObjectRenderer(ObjectRendererDef def = {});
