@@ -1,5 +1,6 @@
 // The follower group: its formation, digging, re-targeting and relinking, in a real scene.
 #include <cmath>
+#include <utility>
 
 #include "PetFixture.h"
 #include "mining/MineObject.h"
@@ -20,7 +21,10 @@ protected:
         return *group;
     }
     std::shared_ptr<PetData> Model(int damage, float hitInterval = 1) {
-        auto model = std::make_shared<PetData>(PetDataDef{.Damage = damage, .HitInterval = hitInterval});
+        PetDataDef def;
+        def.Damage = damage;
+        def.HitInterval = hitInterval;
+        auto model = std::make_shared<PetData>(std::move(def));
         models.push_back(model);
         return model;
     }

@@ -66,7 +66,9 @@ TEST_F(PreviewTest, AModelIsCapturedAlone128PixelsSquareOverTheBackdrop) {
     if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
     ObjectRenderer& renderer = Studio();
     rt.RunFrames(1);
-    PetData model(PetDataDef{.Template = "Pet:8"});
+    PetDataDef def;
+    def.Template = "Pet:8";
+    PetData model(std::move(def));
     auto picture = renderer.CaptureModel(model);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width(), 128);
@@ -92,7 +94,9 @@ TEST_F(PreviewTest, EveryKindOfTheCatalogueGetsItsPictureAtStart) {
     def.ObjectRenderer = &renderer;
     def.PetGroups.resize(5);
     for (const content::PetKind& kind : content::PetKinds()) {
-        auto model = std::make_shared<PetData>(PetDataDef{.Template = "Pet:" + kind.id});
+        PetDataDef modelDef;
+        modelDef.Template = "Pet:" + kind.id;
+        auto model = std::make_shared<PetData>(std::move(modelDef));
         def.PetGroups[static_cast<std::size_t>(kind.rarity)].DataArray.push_back(
             std::make_shared<PetItemData>(kind.id, model, kind.name,
                                           static_cast<PetItemData::ItemType>(kind.rarity)));
