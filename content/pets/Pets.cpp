@@ -1,6 +1,7 @@
 #include "pets/Pets.h"
 
 #include <memory>
+#include <utility>
 
 #include "character/Character.h"
 #include "common/Shapes.h"
@@ -246,9 +247,9 @@ void RegisterPetTemplates() {
                                       // The character's node rests 0.95 m above the ground and every slot
                                       // draws up to 0.2 m of height jitter: raised by that much, no pet
                                       // sinks into the ground behind it.
-                                      pets.OffsetSettings.offsetOfTarget = {0, -0.7f, -1.8f};
-                                      pets.OffsetSettings.spacing = {1.3f, 1.2f};
-                                      pets.OffsetSettings.columnsCount = 3;
+                                      pets.OffsetSettings.OffsetOfTarget = {0, -0.7f, -1.8f};
+                                      pets.OffsetSettings.Spacing = {1.3f, 1.2f};
+                                      pets.OffsetSettings.ColumnsCount = 3;
                                       pets.OffsetSettings.UniformScale = 0.9f;
                                       group.AddComponent<PlayerPet>(pets);
                                       return group;
@@ -258,15 +259,15 @@ void RegisterPetTemplates() {
 PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("PetInventorySystem");
-    auto& inventory = object.AddComponent<PetInventorySystem>();
-    inventory.petOrigin = PetOriginTemplate;
-    inventory.petGroups.resize(PetItemData::ItemTypeCount);
+    PetInventorySystemDef inventoryDef;
+    inventoryDef.PetOrigin = PetOriginTemplate;
+    inventoryDef.PetGroups.resize(PetItemData::ItemTypeCount);
     PetsDataWriterDef writer;
     // One scale on every pet's damage; the power stat will write it once stats exist.
     writer.DamageScale = std::make_shared<FloatVariable>(1.0f);
     writer.DamageScaleSyncId = PetDamageScaleKey;
     for (int r = 0; r < PetItemData::ItemTypeCount; ++r)
-        inventory.petGroups[static_cast<std::size_t>(r)].Color = RarityColor(r);
+        inventoryDef.PetGroups[static_cast<std::size_t>(r)].Color = RarityColor(r);
     for (const PetKind& kind : PetKinds()) {
         auto model = std::make_shared<PetData>(
             PetDataDef{.Type = kind.flies ? PlayerPet::PetType::onAir : PlayerPet::PetType::onGround,
@@ -277,17 +278,15 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
                        .HitInterval = 1,
                        .Template = "Pet:" + kind.id});
         writer.Pets.push_back(model);
-        inventory.petGroups[static_cast<std::size_t>(kind.rarity)].DataArray.push_back(
+        inventoryDef.PetGroups[static_cast<std::size_t>(kind.rarity)].DataArray.push_back(
             std::make_shared<PetItemData>(kind.id, model, kind.name,
                                           static_cast<PetItemData::ItemType>(kind.rarity)));
-        ++inventory.petItemDataCount;
+        ++inventoryDef.PetItemDataCount;
     }
-    object.AddComponent<PetsDataWriter>(std::move(writer));
 
     // The preview studio, far below the world where no other camera looks.
     auto& studio = scene.CreateObject("ObjectRenderer");
     studio.Node().SetPosition({0, -200, 0});
-    auto& renderer = studio.AddComponent<ObjectRenderer>();
     auto& cameraObject = scene.CreateObject("PreviewCamera", &studio);
     auto& camera = cameraObject.AddComponent<platform::Camera>();
     camera.SetFieldOfView(35);
@@ -295,12 +294,14 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
     auto& lightObject = scene.CreateObject("PreviewLight", &studio);
     lightObject.Node().SetEulerAngles({40, 200, 0});
     auto& light = lightObject.AddComponent<platform::Light>();
-    renderer.screenshotCamera = &camera;
-    renderer.directionalLight = &light;
-    renderer.modelOffset = {0, -0.45f, 2.6f};
-    renderer.modelRotation = {0, 200, 0};
-    inventory.objectRenderer = &renderer;
+    inventoryDef.ObjectRenderer =
+        &studio.AddComponent<ObjectRenderer>(ObjectRendererDef{.ModelOffset = {0, -0.45f, 2.6f},
+                                                               .ModelRotation = {0, 200, 0},
+                                                               .DirectionalLight = &light,
+                                                               .ScreenshotCamera = &camera});
 
+    auto& inventory = object.AddComponent<PetInventorySystem>(std::move(inventoryDef));
+    object.AddComponent<PetsDataWriter>(std::move(writer));
     object.AddComponent<PetSystemSettings>(PetSystemSettingsDef{
         .Player = character.Object().GetComponent<platform::Rigidbody>(), .ToDisableOnOpenEgg = {}});
     object.AddComponent<StarterPet>();

@@ -8,9 +8,9 @@
 #include "values/FloatVariable.h"
 
 PetData::PetData(PetDataDef def)
-    : type(def.Type),
-      HitInterval(def.HitInterval),
-      Template(std::move(def.Template)),
+    : _type(def.Type),
+      _hitInterval(def.HitInterval),
+      _template(std::move(def.Template)),
       _damageScale(std::move(def.DamageScale)) {
     Damage.SyncId = std::move(def.DamageSyncId);
     Damage.Index = def.DamageIndex;
@@ -52,18 +52,18 @@ void PetData::Sync() {
 }
 
 void PetData::CopyFrom(const PetData& prototype) {
-    type = prototype.type;
+    _type = prototype._type;
     Damage.SyncId = prototype.Damage.SyncId;
     Damage.Index = prototype.Damage.Index;
     Damage.Value = prototype.Damage.Value;
     _damageScale = prototype._damageScale;
-    HitInterval = prototype.HitInterval;
-    Template = prototype.Template;
+    _hitInterval = prototype._hitInterval;
+    _template = prototype._template;
 }
 
 void PetData::Describe(platform::Description& d) const {
-    d.Set("type", static_cast<int>(type));
+    d.Set("type", static_cast<int>(_type));
     d.Set("Damage", Damage.Value);
     d.Set("ScaledDamage", ScaledDamage());
-    d.Set("HitInterval", HitInterval);
+    d.Set("HitInterval", _hitInterval);
 }

@@ -36,16 +36,18 @@ public:
 
     explicit PetData(PetDataDef def = {});
 
-    PlayerPet::PetType type = PlayerPet::PetType::onGround;
+    // Public, since Sync writes its value from the balance row while the game runs.
     DamageSync Damage;
-    float HitInterval = 1;  // seconds between two hits while digging
-    std::string Template;   // the model template a follower is made from
 
     // _damageScale × Damage.Value as floats, truncated toward zero: the pet's power.
     int ScaledDamage() const;
     // "10<color=#00FF00FF>(+5)" for base 10 and scale 1.5; the colour tag is left open.
     std::string DamageStr() const;
-    PlayerPet::PetType GetPetType() const { return type; }
+    PlayerPet::PetType GetPetType() const { return _type; }
+    // Seconds between two hits while digging.
+    float HitInterval() const { return _hitInterval; }
+    // The model template a follower is made from.
+    const std::string& Template() const { return _template; }
     void Sync() override;
 
     // Takes the prototype's configuration (not its scene placement).
@@ -56,5 +58,8 @@ public:
 private:
     float Scale() const;
 
+    PlayerPet::PetType _type = PlayerPet::PetType::onGround;
+    float _hitInterval = 1;
+    std::string _template;
     std::shared_ptr<FloatVariable> _damageScale;  // unset counts as 1
 };

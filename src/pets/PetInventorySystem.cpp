@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <utility>
 
 #include "character/Character.h"
 #include "pets/ObjectRenderer.h"
@@ -35,6 +36,15 @@ PetInventorySystem::PetSaved EntryFromJson(const Json& j) {
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
+
+PetInventorySystem::PetInventorySystem() : PetInventorySystem(PetInventorySystemDef{}) {}
+
+PetInventorySystem::PetInventorySystem(PetInventorySystemDef def)
+    : _petGroups(std::move(def.PetGroups)),
+      _petItemDataCount(def.PetItemDataCount),
+      _petOrigin(std::move(def.PetOrigin)),
+      _objectRenderer(def.ObjectRenderer),
+      _equipSound(std::move(def.EquipSound)) {}
 
 void PetInventorySystem::Created() {
     Publish(*this);
@@ -72,7 +82,7 @@ int PetInventorySystem::MaxPower() const {
 }
 
 PetItemData* PetInventorySystem::GetPet(const std::string& id) const {
-    for (const PetRarityGroup& group : petGroups)
+    for (const PetRarityGroup& group : _petGroups)
         for (const auto& data : group.DataArray)
             if (data && data->Name() == id) return data.get();
     return nullptr;
@@ -105,8 +115,8 @@ int PetInventorySystem::GetItemCount(const PetItemData& item) const {
 }
 
 PetItemData* PetInventorySystem::GetRandomPet() const {
-    int r = platform::Random::Range(0, petItemDataCount);
-    for (const PetRarityGroup& group : petGroups) {
+    int r = platform::Random::Range(0, _petItemDataCount);
+    for (const PetRarityGroup& group : _petGroups) {
         if (r < group.Count()) return group.DataArray[static_cast<std::size_t>(r)].get();
         r -= group.Count();
     }
@@ -114,21 +124,21 @@ PetItemData* PetInventorySystem::GetRandomPet() const {
 }
 
 PetItemData* PetInventorySystem::GetRandomPetInGroup(int group) const {
-    if (group < 0 || group >= static_cast<int>(petGroups.size()) ||
-        petGroups[static_cast<std::size_t>(group)].Count() == 0)
+    if (group < 0 || group >= static_cast<int>(_petGroups.size()) ||
+        _petGroups[static_cast<std::size_t>(group)].Count() == 0)
         return nullptr;
-    const PetRarityGroup& g = petGroups[static_cast<std::size_t>(group)];
+    const PetRarityGroup& g = _petGroups[static_cast<std::size_t>(group)];
     return g.DataArray[static_cast<std::size_t>(platform::Random::Range(0, g.Count()))].get();
 }
 
 platform::Color PetInventorySystem::GetRarityColor(int index) const {
-    if (index < 0 || index >= static_cast<int>(petGroups.size())) return {1, 1, 1, 1};
-    return petGroups[static_cast<std::size_t>(index)].Color;
+    if (index < 0 || index >= static_cast<int>(_petGroups.size())) return {1, 1, 1, 1};
+    return _petGroups[static_cast<std::size_t>(index)].Color;
 }
 
 const std::string& PetInventorySystem::GetPetOrigin() {
     static const std::string none;
-    return Instance() ? Instance()->petOrigin : none;
+    return Instance() ? Instance()->_petOrigin : none;
 }
 
 PetInventorySystem::PetSaved* PetInventorySystem::GetMinPowerPet() {
@@ -158,7 +168,8 @@ void PetInventorySystem::InsertByPower(std::vector<PetSaved*>& list, PetSaved& e
 
 void PetInventorySystem::AddPet(const std::string& id) {
     PetItemData* data = GetPet(id);
-    assert(data && "AddPet: the id names no pet kind of the catalogue; add the kind to petGroups");
+    assert(data &&
+           "AddPet: the id names no pet kind of the catalogue; add the kind to PetGroups of the definition");
     if (!data) {
         Log::Error("AddPet: no pet kind \"{}\" in the catalogue; nothing added", id);
         return;
@@ -286,15 +297,15 @@ void PetInventorySystem::AddToEquipedUnsafe(PetItemData& data, int count, bool i
 }
 
 void PetInventorySystem::PlayEquipSound() {
-    if (equipSound) equipSound();
+    if (_equipSound) _equipSound();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Player, followers, previews
 
 void PetInventorySystem::InitializePlayer(platform::Rigidbody& player) {
-    playerPetOrigin = &player;
-    playerPet = PlayerPet::Initialize(player.Node());
+    _playerPetOrigin = &player;
+    _playerPet = PlayerPet::Initialize(player.Node());
     Load();
     UpdatePets();
     PlugIntoCharacter();
@@ -305,10 +316,10 @@ void PetInventorySystem::UpdatePets() {
 }
 
 void PetInventorySystem::LoadPets() {
-    if (!playerPet) return;
-    playerPet->RemoveAll();
+    if (!_playerPet) return;
+    _playerPet->RemoveAll();
     for (const PetSaved* e : _equippedPets)
-        for (int i = 0; i < e->Equiped; ++i) playerPet->AddPet(e->PetItemData->Model());
+        for (int i = 0; i < e->Equiped; ++i) _playerPet->AddPet(e->PetItemData->Model());
 }
 
 void PetInventorySystem::Close() {
@@ -316,11 +327,11 @@ void PetInventorySystem::Close() {
 }
 
 void PetInventorySystem::InitializeSprites() {
-    if (!objectRenderer) return;
-    for (PetRarityGroup& group : petGroups)
+    if (!_objectRenderer) return;
+    for (PetRarityGroup& group : _petGroups)
         for (const auto& data : group.DataArray)
-            if (data) data->LoadSprite(objectRenderer->CaptureModel(data->Model()));
-    objectRenderer->FinishCaptures();
+            if (data) data->LoadSprite(_objectRenderer->CaptureModel(data->Model()));
+    _objectRenderer->FinishCaptures();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,7 +350,7 @@ std::string PetInventorySystem::WriteRecord(const PetSystemData& data) {
 void PetInventorySystem::Save() {
     if (!Instance()) return;
     PetSystemData data;
-    data.openedEggs = Instance()->openedEggs;
+    data.openedEggs = Instance()->_openedEggs;
     for (const auto& e : Instance()->_petsInInventory) data.petsInInventory.push_back(*e);
     for (const PetSaved& e : Instance()->_unknownPets) data.petsInInventory.push_back(e);
     Settings::SetString(SaveKey, WriteRecord(data));
@@ -366,7 +377,7 @@ bool PetInventorySystem::ReadEntries(const std::string& text, std::vector<PetSav
             SaveKey, format, problem, BackupKey);
         return false;
     }
-    openedEggs = static_cast<int>(parsed.Value.Get("openedEggs").AsInt(0));
+    _openedEggs = static_cast<int>(parsed.Value.Get("openedEggs").AsInt(0));
     for (const Json& item : parsed.Value.Get("petsInInventory").Items()) out.push_back(EntryFromJson(item));
     return true;
 }
@@ -384,7 +395,7 @@ bool PetInventorySystem::Resolve(PetSaved& entry) {
 
 void PetInventorySystem::Load() {
     if (!Settings::HasKey(SaveKey)) {
-        openedEggs = 0;
+        _openedEggs = 0;
         _totalPets = 0;
         return;
     }
@@ -456,7 +467,7 @@ void PetInventorySystem::Load() {
 
 void PetInventorySystem::Describe(platform::Description& d) const {
     Json catalogue = Json::MakeArray();
-    for (const PetRarityGroup& group : petGroups) {
+    for (const PetRarityGroup& group : _petGroups) {
         Json ids = Json::MakeArray();
         for (const auto& data : group.DataArray)
             if (data) ids.Push(data->Name());
@@ -469,6 +480,6 @@ void PetInventorySystem::Describe(platform::Description& d) const {
     d.Set("MaxPower", MaxPower());
     d.Set("equippedPetsCount", _equippedPetsCount);
     d.Set("totalPets", _totalPets);
-    d.Set("openedEggs", openedEggs);
+    d.Set("openedEggs", _openedEggs);
     d.Set("unknownPets", static_cast<int>(_unknownPets.size()));
 }

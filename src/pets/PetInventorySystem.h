@@ -23,6 +23,8 @@ class Character;
 class ObjectRenderer;
 class PlayerPet;
 
+struct PetInventorySystemDef;
+
 class PetInventorySystem : public platform::Component, public IDamageSource {
 public:
     static constexpr const char* SaveKey = "PetSystem";
@@ -55,6 +57,10 @@ public:
         std::vector<PetSaved> petsInInventory;
     };
 
+    // The definition follows the class, since it holds the class's own rarity groups.
+    PetInventorySystem();
+    explicit PetInventorySystem(PetInventorySystemDef def);
+
     static PetInventorySystem* Instance() { return platform::Published<PetInventorySystem>(); }
 
     int MaxPower() const;
@@ -77,8 +83,9 @@ public:
     PetItemData* GetRandomPetInGroup(int group) const;
     platform::Color GetRarityColor(int index) const;
     static const std::string& GetPetOrigin();
-    void AddOpenedEgg() { ++openedEggs; }
-    int GetOpenedEggs() const { return openedEggs; }
+    void AddOpenedEgg() { ++_openedEggs; }
+    int GetOpenedEggs() const { return _openedEggs; }
+    void SetOpenedEggs(int count) { _openedEggs = count; }
     void InitializePlayer(platform::Rigidbody& player);
     void Load();
     static void Save();
@@ -91,12 +98,14 @@ public:
     // The stored text of a record, byte for byte as the game writes it.
     static std::string WriteRecord(const PetSystemData& data);
 
+    // Element i holds the kinds of rarity i.
+    const std::vector<PetRarityGroup>& PetGroups() const { return _petGroups; }
     const std::vector<std::unique_ptr<PetSaved>>& Inventory() const { return _petsInInventory; }
     const std::vector<PetSaved*>& EquippedPets() const { return _equippedPets; }
     int EquippedPetsCount() const { return _equippedPetsCount; }
     int TotalPets() const { return _totalPets; }
     int MinPower() const { return _minPower; }
-    PlayerPet* GetPlayerPet() const { return playerPet; }
+    PlayerPet* GetPlayerPet() const { return _playerPet; }
 
     void Created() override;
     void FirstFrame() override;
@@ -117,16 +126,6 @@ public:
                                         &PetInventorySystem::_onClosed>();
     }
 
-    // Scene configuration.
-    std::vector<PetRarityGroup> petGroups;  // element i holds the kinds of rarity i
-    int petItemDataCount = 0;
-    std::string petOrigin;  // template of a follower group
-    ObjectRenderer* objectRenderer = nullptr;
-    // Played on every equip; unset: silent.
-    std::function<void()> equipSound;
-
-    int openedEggs = 0;
-
 private:
     platform::Event<> _onPetPurchased;
     platform::Event<> _equipped;
@@ -141,7 +140,14 @@ private:
     // Finds the entry's kind; an unknown id is logged and kept aside for the next save.
     bool Resolve(PetSaved& entry);
 
+    std::vector<PetRarityGroup> _petGroups;
+    int _petItemDataCount = 0;
+    std::string _petOrigin;
+    ObjectRenderer* _objectRenderer = nullptr;
+    std::function<void()> _equipSound;
+
     const int _slotsNumber = 5;
+    int _openedEggs = 0;
     std::vector<std::unique_ptr<PetSaved>> _petsInInventory;
     // Stored entries whose id names no pet kind of this catalogue: kept, and written back.
     std::vector<PetSaved> _unknownPets;
@@ -149,8 +155,16 @@ private:
     int _equippedPetsCount = 0;
     int _totalPets = 0;
     int _minPower = 0;
-    platform::Rigidbody* playerPetOrigin = nullptr;
-    PlayerPet* playerPet = nullptr;
+    platform::Rigidbody* _playerPetOrigin = nullptr;
+    PlayerPet* _playerPet = nullptr;
     Character* _pluggedCharacter = nullptr;
-    int previousType = -1;
+    int _previousType = -1;
+};
+
+struct PetInventorySystemDef {
+    std::vector<PetInventorySystem::PetRarityGroup> PetGroups;  // element i holds the kinds of rarity i
+    int PetItemDataCount = 0;  // kinds in all groups together: GetRandomPet draws one of them
+    std::string PetOrigin;     // template of a follower group; unset: a group without a template
+    ::ObjectRenderer* ObjectRenderer = nullptr;  // pictures the kinds at the first frame; unset: none
+    std::function<void()> EquipSound;            // played on every equip; unset: silent
 };

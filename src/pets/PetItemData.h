@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pets/PetData.h"
 #include "platform/render/Picture.h"
@@ -14,26 +15,22 @@ public:
     static constexpr int ItemTypeCount = 5;
 
     PetItemData(std::string name, std::shared_ptr<PetData> model, std::string objectName, ItemType type)
-        : _name(std::move(name)), model(std::move(model)), objectName(std::move(objectName)), type(type) {}
+        : _name(std::move(name)), _model(std::move(model)), _objectName(std::move(objectName)), _type(type) {}
 
     const std::string& Name() const { return _name; }
-    PetData& Model() const { return *model; }
-    const std::string& ObjectName() const { return objectName; }
-    ItemType GetItemType() const { return type; }
-    const std::shared_ptr<platform::Picture>& Sprite() const { return generatedSprite; }
-    int Power() const { return model->ScaledDamage(); }
-    std::string DamageStr() const { return model->DamageStr(); }
-    void LoadSprite(std::shared_ptr<platform::Picture> sprite) { generatedSprite = std::move(sprite); }
+    PetData& Model() const { return *_model; }
+    const std::string& ObjectName() const { return _objectName; }
+    ItemType GetItemType() const { return _type; }
+    const std::shared_ptr<platform::Picture>& Sprite() const { return _generatedSprite; }
+    int Power() const { return _model->ScaledDamage(); }
+    std::string DamageStr() const { return _model->DamageStr(); }
+    void LoadSprite(std::shared_ptr<platform::Picture> sprite) { _generatedSprite = std::move(sprite); }
 
 private:
     std::string _name;
-
-public:
     // The prototype's component is never attached to a scene object; followers copy it.
-    std::shared_ptr<PetData> model;
-    std::string objectName;
-    ItemType type = ItemType::Default;
-
-private:
-    std::shared_ptr<platform::Picture> generatedSprite;
+    std::shared_ptr<PetData> _model;
+    std::string _objectName;
+    ItemType _type = ItemType::Default;
+    std::shared_ptr<platform::Picture> _generatedSprite;
 };

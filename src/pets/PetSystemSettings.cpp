@@ -11,13 +11,13 @@ void PetSystemSettings::Created() {
 
 void PetSystemSettings::FirstFrame() {
     PetInventorySystem* inventory = PetInventorySystem::Instance();
-    if (!inventory || !player) {
+    if (!inventory || !_player) {
         platform::Log::Warning("PetSystemSettings '{}': no {}; the player's pets are not started",
                                Object().Path(),
                                inventory ? "player body configured" : "PetInventorySystem in the scene");
         return;
     }
-    inventory->InitializePlayer(*player);
+    inventory->InitializePlayer(*_player);
 }
 
 void PetSystemSettings::Destroyed() {
@@ -26,10 +26,10 @@ void PetSystemSettings::Destroyed() {
 
 void PetSystemSettings::OpenEgg(bool state) {
     if (!instance()) return;
-    for (platform::SceneObject* object : instance()->ToDisableOnOpenEgg)
+    for (platform::SceneObject* object : instance()->_toDisableOnOpenEgg)
         if (object) object->SetActive(state);
 }
 
 void PetSystemSettings::Describe(platform::Description& d) const {
-    d.Set("player", player ? player->Object().Path() : std::string());
+    d.Set("player", _player ? _player->Object().Path() : std::string());
 }

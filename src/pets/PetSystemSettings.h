@@ -21,7 +21,7 @@ struct PetSystemSettingsDef {
 class PetSystemSettings : public platform::Component {
 public:
     explicit PetSystemSettings(PetSystemSettingsDef def = {})
-        : player(def.Player), ToDisableOnOpenEgg(std::move(def.ToDisableOnOpenEgg)) {}
+        : _player(def.Player), _toDisableOnOpenEgg(std::move(def.ToDisableOnOpenEgg)) {}
 
     static PetSystemSettings* instance() { return platform::Published<PetSystemSettings>(); }
     static void OpenEgg(bool state);
@@ -32,6 +32,6 @@ public:
     void Describe(platform::Description& d) const override;
 
 private:
-    platform::Rigidbody* player;
-    std::vector<platform::SceneObject*> ToDisableOnOpenEgg;
+    platform::Rigidbody* _player;
+    std::vector<platform::SceneObject*> _toDisableOnOpenEgg;
 };

@@ -42,14 +42,14 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 PlayerPet::PlayerPet() : PlayerPet(PlayerPetDef{}) {}
 
 PlayerPet::PlayerPet(PlayerPetDef def)
-    : offsetSettings(def.OffsetSettings),
-      movementSmooth(def.MovementSmooth),
-      rotationSmooth(def.RotationSmooth),
-      tiltFactor(def.TiltFactor),
-      tiltSpeed(def.TiltSpeed) {}
+    : _offsetSettings(def.OffsetSettings),
+      _movementSmooth(def.MovementSmooth),
+      _rotationSmooth(def.RotationSmooth),
+      _tiltFactor(def.TiltFactor),
+      _tiltSpeed(def.TiltSpeed) {}
 
 void PlayerPet::PetReference::ResetDelay() {
-    HitDelay = petData ? petData->HitInterval : 0;
+    HitDelay = petData ? petData->HitInterval() : 0;
 }
 
 PlayerPet* PlayerPet::Initialize(platform::SceneNode& target) {
@@ -74,8 +74,8 @@ int PlayerPet::AddPet(const PetData& petModel) {
 
 int PlayerPet::AddPet(const PetData& petModel, PetType type) {
     platform::SceneObject* instance = nullptr;
-    if (!petModel.Template.empty())
-        instance = platform::Templates::Instantiate(Object().GetScene(), petModel.Template, &Object());
+    if (!petModel.Template().empty())
+        instance = platform::Templates::Instantiate(Object().GetScene(), petModel.Template(), &Object());
     if (!instance) instance = &Object().GetScene().CreateObject("Pet", &Object());
     PetData* data = instance->GetComponent<PetData>();
     if (!data) data = &instance->AddComponent<PetData>();
@@ -85,44 +85,44 @@ int PlayerPet::AddPet(const PetData& petModel, PetType type) {
     pet.petData = data;
     pet.petType = type;
     pet.TiltSlidedTime = platform::Random::Range(0.0f, 2.0f);
-    pets.push_back(std::move(pet));
+    _pets.push_back(std::move(pet));
     InitializePositions();
 
-    const float scale = offsetSettings.UniformScale;
+    const float scale = _offsetSettings.UniformScale;
     if (_targetCharacterT)
         instance->Node().SetPosition(_targetCharacterT->Position() +
-                                     _targetCharacterT->Rotation() * pets.back().Position);
+                                     _targetCharacterT->Rotation() * _pets.back().Position);
     instance->Node().SetLocalScale(Vec3(scale));
     // The balance tables may still be on their way; the follower's damage syncs when they are.
     data->Sync();
-    return static_cast<int>(pets.size()) - 1;
+    return static_cast<int>(_pets.size()) - 1;
 }
 
 void PlayerPet::RemovePet(int id) {
-    if (id < 0 || id >= static_cast<int>(pets.size())) return;
-    PetReference& pet = pets[static_cast<std::size_t>(id)];
+    if (id < 0 || id >= static_cast<int>(_pets.size())) return;
+    PetReference& pet = _pets[static_cast<std::size_t>(id)];
     Unlisten(pet);
     if (pet.petData) Object().GetScene().Destroy(pet.petData->Object());
-    pets.erase(pets.begin() + id);
+    _pets.erase(_pets.begin() + id);
 }
 
 void PlayerPet::RemoveLast() {
-    RemovePet(static_cast<int>(pets.size()) - 1);
+    RemovePet(static_cast<int>(_pets.size()) - 1);
 }
 
 void PlayerPet::RemoveAll() {
-    for (PetReference& pet : pets) {
+    for (PetReference& pet : _pets) {
         Unlisten(pet);
         if (pet.petData) Object().GetScene().Destroy(pet.petData->Object());
     }
-    pets.clear();
+    _pets.clear();
 }
 
 void PlayerPet::InitializePositions() {
-    const int c = offsetSettings.GetColumnsCount();
-    const int n = static_cast<int>(pets.size());
-    const Vec3 offset = offsetSettings.offsetOfTarget;
-    const platform::Vec2 spacing = offsetSettings.spacing;
+    const int c = _offsetSettings.GetColumnsCount();
+    const int n = static_cast<int>(_pets.size());
+    const Vec3 offset = _offsetSettings.OffsetOfTarget;
+    const platform::Vec2 spacing = _offsetSettings.Spacing;
     for (int i = 0; i < n; ++i) {
         const int row = i / c;
         const int col = i - c * row;
@@ -130,7 +130,7 @@ void PlayerPet::InitializePositions() {
         const float jx = platform::Random::Range(-0.5f, 0.5f);
         const float jz = platform::Random::Range(-0.5f, 0.5f);
         const float jy = platform::Random::Range(-0.2f, 0.2f);
-        PetReference& pet = pets[static_cast<std::size_t>(i)];
+        PetReference& pet = _pets[static_cast<std::size_t>(i)];
         pet.Position.x = offset.x + jx + spacing.x * (static_cast<float>(col) + 0.5f) -
                          spacing.x * static_cast<float>(k) * 0.5f;
         pet.Position.y = offset.y + jy;
@@ -141,17 +141,17 @@ void PlayerPet::InitializePositions() {
 
 void PlayerPet::SendPetToMine(MineObject& mineObject) {
     platform::Log::Info("SendPetToMine {}", mineObject.Object().Name());
-    const int n = static_cast<int>(pets.size());
+    const int n = static_cast<int>(_pets.size());
     if (n == 0) return;
     const int i = (_lastSentPet + 1) % n;
     _lastSentPet = i;
     for (int j = i; j < n; ++j)
-        if (!pets[static_cast<std::size_t>(j)]._mineTarget)
-            return SetMineTarget(pets[static_cast<std::size_t>(j)], mineObject);
+        if (!_pets[static_cast<std::size_t>(j)]._mineTarget)
+            return SetMineTarget(_pets[static_cast<std::size_t>(j)], mineObject);
     for (int j = 0; j < _lastSentPet; ++j)
-        if (!pets[static_cast<std::size_t>(j)]._mineTarget)
-            return SetMineTarget(pets[static_cast<std::size_t>(j)], mineObject);
-    SetMineTarget(pets[static_cast<std::size_t>(_lastSentPet)], mineObject);
+        if (!_pets[static_cast<std::size_t>(j)]._mineTarget)
+            return SetMineTarget(_pets[static_cast<std::size_t>(j)], mineObject);
+    SetMineTarget(_pets[static_cast<std::size_t>(_lastSentPet)], mineObject);
 }
 
 void PlayerPet::SetMineTarget(PetReference& pet, MineObject& target) {
@@ -164,7 +164,7 @@ void PlayerPet::SetMineTarget(PetReference& pet, MineObject& target) {
 }
 
 void PlayerPet::ClearMineTarget(PetData* data) {
-    for (PetReference& pet : pets)
+    for (PetReference& pet : _pets)
         if (pet.petData == data) {
             Unlisten(pet);
             return;
@@ -178,15 +178,15 @@ void PlayerPet::Unlisten(PetReference& pet) {
 }
 
 float PlayerPet::ApplyTilt(Quat& q, float t, float limit) const {
-    const float h = std::sin(tiltSpeed * t);
+    const float h = std::sin(_tiltSpeed * t);
     const Vec3 e = platform::Math::ToEuler(q);
-    q = platform::Math::FromEuler(Vec3(tiltFactor * std::fabs(h), e.y, e.z + tiltFactor * h / 10));
+    q = platform::Math::FromEuler(Vec3(_tiltFactor * std::fabs(h), e.y, e.z + _tiltFactor * h / 10));
     return 1 + std::min(limit, 0.4f) * std::fabs(h);
 }
 
 void PlayerPet::FirstFrame() {
     InitializePositions();
-    for (PetReference& pet : pets)
+    for (PetReference& pet : _pets)
         if (pet.petData) pet.petData->Node().SetPosition(pet.Position);
 }
 
@@ -197,11 +197,11 @@ void PlayerPet::Frame() {
     const Vec3 P = _targetCharacterT->Position();
     const Quat R = _targetCharacterT->Rotation();
     const float step = TravelSpeed * dt;
-    const float scale = offsetSettings.UniformScale;
+    const float scale = _offsetSettings.UniformScale;
     float b = 0;
     // Indexed: a hit may break the target, whose handlers clear targets (never add or remove pets).
-    for (std::size_t i = 0; i < pets.size(); ++i) {
-        PetReference& pet = pets[i];
+    for (std::size_t i = 0; i < _pets.size(); ++i) {
+        PetReference& pet = _pets[i];
         if (!pet.petData) continue;
         platform::SceneNode& node = pet.petData->Node();
         const Vec3 p = node.Position();
@@ -212,7 +212,7 @@ void PlayerPet::Frame() {
             if (m->DigRadius() > platform::Math::Length(d)) {
                 pet.HitDelay -= 2 * dt;
                 if (pet.HitDelay <= 0) {
-                    pet.HitDelay = pet.petData->HitInterval;
+                    pet.HitDelay = pet.petData->HitInterval();
                     m->TakeDamage(pet.petData->ScaledDamage() / 2);
                 }
             } else {
@@ -223,8 +223,8 @@ void PlayerPet::Frame() {
         } else {
             const Vec3 s = P + R * pet.Position;
             if (pet.IsLinked) {
-                rotation = platform::Math::Slerp(rotation, R, rotationSmooth);
-                position = p + (s - p) * platform::Math::Clamp01(movementSmooth);
+                rotation = platform::Math::Slerp(rotation, R, _rotationSmooth);
+                position = p + (s - p) * platform::Math::Clamp01(_movementSmooth);
                 const float moved = platform::Math::Length(position - p);
                 if (moved > 0.03f) {
                     node.SetLocalScale(Vec3(ApplyTilt(rotation, T + pet.TiltSlidedTime, moved * 4) * scale));
@@ -247,17 +247,17 @@ void PlayerPet::Frame() {
 }
 
 void PlayerPet::Destroyed() {
-    for (PetReference& pet : pets) Unlisten(pet);
+    for (PetReference& pet : _pets) Unlisten(pet);
     Withdraw(*this);
     if (LocationDependencies* dependencies = LocationDependencies::Get())
         if (dependencies->PlayerPets() == this) dependencies->SetPlayerPets(nullptr);
 }
 
 void PlayerPet::Describe(platform::Description& d) const {
-    d.Set("pets", static_cast<int>(pets.size()));
+    d.Set("pets", static_cast<int>(_pets.size()));
     d.Set("lastSentPet", _lastSentPet);
-    for (std::size_t i = 0; i < pets.size(); ++i) {
-        const PetReference& pet = pets[i];
+    for (std::size_t i = 0; i < _pets.size(); ++i) {
+        const PetReference& pet = _pets[i];
         const std::string key = "pet" + std::to_string(i);
         d.Set(key + ".target", pet._mineTarget ? pet._mineTarget->Object().Path() : std::string());
         d.Set(key + ".linked", pet.IsLinked);

@@ -25,16 +25,16 @@ public:
     enum class PetType { onGround = 0, onAir = 1 };
 
     struct PetOffsetSettings {
-        platform::Vec3 offsetOfTarget{0, 0, -2};  // formation origin in the target's frame
-        platform::Vec2 spacing{1.2f, 1.2f};       // x: between neighbours, y: between rows (backwards)
-        int columnsCount = 3;
-        float UniformScale = 1;  // of every pet model
+        platform::Vec3 OffsetOfTarget{0, 0, -2};  // formation origin in the target's frame
+        platform::Vec2 Spacing{1.2f, 1.2f};       // x: between neighbours, y: between rows (backwards)
+        int ColumnsCount = 3;                     // pets per row; see GetColumnsCount
+        float UniformScale = 1;                   // of every pet model
 
         // Above 10 counts as 10, below 2 as 1.
-        int GetColumnsCount() const { return columnsCount > 10 ? 10 : (columnsCount < 2 ? 1 : columnsCount); }
-        const platform::Vec3& GetOffsetOfTarget() const { return offsetOfTarget; }
-        const platform::Vec2& GetSpacing() const { return spacing; }
-        void SetOffsetOfTarget(const platform::Vec3& v) { offsetOfTarget = v; }
+        int GetColumnsCount() const { return ColumnsCount > 10 ? 10 : (ColumnsCount < 2 ? 1 : ColumnsCount); }
+        const platform::Vec3& GetOffsetOfTarget() const { return OffsetOfTarget; }
+        const platform::Vec2& GetSpacing() const { return Spacing; }
+        void SetOffsetOfTarget(const platform::Vec3& v) { OffsetOfTarget = v; }
     };
 
     struct PetReference {
@@ -71,26 +71,22 @@ public:
     void RemovePet(int id);
     void RemoveLast();
     void RemoveAll();
-    void SetOffset(const platform::Vec3& offset) { offsetSettings.offsetOfTarget = offset; }
+    void SetOffset(const platform::Vec3& offset) { _offsetSettings.OffsetOfTarget = offset; }
+    // For a group made from a template; slots follow at the next InitializePositions or AddPet.
+    void SetOffsetSettings(const PetOffsetSettings& settings) { _offsetSettings = settings; }
+    const PetOffsetSettings& OffsetSettings() const { return _offsetSettings; }
     void SetTargetCharacter(platform::SceneNode* target) { _targetCharacterT = target; }
     platform::SceneNode* TargetCharacter() const { return _targetCharacterT; }
     void InitializePositions();
     void SendPetToMine(MineObject& mineObject) override;
 
-    const std::vector<PetReference>& Pets() const { return pets; }
+    const std::vector<PetReference>& Pets() const { return _pets; }
     int LastSentPet() const { return _lastSentPet; }
 
     void FirstFrame() override;
     void Frame() override;
     void Destroyed() override;
     void Describe(platform::Description& d) const override;
-
-    // Scene configuration.
-    PetOffsetSettings offsetSettings;
-    float movementSmooth = 0.12f;  // fraction of the way to its slot a linked pet moves per frame
-    float rotationSmooth = 0.15f;  // fraction of the way to the target's rotation per frame
-    float tiltFactor = 12;         // degrees
-    float tiltSpeed = 9;           // radians per second
 
 private:
     // Hop tilt of rotation q at time t with limit; returns the stretch factor.
@@ -99,8 +95,14 @@ private:
     void ClearMineTarget(PetData* pet);
     void Unlisten(PetReference& pet);
 
+    PetOffsetSettings _offsetSettings;
+    float _movementSmooth = 0.12f;
+    float _rotationSmooth = 0.15f;
+    float _tiltFactor = 12;
+    float _tiltSpeed = 9;
+
     platform::SceneNode* _targetCharacterT = nullptr;
-    std::vector<PetReference> pets;
+    std::vector<PetReference> _pets;
     int _lastSentPet = -1;
 };
 

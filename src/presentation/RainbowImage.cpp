@@ -21,8 +21,8 @@ const std::array<Color, RainbowImage::ColorCount>& RainbowImage::Palette() {
 }
 
 void RainbowImage::Created() {
-    if (!image) image = GetComponent<Image>();
-    if (!image) Log::Warning("RainbowImage on '{}' has no Image; it colours nothing", Object().Path());
+    if (!_image) _image = GetComponent<Image>();
+    if (!_image) Log::Warning("RainbowImage on '{}' has no Image; it colours nothing", Object().Path());
 }
 
 void RainbowImage::FirstFrame() {
@@ -30,19 +30,19 @@ void RainbowImage::FirstFrame() {
 }
 
 void RainbowImage::Frame() {
-    time += Time::DeltaTime() * speed;
+    time += Time::DeltaTime() * _speed;
     if (time > 1) {
         time = 0;
         if (++currentIndex >= ColorCount) currentIndex = 0;
     }
-    if (!image) return;
+    if (!_image) return;
     // A fixed share per frame rather than per second: the drift is faster at higher frame rates,
     // which the look was tuned with.
-    image->Color = image->Color + (colors[static_cast<std::size_t>(currentIndex)] - image->Color) * 0.01f;
+    _image->Color = _image->Color + (colors[static_cast<std::size_t>(currentIndex)] - _image->Color) * 0.01f;
 }
 
 void RainbowImage::Describe(Description& d) const {
     d.Set("currentIndex", currentIndex);
     d.Set("time", time);
-    d.Set("speed", speed);
+    d.Set("speed", _speed);
 }

@@ -10,9 +10,17 @@ namespace platform {
 class Image;
 }
 
+struct RainbowImageDef {
+    platform::Image* Image = nullptr;  // unset: the image on the own object, taken at creation
+    float Speed = 1;                   // palette entries per second
+};
+
 class RainbowImage : public platform::Component {
 public:
     static constexpr int ColorCount = 7;
+
+    explicit RainbowImage(RainbowImageDef def = {}) : _image(def.Image), _speed(def.Speed) {}
+
     static const std::array<platform::Color, ColorCount>& Palette();
 
     void Created() override;
@@ -20,12 +28,12 @@ public:
     void Frame() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration. Null image: the image on the own object, taken at creation.
-    platform::Image* image = nullptr;
-    float speed = 1;
-
     // Run-time; colors are filled from the palette before the first frame.
     std::array<platform::Color, ColorCount> colors{};
     int currentIndex = 0;
     float time = 0;
+
+private:
+    platform::Image* _image = nullptr;
+    float _speed = 1;
 };

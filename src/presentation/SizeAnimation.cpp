@@ -1,5 +1,7 @@
 #include "presentation/SizeAnimation.h"
 
+#include <utility>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
@@ -7,18 +9,27 @@
 
 using namespace platform;
 
+SizeAnimation::SizeAnimation() : SizeAnimation(SizeAnimationDef{}) {}
+
+SizeAnimation::SizeAnimation(SizeAnimationDef def)
+    : _animationObject(def.AnimationObject),
+      _sizeAnimation(std::move(def.SizeAnimation)),
+      _timeStep(def.TimeStep),
+      _start(def.Start),
+      _loop(def.Loop) {}
+
 void SizeAnimation::Created() {
-    if (!animationObject) animationObject = &Node();
-    localScale = animationObject->LocalScale();
-    if (start) Play();
+    if (!_animationObject) _animationObject = &Node();
+    localScale = _animationObject->LocalScale();
+    if (_start) Play();
 }
 
 void SizeAnimation::Play() {
     Stop();
-    if (!animationObject) animationObject = &Node();
-    if (!(timeStep > 0))
+    if (!_animationObject) _animationObject = &Node();
+    if (!(_timeStep > 0))
         Log::Warning("SizeAnimation on '{}' has period {}; it holds the scale of the curves' start",
-                     Object().Path(), timeStep);
+                     Object().Path(), _timeStep);
     timer = 0;
     _routine = StartRoutine(Animate());
 }
@@ -37,11 +48,11 @@ Routine SizeAnimation::Animate() {
         // At the end of the frame, so the scale wins over anything the frame's animation set.
         co_await EndOfFrame{};
         bool last = false;
-        if (timer < timeStep) {
+        if (timer < _timeStep) {
             timer += Time::DeltaTime();
         } else {
             timer = 0;
-            last = !loop;
+            last = !_loop;
         }
         ApplyScale();
         if (last) break;
@@ -50,14 +61,15 @@ Routine SizeAnimation::Animate() {
 }
 
 void SizeAnimation::ApplyScale() {
-    const float k = timeStep > 0 ? timer / timeStep : 0;
-    animationObject->SetLocalScale(localScale * Vec3(sizeAnimation.x.Evaluate(k), sizeAnimation.y.Evaluate(k),
-                                                     sizeAnimation.z.Evaluate(k)));
+    const float k = _timeStep > 0 ? timer / _timeStep : 0;
+    _animationObject->SetLocalScale(localScale * Vec3(_sizeAnimation.X.Evaluate(k),
+                                                      _sizeAnimation.Y.Evaluate(k),
+                                                      _sizeAnimation.Z.Evaluate(k)));
 }
 
 void SizeAnimation::Describe(Description& d) const {
     d.Set("playing", IsPlaying());
     d.Set("timer", timer);
-    d.Set("timeStep", timeStep);
-    d.Set("loop", loop);
+    d.Set("timeStep", _timeStep);
+    d.Set("loop", _loop);
 }

@@ -10,14 +10,20 @@ namespace platform {
 class SceneNode;
 }
 
+struct SizeAnimationDef;
+
 class SizeAnimation : public platform::Component {
 public:
     // Scale factors per axis over progress 0..1 of one period.
     struct SizeCurves {
-        platform::AnimationCurve x = platform::AnimationCurve::Constant(1);
-        platform::AnimationCurve y = platform::AnimationCurve::Constant(1);
-        platform::AnimationCurve z = platform::AnimationCurve::Constant(1);
+        platform::AnimationCurve X = platform::AnimationCurve::Constant(1);
+        platform::AnimationCurve Y = platform::AnimationCurve::Constant(1);
+        platform::AnimationCurve Z = platform::AnimationCurve::Constant(1);
     };
+
+    // The definition follows the class, since it holds the class's own curves.
+    SizeAnimation();
+    explicit SizeAnimation(SizeAnimationDef def);
 
     // Stops a running animation and starts it anew from timer 0.
     void Play();
@@ -28,13 +34,6 @@ public:
     void Disabled() override;
     void Describe(platform::Description& d) const override;
 
-    // Scene configuration. Null animationObject: the own node.
-    platform::SceneNode* animationObject = nullptr;
-    SizeCurves sizeAnimation;
-    float timeStep = 1;  // period in seconds
-    bool start = false;  // play at creation
-    bool loop = true;
-
     // Run-time.
     platform::Vec3 localScale{1, 1, 1};  // base scale, taken at creation
     float timer = 0;
@@ -43,5 +42,19 @@ private:
     platform::Routine Animate();
     void ApplyScale();
 
+    platform::SceneNode* _animationObject = nullptr;
+    SizeCurves _sizeAnimation;
+    float _timeStep = 1;
+    bool _start = false;
+    bool _loop = true;
+
     platform::RoutineHandle _routine;
+};
+
+struct SizeAnimationDef {
+    platform::SceneNode* AnimationObject = nullptr;  // scaled; unset: the own node
+    ::SizeAnimation::SizeCurves SizeAnimation;
+    float TimeStep = 1;  // period in seconds
+    bool Start = false;  // play at creation
+    bool Loop = true;    // false: stop after one period
 };

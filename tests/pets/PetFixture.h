@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pets/ObjectRenderer.h"
 #include "pets/PetData.h"
 #include "pets/PetInventorySystem.h"
 #include "pets/PetItemData.h"
@@ -49,15 +51,16 @@ protected:
     platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
 
     // The inventory with a catalogue of these kinds (grouped by rarity, in the given order).
-    PetInventorySystem& Inventory(const std::vector<Kind>& kinds) {
+    PetInventorySystem& Inventory(const std::vector<Kind>& kinds, ObjectRenderer* renderer = nullptr) {
         auto& object = Scene().CreateObject("Pets");
-        auto& inventory = object.AddComponent<PetInventorySystem>();
-        inventory.petGroups.resize(PetItemData::ItemTypeCount);
+        PetInventorySystemDef def;
+        def.PetGroups.resize(PetItemData::ItemTypeCount);
         for (const Kind& k : kinds) {
-            inventory.petGroups[static_cast<std::size_t>(k.rarity)].DataArray.push_back(MakeKind(k));
-            ++inventory.petItemDataCount;
+            def.PetGroups[static_cast<std::size_t>(k.rarity)].DataArray.push_back(MakeKind(k));
+            ++def.PetItemDataCount;
         }
-        return inventory;
+        def.ObjectRenderer = renderer;
+        return object.AddComponent<PetInventorySystem>(std::move(def));
     }
 
     PetItemData& Kind_(PetInventorySystem& inventory, const std::string& id) {

@@ -143,11 +143,11 @@ TEST_F(PetInventoryTest, RandomPetsComeFromTheCatalogue) {
 }
 
 TEST_F(PetInventoryTest, PreviewsWithoutGlStayEmptyWithOneLogLine) {
-    auto& inv = Inventory({{"a", 1}, {"b", 2}});
     auto& studio = Scene().CreateObject("Studio");
     auto& renderer = studio.AddComponent<ObjectRenderer>();
-    renderer.screenshotCamera = &Scene().CreateObject("Camera", &studio).AddComponent<platform::Camera>();
-    inv.objectRenderer = &renderer;
+    renderer.SetCaptureRig(&Scene().CreateObject("Camera", &studio).AddComponent<platform::Camera>(),
+                           nullptr);
+    auto& inv = Inventory({{"a", 1}, {"b", 2}}, &renderer);
     platform::LogCapture log;
     rt.RunFrames(2);
     EXPECT_EQ(Kind_(inv, "a").Sprite(), nullptr);

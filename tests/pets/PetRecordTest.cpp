@@ -17,7 +17,7 @@ protected:
 
 TEST_F(PetRecordTest, SaveWritesTheRecordByteForByteAndMarksTheCurrentFormat) {
     auto& inv = Inventory({{"7", 3}, {"2", 1}});
-    inv.openedEggs = 3;
+    inv.SetOpenedEggs(3);
     inv.AddPet("7");
     EXPECT_EQ(Settings::GetInt(PetInventorySystem::VersionKey, -1), 1) << "the first save marks version 1";
     inv.AddPet("7");

@@ -1,5 +1,6 @@
 // The follower group: its formation, digging, re-targeting and relinking, in a real scene.
 #include <cmath>
+#include <utility>
 
 #include "PetFixture.h"
 #include "mining/MineObject.h"
@@ -20,9 +21,10 @@ protected:
         return *group;
     }
     std::shared_ptr<PetData> Model(int damage, float hitInterval = 1) {
-        auto model = std::make_shared<PetData>();
-        model->Damage.Value = damage;
-        model->HitInterval = hitInterval;
+        PetDataDef def;
+        def.Damage = damage;
+        def.HitInterval = hitInterval;
+        auto model = std::make_shared<PetData>(std::move(def));
         models.push_back(model);
         return model;
     }
@@ -43,9 +45,11 @@ protected:
 
 TEST_F(PlayerPetTest, FormationRowsAreCentredOnTheOffsetAndGoBackwards) {
     PlayerPet& group = Group();
-    group.offsetSettings.columnsCount = 3;
-    group.offsetSettings.spacing = {1, 1};
-    group.offsetSettings.offsetOfTarget = {0, 0, -2};
+    PlayerPet::PetOffsetSettings settings = group.OffsetSettings();
+    settings.ColumnsCount = 3;
+    settings.Spacing = {1, 1};
+    settings.OffsetOfTarget = {0, 0, -2};
+    group.SetOffsetSettings(settings);
     for (int i = 0; i < 5; ++i) group.AddPet(*Model(1));
 
     platform::Random::InitState(77);
@@ -69,7 +73,7 @@ TEST_F(PlayerPetTest, FormationRowsAreCentredOnTheOffsetAndGoBackwards) {
 TEST_F(PlayerPetTest, ColumnsCountIsClampedToOneThroughTen) {
     PlayerPet::PetOffsetSettings s;
     for (auto [given, used] : {std::pair{0, 1}, {1, 1}, {2, 2}, {10, 10}, {25, 10}, {-3, 1}}) {
-        s.columnsCount = given;
+        s.ColumnsCount = given;
         EXPECT_EQ(s.GetColumnsCount(), used) << given;
     }
 }

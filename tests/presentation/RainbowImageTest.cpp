@@ -15,7 +15,7 @@ protected:
     RainbowImage& Rainbow(float speed = 1) {
         auto& object = Make("Title");
         image = &object.AddComponent<Image>();
-        return Add<RainbowImage>(object, [speed](RainbowImage& r) { r.speed = speed; });
+        return Add<RainbowImage>(object, RainbowImageDef{.Speed = speed});
     }
     Image* image = nullptr;
 };

@@ -1,4 +1,5 @@
 #include <ostream>
+#include <utility>
 
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
@@ -13,13 +14,13 @@ protected:
     SizeAnimation& Animated(bool loop) {
         auto& object = Make("Chest");
         object.Node().SetLocalScale(Vec3(2));
-        return Add<SizeAnimation>(object, [loop](SizeAnimation& a) {
-            a.sizeAnimation.x = AnimationCurve::Linear(0, 1, 1, 2);
-            a.sizeAnimation.y = AnimationCurve::Linear(0, 1, 1, 3);
-            a.timeStep = 0.5f;  // 32 frames
-            a.start = true;
-            a.loop = loop;
-        });
+        SizeAnimationDef def;
+        def.SizeAnimation.X = AnimationCurve::Linear(0, 1, 1, 2);
+        def.SizeAnimation.Y = AnimationCurve::Linear(0, 1, 1, 3);
+        def.TimeStep = 0.5f;  // 32 frames
+        def.Start = true;
+        def.Loop = loop;
+        return Add<SizeAnimation>(object, std::move(def));
     }
 };
 
@@ -94,11 +95,11 @@ TEST_F(SizeAnimationTest, DeactivatingTheObjectEndsThePlay) {
 TEST_F(SizeAnimationTest, ANonPositivePeriodLogsAndHoldsTheCurveStart) {
     LogCapture log;
     auto& object = Make("Chest");
-    auto& anim = Add<SizeAnimation>(object, [](SizeAnimation& a) {
-        a.sizeAnimation.x = AnimationCurve::Linear(0, 3, 1, 5);
-        a.timeStep = 0;
-        a.start = true;
-    });
+    SizeAnimationDef def;
+    def.SizeAnimation.X = AnimationCurve::Linear(0, 3, 1, 5);
+    def.TimeStep = 0;
+    def.Start = true;
+    auto& anim = Add<SizeAnimation>(object, std::move(def));
     Frames(5);
     EXPECT_TRUE(log.Contains("SizeAnimation on 'Chest' has period 0"));
     EXPECT_EQ(anim.Node().LocalScale(), Vec3(3, 1, 1));

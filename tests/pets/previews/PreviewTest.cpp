@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "pets/ObjectRenderer.h"
 #include "pets/PetData.h"
@@ -36,14 +37,13 @@ protected:
         auto& scene = rt.GetEngine().ActiveScene();
         auto& studio = scene.CreateObject("Studio");
         studio.Node().SetPosition({0, -100, 0});
-        auto& renderer = studio.AddComponent<ObjectRenderer>();
+        auto& renderer =
+            studio.AddComponent<ObjectRenderer>(ObjectRendererDef{.ModelOffset = {0, -0.45f, 2.6f}});
         auto& camera = scene.CreateObject("Camera", &studio).AddComponent<platform::Camera>();
         camera.SetBackgroundColor(Backdrop);
         camera.SetFieldOfView(35);
         auto& light = scene.CreateObject("Light", &studio).AddComponent<platform::Light>();
-        renderer.screenshotCamera = &camera;
-        renderer.directionalLight = &light;
-        renderer.modelOffset = {0, -0.45f, 2.6f};
+        renderer.SetCaptureRig(&camera, &light);
         // Something on another layer in front of the camera must not show.
         auto& other = scene.CreateObject("Other");
         other.Node().SetPosition({0, -100, 1.2f});
@@ -66,8 +66,9 @@ TEST_F(PreviewTest, AModelIsCapturedAlone128PixelsSquareOverTheBackdrop) {
     if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
     ObjectRenderer& renderer = Studio();
     rt.RunFrames(1);
-    PetData model;
-    model.Template = "Pet:8";
+    PetDataDef def;
+    def.Template = "Pet:8";
+    PetData model(std::move(def));
     auto picture = renderer.CaptureModel(model);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width(), 128);
@@ -83,24 +84,27 @@ TEST_F(PreviewTest, AModelIsCapturedAlone128PixelsSquareOverTheBackdrop) {
     rt.RunFrames(1);
     for (const auto& o : rt.GetEngine().ActiveScene().Objects())
         EXPECT_EQ(o->Name().rfind("Pet:", 0), std::string::npos) << "the capture's instance is gone";
-    EXPECT_FALSE(renderer.directionalLight->IsEnabled()) << "the light is on only during a capture";
+    EXPECT_FALSE(renderer.DirectionalLight()->IsEnabled()) << "the light is on only during a capture";
 }
 
 TEST_F(PreviewTest, EveryKindOfTheCatalogueGetsItsPictureAtStart) {
     if (!window->Valid()) GTEST_SKIP() << "no OpenGL 3.3 available, even offscreen";
     ObjectRenderer& renderer = Studio();
-    auto& inventory = rt.GetEngine().ActiveScene().CreateObject("Pets").AddComponent<PetInventorySystem>();
-    inventory.objectRenderer = &renderer;
-    inventory.petGroups.resize(5);
+    PetInventorySystemDef def;
+    def.ObjectRenderer = &renderer;
+    def.PetGroups.resize(5);
     for (const content::PetKind& kind : content::PetKinds()) {
-        auto model = std::make_shared<PetData>();
-        model->Template = "Pet:" + kind.id;
-        inventory.petGroups[static_cast<std::size_t>(kind.rarity)].DataArray.push_back(
+        PetDataDef modelDef;
+        modelDef.Template = "Pet:" + kind.id;
+        auto model = std::make_shared<PetData>(std::move(modelDef));
+        def.PetGroups[static_cast<std::size_t>(kind.rarity)].DataArray.push_back(
             std::make_shared<PetItemData>(kind.id, model, kind.name,
                                           static_cast<PetItemData::ItemType>(kind.rarity)));
     }
+    auto& inventory =
+        rt.GetEngine().ActiveScene().CreateObject("Pets").AddComponent<PetInventorySystem>(std::move(def));
     rt.RunFrames(2);
-    for (const auto& group : inventory.petGroups)
+    for (const auto& group : inventory.PetGroups())
         for (const auto& data : group.DataArray) {
             ASSERT_NE(data->Sprite(), nullptr) << data->Name();
             EXPECT_EQ(data->Sprite()->Width(), 128);
