@@ -75,16 +75,14 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject* character) {
     // gesture, which only uses it.
     JoystickCamera& pad = BuildDragPad(scene);
 
-    auto& zoom = cameraObject.AddComponent<ZoomControls>();
-    zoom._orbitRig = &rig;
+    ZoomControlsDef zoom{.OrbitRig = &rig};
     for (int i = 0; i < 3; ++i) {
-        zoom._minDistances[i] = orbits[i].Radius * CameraMinRadiusFactor;
-        zoom._maxDistances[i] = orbits[i].Radius * CameraMaxRadiusFactor;
+        zoom.MinDistances[i] = orbits[i].Radius * CameraMinRadiusFactor;
+        zoom.MaxDistances[i] = orbits[i].Radius * CameraMaxRadiusFactor;
     }
+    cameraObject.AddComponent<ZoomControls>(zoom);
 
-    auto& look = cameraObject.AddComponent<CameraLookInput>();
-    look.rig = &rig;
-    look.pad = &pad;
+    cameraObject.AddComponent<CameraLookInput>(CameraLookInputDef{.Rig = &rig, .Pad = &pad});
     return cameraObject;
 }
 

@@ -1,5 +1,7 @@
 #include "character/CharacterBuilder.h"
 
+#include <utility>
+
 #include "character/Character.h"
 #include "character/CharacterAudio.h"
 #include "character/CharacterContact.h"
@@ -22,7 +24,7 @@ using platform::Vec3;
 namespace content {
 namespace {
 
-SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
+SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position, CharacterDef def) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("Character", parent);
     object.SetTag("Player");
@@ -53,28 +55,12 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
     for (float z : {-0.4f, 0.5f})
         AddShape(scene, board, "Glow", "cylinder", {0.5f, 1, 1, 1}, {0, -1.12f, z}, {0.3f, 0.02f, 0.3f});
 
-    auto& character = object.AddComponent<Character>();
-    character._rigidbody = &body;
-    character._hitOverlap = &hit.Node();
-    character.SkinT = &skin.Node();
-    character._boardHolder = &board;
-    skin.GetComponent<CharacterSkin>()->_character = &character;
-    character._speed = 6;
-    character._climbSpeed = 3;
-    character._jumpPower = 6;
-    character._turnSpeedDegPerSec = 720;
-    character._hoverHeight = 1;
-    character._hoverSpring = 200;
-    character._hoverDamper = 20;
-    character._hoverBoardHeight = 1.2f;
-    character._hoverBoardSpring = 200;
-    character._hoverBoardDamper = 20;
-    character._hoverBoardSpeed = 10;
-    character._hoverBoardTurnSpeed = 360;
-    character._hoverBoardJumpPower = 4;
-    // Large errors turn faster, so a reversal does not crawl through the first half.
-    character._turningMultiplier = platform::AnimationCurve({{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}},
-                                                            platform::AnimationCurve::Interpolation::Linear);
+    def.Rigidbody = &body;
+    def.HitOverlap = &hit.Node();
+    def.SkinT = &skin.Node();
+    def.BoardHolder = &board;
+    auto& character = object.AddComponent<Character>(std::move(def));
+    skin.GetComponent<CharacterSkin>()->SetCharacter(&character);
 
     // The player's own sounds are heard the same wherever the camera is.
     auto& voice = object.AddComponent<platform::AudioSource>();
@@ -93,13 +79,34 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position) {
 
 }  // namespace
 
-Character& BuildCharacter(Scene& scene, Vec3 position) {
-    return *CharacterTree(scene, nullptr, position).GetComponent<Character>();
+CharacterDef CharacterTuning() {
+    return CharacterDef{
+        .Speed = 6,
+        .ClimbSpeed = 3,
+        .JumpPower = 6,
+        .TurnSpeedDegPerSec = 720,
+        .HoverHeight = 1,
+        .HoverSpring = 200,
+        .HoverDamper = 20,
+        .HoverBoardSpeed = 10,
+        .HoverBoardTurnSpeed = 360,
+        .HoverBoardJumpPower = 4,
+        .HoverBoardHeight = 1.2f,
+        .HoverBoardSpring = 200,
+        .HoverBoardDamper = 20,
+        // Large errors turn faster, so a reversal does not crawl through the first half.
+        .TurningMultiplier = platform::AnimationCurve({{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}},
+                                                      platform::AnimationCurve::Interpolation::Linear),
+    };
+}
+
+Character& BuildCharacter(Scene& scene, Vec3 position, CharacterDef def) {
+    return *CharacterTree(scene, nullptr, position, std::move(def)).GetComponent<Character>();
 }
 
 void RegisterCharacterTemplate() {
     platform::Templates::Register("Character", [](Scene& scene, SceneObject* parent) -> SceneObject& {
-        return CharacterTree(scene, parent, Vec3(0));
+        return CharacterTree(scene, parent, Vec3(0), CharacterTuning());
     });
 }
 

@@ -90,9 +90,8 @@ B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& n
     Sprite(o, CircleSheet, DiscColor, true);
     o.AddComponent<platform::OnScreenButton>().ControlPath = controlPath;
     B& button = o.AddComponent<B>(std::forward<Args>(args)...);
-    auto& press = o.AddComponent<ButtonPress>();
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
-    press._pressedSprite = {CircleSheet, 0};
+    o.AddComponent<ButtonPress>(ButtonPressDef{.PressedSprite = {CircleSheet, 0}});
     Overlay(scene, o, "Rim", RingSheet, RimColor);
     Caption(scene, o, text, diameter * 0.24f);
     return button;
@@ -142,8 +141,7 @@ HudParts BuildHud(platform::Scene& scene) {
                                    {-230, 530}, 150, "Board", std::string("HoverBoard"));
 
     auto& tapPanel = scene.CreateObject("TapPanel", &canvasObject);
-    parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>();
-    parts.tapPanel->_graphicRaycaster = &raycaster;
+    parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>(RaycastPanelDef{.GraphicRaycaster = &raycaster});
 
     parts.wallet = BuildWallet(scene, canvasObject);
 

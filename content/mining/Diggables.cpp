@@ -291,7 +291,7 @@ void BuildQuarry(platform::Scene& scene) {
     float yaw = 0;
     for (const Spot& spot : spots)
         if (const DigableKind* kind = FindDigableKind(spot.kind)) {
-            synchronizer._syncables.push_back(&BuildDiggable(scene, *kind, spot.position, yaw).Object());
+            synchronizer.Add(&BuildDiggable(scene, *kind, spot.position, yaw).Object());
             yaw += 67;
         }
 }

@@ -38,6 +38,6 @@ void ButtonPress::Frame() {
 
 void ButtonPress::ShowSprite(const Sprite& sprite) {
     // Only on a change: the draw list keeps a view of the sheet name.
-    if (_buttonImage->SpriteSheet != sprite.sheet) _buttonImage->SpriteSheet = sprite.sheet;
-    _buttonImage->Sprite = sprite.index;
+    if (_buttonImage->SpriteSheet != sprite.Sheet) _buttonImage->SpriteSheet = sprite.Sheet;
+    _buttonImage->Sprite = sprite.Index;
 }

@@ -5,6 +5,7 @@
 // approaches its target without ever overshooting.
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -14,27 +15,42 @@ class Image;
 }
 class ButtonControls;
 
+// An icon of a sprite sheet, as UI images name them.
+struct ButtonSprite {
+    std::string Sheet{};
+    int Index = -1;
+    bool IsSet() const { return !Sheet.empty() || Index >= 0; }
+};
+
+struct ButtonPressDef {
+    ButtonSprite PressedSprite;  // shown while held; unset: the image keeps its own sprite
+    float PressedScale = 0.85f;  // of the node's own scale, while held
+    float PressedAlpha = 0.5f;   // the image's alpha while held
+};
+
 class ButtonPress : public platform::Component {
 public:
-    // An icon of a sprite sheet, as UI images name them.
-    struct Sprite {
-        std::string sheet;
-        int index = -1;
-        bool IsSet() const { return !sheet.empty() || index >= 0; }
-    };
+    using Sprite = ButtonSprite;
 
     static constexpr float EaseRate = 15;  // share of the remaining way per second
+
+    explicit ButtonPress(ButtonPressDef def = {})
+        : _pressedSprite(std::move(def.PressedSprite)),
+          _pressedScale(def.PressedScale),
+          _pressedAlpha(def.PressedAlpha) {}
+
+    // Takes effect from the next frame; an unset sprite keeps the image's own while held.
+    void SetPressedSprite(Sprite sprite) { _pressedSprite = std::move(sprite); }
 
     void Created() override;
     void Frame() override;
 
-    // Scene configuration. An unset pressed sprite keeps the image's own sprite while held.
-    Sprite _pressedSprite;
-    float _pressedScale = 0.85f;
-    float _pressedAlpha = 0.5f;
-
 private:
     void ShowSprite(const Sprite& sprite);
+
+    Sprite _pressedSprite;
+    float _pressedScale;
+    float _pressedAlpha;
 
     platform::Image* _buttonImage = nullptr;
     ButtonControls* _buttonControls = nullptr;

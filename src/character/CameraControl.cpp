@@ -30,19 +30,35 @@ Quat LookRotation(const Vec3& direction, const Vec3& up) {
 }
 }  // namespace
 
+CameraControl::CameraControl(CameraControlDef def)
+    : _target(def.Target),
+      _fastSpeed(def.FastSpeed),
+      _cameraSpeed(def.CameraSpeed),
+      _clampInDegrees(def.ClampInDegrees),
+      _lockCursor(def.LockCursor),
+      _sensitivity(def.Sensitivity),
+      _smoothing(def.Smoothing),
+      _distance(def.Distance),
+      _height(def.Height),
+      _heightOffset(def.HeightOffset),
+      _damping(def.Damping),
+      _smoothRotation(def.SmoothRotation),
+      _rotationDamping(def.RotationDamping),
+      _cameraSwitch(def.CameraSwitch) {}
+
 void CameraControl::FirstFrame() {
     const Vec3 euler = Node().LocalEulerAngles();
-    targetDirection = {euler.x, euler.y};
-    defaultSpeed = cameraSpeed;
+    _targetDirection = {euler.x, euler.y};
+    _defaultSpeed = _cameraSpeed;
 }
 
 void CameraControl::Frame() {
     // The old input manager's "key down": only the frame in which H goes down toggles.
     const bool toggleDown = KeyHeld("h");
-    if (toggleDown && !_toggleKeyWasDown) cameraSwitch = !cameraSwitch;
+    if (toggleDown && !_toggleKeyWasDown) _cameraSwitch = !_cameraSwitch;
     _toggleKeyWasDown = toggleDown;
 
-    if (cameraSwitch) {
+    if (_cameraSwitch) {
         FreeFly();
         return;
     }
@@ -52,42 +68,42 @@ void CameraControl::Frame() {
 void CameraControl::FreeFly() {
     platform::SceneNode& t = Node();
     // Steps per frame, not per second: the inspection camera was tuned that way.
-    if (KeyHeld("w")) t.Translate(t.Forward() * cameraSpeed);
-    if (KeyHeld("s")) t.Translate(-t.Forward() * cameraSpeed);
-    if (KeyHeld("a")) t.Translate(-t.Right() * cameraSpeed);
-    if (KeyHeld("d")) t.Translate(t.Right() * cameraSpeed);
-    if (KeyHeld("q")) t.Translate(t.Up() * cameraSpeed);
-    if (KeyHeld("e")) t.Translate(-t.Up() * cameraSpeed);
-    cameraSpeed = KeyHeld("leftShift") ? fastSpeed : defaultSpeed;
+    if (KeyHeld("w")) t.Translate(t.Forward() * _cameraSpeed);
+    if (KeyHeld("s")) t.Translate(-t.Forward() * _cameraSpeed);
+    if (KeyHeld("a")) t.Translate(-t.Right() * _cameraSpeed);
+    if (KeyHeld("d")) t.Translate(t.Right() * _cameraSpeed);
+    if (KeyHeld("q")) t.Translate(t.Up() * _cameraSpeed);
+    if (KeyHeld("e")) t.Translate(-t.Up() * _cameraSpeed);
+    _cameraSpeed = KeyHeld("leftShift") ? _fastSpeed : _defaultSpeed;
 
     auto* input = Input();
     // "Fire2" is the right mouse button.
     if (input && input->Mouse().RightButton().IsPressed()) {
-        _cursorLocked = lockCursor;
+        _cursorLocked = _lockCursor;
         Look();
     }
 }
 
 void CameraControl::Look() {
     platform::SceneNode& t = Node();
-    const Quat targetOrientation = Math::FromEuler({targetDirection.x, targetDirection.y, 0});
+    const Quat targetOrientation = Math::FromEuler({_targetDirection.x, _targetDirection.y, 0});
 
     auto* input = Input();
     const Vec2 raw = input ? input->Mouse().Delta().ReadVec2() * MouseAxisScale : Vec2(0, 0);
-    const Vec2 mouseDelta = raw * sensitivity * smoothing;
+    const Vec2 mouseDelta = raw * _sensitivity * _smoothing;
     for (int i = 0; i < 2; ++i) {
-        const float fraction = smoothing[i] != 0 ? Math::Clamp01(1.0f / smoothing[i]) : 1.0f;
+        const float fraction = _smoothing[i] != 0 ? Math::Clamp01(1.0f / _smoothing[i]) : 1.0f;
         _smoothMouse[i] = Math::Lerp(_smoothMouse[i], mouseDelta[i], fraction);
     }
     _mouseAbsolute += _smoothMouse;
 
-    if (clampInDegrees.x < 360)
-        _mouseAbsolute.x = Math::Clamp(_mouseAbsolute.x, -clampInDegrees.x * 0.5f, clampInDegrees.x * 0.5f);
+    if (_clampInDegrees.x < 360)
+        _mouseAbsolute.x = Math::Clamp(_mouseAbsolute.x, -_clampInDegrees.x * 0.5f, _clampInDegrees.x * 0.5f);
     const Quat xRotation =
         Math::AngleAxis(-_mouseAbsolute.y * Math::Deg2Rad, targetOrientation * Math::Right);
     Quat local = xRotation;
-    if (clampInDegrees.y < 360)
-        _mouseAbsolute.y = Math::Clamp(_mouseAbsolute.y, -clampInDegrees.y * 0.5f, clampInDegrees.y * 0.5f);
+    if (_clampInDegrees.y < 360)
+        _mouseAbsolute.y = Math::Clamp(_mouseAbsolute.y, -_clampInDegrees.y * 0.5f, _clampInDegrees.y * 0.5f);
     local = local * targetOrientation;
     t.SetLocalRotation(local);
     // Yaw about the world's up as seen from the node, so the horizon stays level.
@@ -97,7 +113,7 @@ void CameraControl::Look() {
 }
 
 void CameraControl::FollowTarget() {
-    if (!target) {
+    if (!_target) {
         if (!_warnedNoTarget) {
             platform::Log::Warning("CameraControl on '{}' has no target to follow", Object().Name());
             _warnedNoTarget = true;
@@ -106,20 +122,20 @@ void CameraControl::FollowTarget() {
     }
     platform::SceneNode& t = Node();
     const float dt = platform::Time::DeltaTime();
-    const Vec3 targetPoint = target->TransformPoint({distance, height, 0});
-    t.SetPosition(t.Position() + (targetPoint - t.Position()) * Math::Clamp(dt * damping, 0, 1));
+    const Vec3 targetPoint = _target->TransformPoint({_distance, _height, 0});
+    t.SetPosition(t.Position() + (targetPoint - t.Position()) * Math::Clamp(dt * _damping, 0, 1));
 
-    if (!smoothRotation) {
-        t.LookAt(target->Position(), target->Up());
+    if (!_smoothRotation) {
+        t.LookAt(_target->Position(), _target->Up());
         return;
     }
     const Quat wanted =
-        LookRotation(target->Position() - t.Position() + Vec3(0, heightOffset, 0), target->Up());
-    t.SetRotation(Math::Slerp(t.Rotation(), wanted, Math::Clamp01(dt * rotationDamping)));
+        LookRotation(_target->Position() - t.Position() + Vec3(0, _heightOffset, 0), _target->Up());
+    t.SetRotation(Math::Slerp(t.Rotation(), wanted, Math::Clamp01(dt * _rotationDamping)));
 }
 
 void CameraControl::Describe(platform::Description& d) const {
-    d.Set("freeFly", cameraSwitch);
-    d.Set("cameraSpeed", cameraSpeed);
+    d.Set("freeFly", _cameraSwitch);
+    d.Set("cameraSpeed", _cameraSpeed);
     d.Set("mouseAbsolute", _mouseAbsolute);
 }

@@ -11,11 +11,11 @@
 using platform::Vec2;
 
 void CameraLookInput::FirstFrame() {
-    if (!rig) rig = GetComponent<platform::OrbitCameraRig>();
+    if (!_rig) _rig = GetComponent<platform::OrbitCameraRig>();
 }
 
 void CameraLookInput::Frame() {
-    if (!rig) {
+    if (!_rig) {
         if (!_warnedNoRig) {
             platform::Log::Warning("CameraLookInput on '{}' has no orbit camera rig to feed",
                                    Object().Name());
@@ -25,15 +25,15 @@ void CameraLookInput::Frame() {
     }
     Vec2 input{0, 0};
     if (Controls::HasGameControls())
-        input += Controls::GameControls().Player.Look().ReadValue<Vec2>() * stickGain;
+        input += Controls::GameControls().Player.Look().ReadValue<Vec2>() * _stickGain;
 
     const float dt = platform::Time::DeltaTime();
     auto* system = platform::input::InputSystem::Current();
     if (system && dt > 0 && system->Mouse().RightButton().IsPressed())
-        input += system->Mouse().Delta().ReadVec2() / dt * mouseGain;
+        input += system->Mouse().Delta().ReadVec2() / dt * _mouseGain;
 
-    if (pad) input += pad->GetPosition() * padGain;
+    if (_pad) input += _pad->GetPosition() * _padGain;
 
     _last = input;
-    rig->SetInputAxes(input);
+    _rig->SetInputAxes(input);
 }

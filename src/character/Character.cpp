@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "character/CharacterItems.h"
 #include "character/ClimbTrigger.h"
@@ -25,7 +26,33 @@ constexpr float TurnToDuration = 0.3f;
 const Vec3 Down{0, -1, 0};
 }  // namespace
 
-Character::Character() = default;
+Character::Character(CharacterDef def)
+    : _hitParticlesPlayer(std::move(def.HitParticlesPlayer)),
+      _speed(def.Speed),
+      _climbSpeed(def.ClimbSpeed),
+      _jumpPower(def.JumpPower),
+      _turnSpeedDegPerSec(def.TurnSpeedDegPerSec),
+      _hoverHeight(def.HoverHeight),
+      _hoverSpring(def.HoverSpring),
+      _hoverDamper(def.HoverDamper),
+      _hoverBoardSpeed(def.HoverBoardSpeed),
+      _hoverBoardTurnSpeed(def.HoverBoardTurnSpeed),
+      _hoverBoardJumpPower(def.HoverBoardJumpPower),
+      _hoverBoardHeight(def.HoverBoardHeight),
+      _hoverBoardSpring(def.HoverBoardSpring),
+      _hoverBoardDamper(def.HoverBoardDamper),
+      _speedModifier(std::move(def.SpeedModifier)),
+      _rigidbody(def.Rigidbody),
+      _groundLayers(def.GroundLayers),
+      _currentWeapon(std::move(def.CurrentWeapon)),
+      _hitOverlap(def.HitOverlap),
+      _hitLayerMask(def.HitLayerMask),
+      _hitDistance(def.HitDistance),
+      _allocationLimit(def.AllocationLimit),
+      _skinT(def.SkinT),
+      _boardHolder(def.BoardHolder),
+      _coyoteTime(def.CoyoteTime),
+      _turningMultiplier(std::move(def.TurningMultiplier)) {}
 Character::~Character() {
     Withdraw(*this);
 }
@@ -51,10 +78,10 @@ void Character::Created() {
             "Character '{}' found no object tagged MainCamera; it moves along the world axes",
             Object().Name());
     if (!_hitOverlap)
-        platform::Log::Warning("Character '{}' has no _hitOverlap node; it strikes around its own position",
+        platform::Log::Warning("Character '{}' has no HitOverlap node; it strikes around its own position",
                                Object().Name());
     if (_allocationLimit < 1) {
-        platform::Log::Warning("Character '{}': _allocationLimit {} is below 1; using 1", Object().Name(),
+        platform::Log::Warning("Character '{}': AllocationLimit {} is below 1; using 1", Object().Name(),
                                _allocationLimit);
         _allocationLimit = 1;
     }
@@ -361,10 +388,10 @@ void Character::UpdateTurning(float turnSpeed) {
         _t->SetEulerAngles(Vec3(euler.x, newYaw, euler.z));
         leanTarget = yaw - newYaw;
     }
-    if (SkinT) {
-        const float roll = SkinT->EulerAngles().z;
+    if (_skinT) {
+        const float roll = _skinT->EulerAngles().z;
         const float gap = platform::Math::DeltaAngle(roll, leanTarget);
-        SkinT->SetLocalEulerAngles(Vec3(0, 0, roll + 0.2f * gap));
+        _skinT->SetLocalEulerAngles(Vec3(0, 0, roll + 0.2f * gap));
     }
 }
 

@@ -39,6 +39,37 @@ class ClimbTrigger;
 class FloatVariable;
 class IHittable;
 
+struct CharacterDef {
+    // Feedback played at a tapped target's position with an intensity; unset: nothing plays.
+    std::function<void(const platform::Vec3& position, float intensity)> HitParticlesPlayer{};
+    float Speed = 6;                  // m/s on foot
+    float ClimbSpeed = 3;             // m/s up or down a wall
+    float JumpPower = 6;              // m/s added upward at take-off
+    float TurnSpeedDegPerSec = 720;   // on foot, before the turning multiplier
+    float HoverHeight = 1;            // metres the node rides above the ground
+    float HoverSpring = 1;            // ground-spring force per metre off the ride height
+    float HoverDamper = 1;            // ground-spring force per m/s relative to the ground
+    float HoverBoardSpeed = 10;       // m/s on the board, times SpeedModifier
+    float HoverBoardTurnSpeed = 360;  // degrees per second on the board
+    float HoverBoardJumpPower = 5;    // m/s up at a board jump, three times that forward
+    // The ground spring on the board, in the units of the three above.
+    float HoverBoardHeight = 1, HoverBoardSpring = 1, HoverBoardDamper = 1;
+    std::shared_ptr<FloatVariable> SpeedModifier{};  // board speed multiplier; unset counts as 1
+    platform::Rigidbody* Rigidbody = nullptr;        // unset: the body on the own object
+    platform::LayerMask GroundLayers = platform::AllLayers & ~(1u << 6);  // what the ground ray hits
+    std::optional<Weapon> CurrentWeapon{};  // equipped from the start; unset: the skin's own clips
+    // Strike point: a strike reaches its local X scale around it; unset: 1 m around the node.
+    platform::SceneNode* HitOverlap = nullptr;
+    platform::LayerMask HitLayerMask = platform::AllLayers & ~(1u << 6);  // what a strike reaches
+    float HitDistance = 3;                         // metres within which a tapped target is struck
+    int AllocationLimit = 16;                      // colliders one strike looks at, at least 1
+    platform::SceneNode* SkinT = nullptr;          // leaned in turns; binding a skin sets it; unset: no lean
+    platform::SceneObject* BoardHolder = nullptr;  // shown exactly while hoverboard mode is on
+    float CoyoteTime = 0.3f;  // seconds after leaving the ground in which a jump still counts
+    // Turn-rate multiplier over the yaw error in degrees.
+    platform::AnimationCurve TurningMultiplier = platform::AnimationCurve::Constant(1);
+};
+
 class Character : public Controls {
 public:
     using InputContext = platform::input::CallbackContext;
@@ -148,7 +179,7 @@ public:
         float _climbSpeedHolder = 0;
     };
 
-    Character();
+    explicit Character(CharacterDef def = {});
     ~Character() override;
 
     // The single live character, or nullptr.
@@ -212,8 +243,25 @@ public:
     bool GroundWithin(float distance) const;
     void ItemsFlyProcessing();
 
-    // (|vx| + |vz|) / _speed, for the skin's run blend.
+    // (|vx| + |vz|) / Speed, for the skin's run blend.
     float GetScaledSpeed() const;
+
+    // ---- configuration (see CharacterDef) ----
+    float Speed() const { return _speed; }
+    float ClimbSpeed() const { return _climbSpeed; }
+    float JumpPower() const { return _jumpPower; }
+    float TurnSpeedDegPerSec() const { return _turnSpeedDegPerSec; }
+    float HoverBoardJumpPower() const { return _hoverBoardJumpPower; }
+    float CoyoteTime() const { return _coyoteTime; }
+    float HitDistance() const { return _hitDistance; }
+    const platform::AnimationCurve& TurningMultiplier() const { return _turningMultiplier; }
+    const std::shared_ptr<FloatVariable>& SpeedModifier() const { return _speedModifier; }
+    platform::SceneNode* HitOverlap() const { return _hitOverlap; }
+    // The equipped weapon, or nullptr.
+    const Weapon* CurrentWeapon() const { return _currentWeapon ? &*_currentWeapon : nullptr; }
+    platform::SceneNode* SkinT() const { return _skinT; }
+    // The skin binding to the character hands over its node here.
+    void SetSkinT(platform::SceneNode* skin) { _skinT = skin; }
 
     // ---- read access ----
     bool IsGrounded() const { return _isGrounded; }
@@ -244,38 +292,36 @@ public:
     platform::Event<> OnHit;
     platform::Event<> OnHitIdle;
 
-    // ---- scene configuration ----
-    // Feedback played at a tapped target's position with an intensity; unset: nothing plays.
-    std::function<void(const platform::Vec3& position, float intensity)> _hitParticlesPlayer;
-    float _speed = 6;
-    float _climbSpeed = 3;
-    float _jumpPower = 6;
-    float _turnSpeedDegPerSec = 720;
-    bool _isHoverBoardActive = false;
-    float _hoverHeight = 1, _hoverSpring = 1, _hoverDamper = 1;
-    float _hoverBoardSpeed = 10;
-    float _hoverBoardTurnSpeed = 360;
-    float _hoverBoardJumpPower = 5;
-    float _hoverBoardHeight = 1, _hoverBoardSpring = 1, _hoverBoardDamper = 1;
-    std::shared_ptr<FloatVariable> SpeedModifier;  // unset counts as 1
-    platform::Rigidbody* _rigidbody = nullptr;     // unset: the body on the own object
-    platform::LayerMask _groundLayers = platform::AllLayers & ~(1u << 6);
-    std::optional<Weapon> CurrentWeapon;
-    platform::SceneNode* _hitOverlap = nullptr;
-    platform::LayerMask _hitLayerMask = platform::AllLayers & ~(1u << 6);
-    float HitDistance = 3;
-    int _allocationLimit = 16;
-    platform::SceneNode* SkinT = nullptr;           // the skin sets it; unset: no lean
-    platform::SceneObject* _boardHolder = nullptr;  // shown exactly while hoverboard mode is on
-    float _coyoteTime = 0.3f;
-    // Turn-rate multiplier over the yaw error in degrees.
-    platform::AnimationCurve _turningMultiplier = platform::AnimationCurve::Constant(1);
-
 private:
     platform::Vec3 FlatCameraAxis(const platform::Vec3& axis) const;
     void SetVelocity(const platform::Vec3& v);
     platform::Vec3 Velocity() const;
 
+    // ---- configuration ----
+    std::function<void(const platform::Vec3& position, float intensity)> _hitParticlesPlayer;
+    float _speed;
+    float _climbSpeed;
+    float _jumpPower;
+    float _turnSpeedDegPerSec;
+    float _hoverHeight, _hoverSpring, _hoverDamper;
+    float _hoverBoardSpeed;
+    float _hoverBoardTurnSpeed;
+    float _hoverBoardJumpPower;
+    float _hoverBoardHeight, _hoverBoardSpring, _hoverBoardDamper;
+    std::shared_ptr<FloatVariable> _speedModifier;
+    platform::Rigidbody* _rigidbody;
+    platform::LayerMask _groundLayers;
+    std::optional<::Weapon> _currentWeapon;
+    platform::SceneNode* _hitOverlap;
+    platform::LayerMask _hitLayerMask;
+    float _hitDistance;
+    int _allocationLimit;
+    platform::SceneNode* _skinT;
+    platform::SceneObject* _boardHolder;
+    float _coyoteTime;
+    platform::AnimationCurve _turningMultiplier;
+
+    // ---- run time ----
     StateMachine<Character> _stateMachine;
     std::unique_ptr<IdleState> _sIdle;
     std::unique_ptr<RunState> _sRun;
@@ -294,6 +340,7 @@ private:
     CharacterItems* _characterItems = nullptr;
     bool _isGrounded = false;
     bool _isMovementLocked = false;
+    bool _isHoverBoardActive = false;
     platform::Vec2 _input{0, 0};
     float _coyoteTimer = 0;
     platform::Vec3 _otherVelocity{0};

@@ -49,7 +49,7 @@ void Character::RunState::OnFixedRun() {
 void Character::HoverBoardState::OnFixedRun() {
     Initializer.HoverBoardProcessing(0);
     Initializer.UpdateTurning(Initializer._hoverBoardTurnSpeed);
-    Initializer.UpdateMoving(Initializer._hoverBoardSpeed * SpeedModifierValue(Initializer.SpeedModifier),
+    Initializer.UpdateMoving(Initializer._hoverBoardSpeed * SpeedModifierValue(Initializer._speedModifier),
                              0.1f);
 }
 

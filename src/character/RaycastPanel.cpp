@@ -22,8 +22,8 @@ void RaycastPanel::FirstFrame() {
 
 void RaycastPanel::Frame() {
     // Kept at 0 rather than running on downwards, so the count never wraps.
-    if (touchFramesInterval > 0) --touchFramesInterval;
-    if (touchFramesInterval > 0) return;
+    if (_touchFramesInterval > 0) --_touchFramesInterval;
+    if (_touchFramesInterval > 0) return;
 
     auto* input = platform::input::InputSystem::Current();
     auto* touchscreen = input ? input->Touchscreen() : nullptr;
@@ -33,7 +33,7 @@ void RaycastPanel::Frame() {
     for (const platform::input::Touch& touch : touchscreen->Touches()) {
         if (touch.Phase != TouchPhase::Ended) continue;
         if (now - touch.StartTime > TapTime) continue;  // a hold, not a tap
-        touchFramesInterval = TapFrameGap;
+        _touchFramesInterval = TapFrameGap;
         OnClick(touch.Position);
         return;
     }

@@ -16,10 +16,29 @@ class Camera;
 class UiRaycaster;
 }  // namespace platform
 
+struct RaycastPanelDef {
+    float RaycastDistance = 50;                           // metres the tap ray reaches into the world
+    platform::LayerMask LayerMask = platform::AllLayers;  // what the tap ray hits
+    // Unset: every root canvas is tested, as the scene's one raycaster would.
+    platform::UiRaycaster* GraphicRaycaster = nullptr;
+    platform::Camera* Camera = nullptr;  // unset: the main camera, taken before the first frame
+};
+
 class RaycastPanel : public Controls {
 public:
     static constexpr float TapTime = 0.2f;  // seconds from touch start to release, at most
-    static constexpr int TapFrameGap = 4;   // touchFramesInterval after a tap
+    static constexpr int TapFrameGap = 4;   // frames ignored after a tap
+
+    explicit RaycastPanel(RaycastPanelDef def = {})
+        : _raycastDistance(def.RaycastDistance),
+          _layerMask(def.LayerMask),
+          _graphicRaycaster(def.GraphicRaycaster),
+          _camera(def.Camera) {}
+
+    // For a canvas built after the panel; nullptr tests every root canvas.
+    void SetGraphicRaycaster(platform::UiRaycaster* raycaster) { _graphicRaycaster = raycaster; }
+    // nullptr: the main camera again, taken at the next tap.
+    void SetCamera(platform::Camera* camera) { _camera = camera; }
 
     // Acts on a tap at a screen position (pixels, origin bottom left).
     void OnClick(platform::Vec2 position);
@@ -27,18 +46,14 @@ public:
     void FirstFrame() override;
     void Frame() override;
 
-    // Scene configuration.
-    float _raycastDistance = 50;
-    platform::LayerMask _layerMask = platform::AllLayers;
-    // Unset: every root canvas is tested, as the scene's one raycaster would.
-    platform::UiRaycaster* _graphicRaycaster = nullptr;
-    // Taken from the main camera before the first frame; may be set by the scene instead.
-    platform::Camera* _camera = nullptr;
+private:
+    float _raycastDistance;
+    platform::LayerMask _layerMask;
+    platform::UiRaycaster* _graphicRaycaster;
+    platform::Camera* _camera;
 
     // Frames left before the next tap is accepted (also three frames skipped at start).
-    int touchFramesInterval = TapFrameGap;
-
-private:
+    int _touchFramesInterval = TapFrameGap;
     std::vector<platform::UiHit> _raycastResults;
     platform::PointerEventData _clickData;
     bool _warnedNoCamera = false;

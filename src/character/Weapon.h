@@ -5,6 +5,6 @@
 #include "platform/anim/ClipTransition.h"
 
 struct Weapon {
-    platform::ClipTransition _digClipTransition;
-    platform::ClipTransition _hitClipTransition;
+    platform::ClipTransition DigClipTransition;
+    platform::ClipTransition HitClipTransition;
 };

@@ -18,6 +18,13 @@
 #include "platform/render/OrbitCameraRig.h"
 #include "platform/ui/PointerEvents.h"
 
+struct ZoomControlsDef {
+    platform::OrbitCameraRig* OrbitRig = nullptr;  // unset: the first rig in the scene
+    // Orbit radii in metres, top, middle and bottom; reversed limits are swapped at the start.
+    std::array<float, 3> MinDistances{1, 1, 1};
+    std::array<float, 3> MaxDistances{20, 20, 20};
+};
+
 class ZoomControls : public Controls {
 public:
     using InputContext = platform::input::CallbackContext;
@@ -40,7 +47,15 @@ public:
     // The single zoom component, or nullptr.
     static ZoomControls* Instance() { return platform::Published<ZoomControls>(); }
 
+    explicit ZoomControls(ZoomControlsDef def = {})
+        : _orbitRig(def.OrbitRig), _minDistances(def.MinDistances), _maxDistances(def.MaxDistances) {}
     ~ZoomControls() override;
+
+    // New radius limits for the following zooms (metres, per orbit); the current radii stay.
+    void SetDistanceLimits(const std::array<float, 3>& min, const std::array<float, 3>& max) {
+        _minDistances = min;
+        _maxDistances = max;
+    }
 
     // Scales every orbit radius by (1 + distance), each clamped to its limits.
     void ChangeZoom(float distance);
@@ -63,11 +78,6 @@ public:
     void FirstFrame() override;
     void Destroyed() override;
 
-    // ---- scene configuration ----
-    platform::OrbitCameraRig* _orbitRig = nullptr;  // unset: the first rig in the scene
-    std::array<float, 3> _minDistances{1, 1, 1};
-    std::array<float, 3> _maxDistances{20, 20, 20};
-
 private:
     platform::Routine Pinch();
     // Until disabled.
@@ -78,6 +88,10 @@ private:
     void OnSecondaryClickCanceled(const InputContext&);
     void OnScrollPerformed(const InputContext&);
     bool AFingerIsOnAControl();
+
+    platform::OrbitCameraRig* _orbitRig;
+    std::array<float, 3> _minDistances;
+    std::array<float, 3> _maxDistances;
 
     std::array<Orbit, 3>* _orbits = nullptr;
     std::array<float, 3> _distances{};

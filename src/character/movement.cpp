@@ -26,5 +26,5 @@ float movement::Vertical() {
 
 void movement::Frame() {
     const platform::Vec3 axes{Horizontal(), 0, Vertical()};
-    Node().Translate(axes * speed * platform::Time::DeltaTime());
+    Node().Translate(axes * _speed * platform::Time::DeltaTime());
 }

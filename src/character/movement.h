@@ -4,14 +4,22 @@
 
 #include "platform/core/Component.h"
 
+struct movementDef {
+    float Speed = 10;  // metres per second at full deflection
+};
+
 class movement : public platform::Component {
 public:
+    explicit movement(movementDef def = {}) : _speed(def.Speed) {}
+
+    void SetSpeed(float metresPerSecond) { _speed = metresPerSecond; }
+
     // -1, 0 or 1 from the keyboard of the current input system; 0 without one.
     static float Horizontal();
     static float Vertical();
 
     void Frame() override;
 
-    // Scene configuration: metres per second at full deflection.
-    float speed = 10;
+private:
+    float _speed;
 };

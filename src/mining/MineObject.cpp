@@ -71,7 +71,7 @@ void MineObject::InteractedByRaycast() {
     const platform::Vec3 own = Node().Position();
     const platform::Vec3 other = character->Node().Position();
     const float dx = own.x - other.x, dz = own.z - other.z;
-    if (std::sqrt(dx * dx + dz * dz) < character->HitDistance) character->Hit(*this, own);
+    if (std::sqrt(dx * dx + dz * dz) < character->HitDistance()) character->Hit(*this, own);
 }
 
 void MineObject::Enabled() {

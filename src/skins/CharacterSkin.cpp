@@ -19,7 +19,7 @@ using platform::Vec3;
 
 namespace {
 float SpeedModifierValue(const Character& c) {
-    return c.SpeedModifier ? c.SpeedModifier->Value() : 1.0f;
+    return c.SpeedModifier() ? c.SpeedModifier()->Value() : 1.0f;
 }
 
 float Dot(const Vec3& a, const Vec3& b) {
@@ -112,7 +112,7 @@ void CharacterSkin::SetApplyAnimatorIK(bool on) {
 void CharacterSkin::SetupCharacter(Character& character) {
     if (_character && _character != &character) Unsubscribe();
     _character = &character;
-    character.SkinT = &Node();
+    character.SetSkinT(&Node());
     Bind();
 }
 
@@ -162,7 +162,7 @@ void CharacterSkin::Unsubscribe() {
 }
 
 void CharacterSkin::FirstFrame() {
-    if (_character) UpdateWeaponData(_character->CurrentWeapon ? &*_character->CurrentWeapon : nullptr);
+    if (_character) UpdateWeaponData(_character->CurrentWeapon());
 }
 
 void CharacterSkin::UpdateWeaponData(const Weapon* weapon) {
@@ -171,10 +171,8 @@ void CharacterSkin::UpdateWeaponData(const Weapon* weapon) {
         HitClipTransition = _hitClipTransition;
         return;
     }
-    DigClipTransition =
-        weapon->_digClipTransition.HasClip() ? weapon->_digClipTransition : _digClipTransition;
-    HitClipTransition =
-        weapon->_hitClipTransition.HasClip() ? weapon->_hitClipTransition : _hitClipTransition;
+    DigClipTransition = weapon->DigClipTransition.HasClip() ? weapon->DigClipTransition : _digClipTransition;
+    HitClipTransition = weapon->HitClipTransition.HasClip() ? weapon->HitClipTransition : _hitClipTransition;
 }
 
 // ---- locomotion ----

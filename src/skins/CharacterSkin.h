@@ -105,9 +105,6 @@ public:
     ClipTransition DigClipTransition, HitClipTransition;
     ClipTransition ActionTransition;
 
-    // Still written directly by the character's builder; SetCharacter replaces that write.
-    Character* _character;
-
 private:
     void Bind();
     void SubscribeToStates();
@@ -118,6 +115,7 @@ private:
     platform::AnimationLayer* Action() const;
 
     // ---- configuration (per skin model) ----
+    Character* _character;
     std::string _skinId;
     platform::AnimationPlayer* _animationPlayer;
     ClipTransition _idleClipTransition, _walkClipTransition, _runClipTransition;

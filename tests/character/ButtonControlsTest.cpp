@@ -108,8 +108,7 @@ protected:
         image->Sprite = 0;
         image->Color = ImageColor;
         o.AddComponent<HitButton>();
-        press = &o.AddComponent<ButtonPress>();
-        press->_pressedSprite = {"softCircle", 2};
+        press = &o.AddComponent<ButtonPress>(ButtonPressDef{.PressedSprite = {"softCircle", 2}});
         node = &o.Node();
         Frame();
     }
@@ -159,7 +158,7 @@ TEST_F(ButtonPressTest, LongFrameCompletesThePressInOneStep) {
 }
 
 TEST_F(ButtonPressTest, UnsetPressedSpriteKeepsTheImagesOwnSprite) {
-    press->_pressedSprite = {};
+    press->SetPressedSprite({});
     Input().SetControl("<Keyboard>/leftCtrl", 1);
     Frame();
     EXPECT_EQ(image->SpriteSheet, "circle");

@@ -21,8 +21,9 @@ protected:
         target = &scene.CreateObject("Target");
         target->Node().SetPosition({0, 0, 10});
         auto& cameraObject = scene.CreateObject("InspectionCamera");
-        control = &cameraObject.AddComponent<CameraControl>();
-        control->target = &target->Node();
+        // No yaw limit and pitch within ±90°, which the look test relies on.
+        control = &cameraObject.AddComponent<CameraControl>(
+            CameraControlDef{.Target = &target->Node(), .ClampInDegrees = {360, 180}});
         node = &cameraObject.Node();
         runtime.Tick(Dt);
     }
@@ -36,26 +37,26 @@ protected:
 
 TEST_F(CameraControlTest, FollowModeClosesOnTheTargetsLocalPointAndFacesIt) {
     runtime.RunFrames(300, Dt);
-    const Vec3 wanted = target->Node().TransformPoint({control->distance, control->height, 0});
+    const Vec3 wanted = target->Node().TransformPoint({control->Distance(), control->Height(), 0});
     EXPECT_NEAR(glm::distance(node->Position(), wanted), 0.0f, 1e-3f);
     const Vec3 aim =
-        glm::normalize(target->Node().Position() - node->Position() + Vec3(0, control->heightOffset, 0));
+        glm::normalize(target->Node().Position() - node->Position() + Vec3(0, control->HeightOffset(), 0));
     EXPECT_NEAR(glm::dot(node->Forward(), aim), 1.0f, 1e-3f);
 }
 
 TEST_F(CameraControlTest, HTogglesFreeFlyOnlyWhenPressed) {
     Key("h", true);
     runtime.RunFrames(5, Dt);  // held: one toggle
-    EXPECT_TRUE(control->cameraSwitch);
+    EXPECT_TRUE(control->CameraSwitch());
     Key("h", false);
     runtime.Tick(Dt);
     Key("h", true);
     runtime.Tick(Dt);
-    EXPECT_FALSE(control->cameraSwitch);
+    EXPECT_FALSE(control->CameraSwitch());
 }
 
 TEST_F(CameraControlTest, FreeFlyStepsPerFrameAndShiftSpeedsUp) {
-    control->cameraSwitch = true;
+    control->SetCameraSwitch(true);
     node->SetPosition({0, 0, 0});
     node->SetRotation(platform::Quat(1, 0, 0, 0));
     Key("w", true);
@@ -77,8 +78,7 @@ TEST_F(CameraControlTest, FreeFlyStepsPerFrameAndShiftSpeedsUp) {
 }
 
 TEST_F(CameraControlTest, RightDragLooksAroundWithSmoothing) {
-    control->cameraSwitch = true;
-    control->clampInDegrees = {360, 180};
+    control->SetCameraSwitch(true);
     auto& mouse = runtime.Input().Mouse();
     mouse.SetButton(platform::input::MouseButton::Right, true);
     mouse.AddDelta({30, 0});

@@ -68,10 +68,12 @@ protected:
 
     void Frames(int n) { runtime.RunFrames(n, Dt); }
     void SetLimits(float minFactor, float maxFactor) {
+        std::array<float, 3> min{}, max{};
         for (int i = 0; i < 3; ++i) {
-            zoom->_minDistances[i] = StartRadii[i] * minFactor;
-            zoom->_maxDistances[i] = StartRadii[i] * maxFactor;
+            min[i] = StartRadii[i] * minFactor;
+            max[i] = StartRadii[i] * maxFactor;
         }
+        zoom->SetDistanceLimits(min, max);
     }
     void ExpectRadiiScaled(float factor) const {
         for (int i = 0; i < 3; ++i)
@@ -371,7 +373,7 @@ TEST_F(CameraControlsTest, LookSourcesTurnTheRig) {
     mouse.SetButton(platform::input::MouseButton::Right, true);
     mouse.AddDelta({20, 0});
     Frames(1);
-    EXPECT_NEAR(look->LastInput().x, 20 / Dt * look->mouseGain.x, 1e-3f);
+    EXPECT_NEAR(look->LastInput().x, 20 / Dt * look->MouseGain().x, 1e-3f);
 }
 
 TEST_F(CameraControlsTest, CameraSetupSetsLayerDrawDistances) {

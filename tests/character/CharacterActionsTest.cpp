@@ -193,9 +193,9 @@ TEST_P(StrikeReachTest, AStrikeReachesWithinTheStrikePointsScaleAndBrakes) {
     Count(c);
     Stick(p.stick);
     Frames(40);
-    ASSERT_NEAR(c._hitOverlap->LocalScale().x, 0.9f, 1e-6f);
+    ASSERT_NEAR(c.HitOverlap()->LocalScale().x, 0.9f, 1e-6f);
     const Vec3 forward = c.Node().Forward();
-    auto& target = Target(c._hitOverlap->Position() + forward * (p.gap + 0.2f));
+    auto& target = Target(c.HitOverlap()->Position() + forward * (p.gap + 0.2f));
     Key("leftCtrl", true);
     Frame();
     Key("leftCtrl", false);
@@ -225,15 +225,16 @@ TEST_F(CharacterActionsTest, StrikeWithoutDamageSourceDealsZero) {
 
 TEST_F(CharacterActionsTest, TappedTargetIsStruckWithoutTurningOrStateChange) {
     Ground();
-    Character& c = Spawn();
-    auto& target = Target({5, 1, 0});
-    Count(c);
     Vec3 played{0};
     float intensity = 0;
-    c._hitParticlesPlayer = [&](const Vec3& at, float k) {
+    CharacterDef def = content::CharacterTuning();
+    def.HitParticlesPlayer = [&](const Vec3& at, float k) {
         played = at;
         intensity = k;
     };
+    Character& c = SpawnWith(def);
+    auto& target = Target({5, 1, 0});
+    Count(c);
     damage.value = 3;
     c.SetDamageSource(&damage);
     Frames(5);
@@ -256,7 +257,7 @@ TEST_F(CharacterActionsTest, BalloonFlightLastsOneHundredLiftingStepsThenIdle) {
     Frame();
     ASSERT_TRUE(c.Items()->HaveItemBalloon());
     EXPECT_EQ(Scene().Find("Pickup"), nullptr);  // taken pickups are gone by the end of the frame
-    EXPECT_EQ(c.Items()->BalloonForce(), c.Items()->_balloonLift);
+    EXPECT_EQ(c.Items()->BalloonForce(), c.Items()->BalloonLift());
     Frames(10);
     const float startY = c.Node().Position().y;
     Key("space", true);  // the jump button flies instead
@@ -305,11 +306,11 @@ TEST(CharacterItemsTest, GrantsReplaceWhatWasHeldAndTimeRunsOut) {
     items.GetBalloonItem();
     for (int i = 0; i < 40; ++i) items.UseBalloon();
     EXPECT_EQ(items.BalloonTime(), 60.0f);
-    EXPECT_EQ(items.BalloonForce(), items._balloonLift);
+    EXPECT_EQ(items.BalloonForce(), items.BalloonLift());
     items.GetRocketItem();
     EXPECT_EQ(items.BalloonTime(), 100.0f);
-    EXPECT_EQ(items.BalloonForce(), items._rocketLift);
-    EXPECT_GT(items._rocketLift, items._balloonLift);
+    EXPECT_EQ(items.BalloonForce(), items.RocketLift());
+    EXPECT_GT(items.RocketLift(), items.BalloonLift());
     items.GetLavaShield();
     EXPECT_TRUE(items.HaveLavaShied());
     rt.RunFrames(60 * 29, Step);
@@ -394,12 +395,12 @@ TEST(CharacterHealthTest, DamageHonoursTheCoolDownAndReloadsAtZero) {
     platform::Runtime rt{OneStepPerFrame()};
     platform::LogCapture quiet;
     platform::SceneRegistry::Register("CharacterHealthTest", [](platform::Scene& scene) {
-        scene.CreateObject("Player").AddComponent<CharacterHealth>(1.0f);
+        scene.CreateObject("Player").AddComponent<CharacterHealth>(CharacterHealthDef{.Health = 1});
     });
     ASSERT_TRUE(rt.GetEngine().LoadSceneNow("CharacterHealthTest"));
     auto* health = rt.GetEngine().FindComponent<CharacterHealth>();
     float shake = 0;
-    health->_impulseSource = [&](float strength) { shake = strength; };
+    health->SetImpulseSource([&](float strength) { shake = strength; });
     health->ApplyDamage(1);
     EXPECT_EQ(health->Health(), 0.0f);
     EXPECT_EQ(shake, 0.1f);

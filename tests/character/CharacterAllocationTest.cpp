@@ -22,8 +22,8 @@ TEST_F(CharacterAllocationTest, StepProceduresAndStrikeQueryAllocateNothing) {
     auto perStep = [&] {
         c.DefaultHoverProcessing(0.1f);
         c.HoverBoardProcessing(0);
-        c.UpdateTurning(c._turnSpeedDegPerSec);
-        c.UpdateMoving(c._speed, 0.4f);
+        c.UpdateTurning(c.TurnSpeedDegPerSec());
+        c.UpdateMoving(c.Speed(), 0.4f);
         c.UpdateMoving(platform::Vec3(0));
     };
     perStep();  // warm up

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Content.h"
 #include "arena/Box.h"
 #include "camera/MainCamera.h"
@@ -59,9 +61,14 @@ protected:
 
     // Camera first: the character takes the main camera when it is created.
     Character& Spawn(platform::Vec3 position = {0, 1, 0}, platform::Vec3 cameraEuler = {30, 0, 0}) {
+        return SpawnWith(content::CharacterTuning(), position, cameraEuler);
+    }
+    // As Spawn, moving by def instead of the game's tuning.
+    Character& SpawnWith(CharacterDef def, platform::Vec3 position = {0, 1, 0},
+                         platform::Vec3 cameraEuler = {30, 0, 0}) {
         auto& camera = content::BuildMainCamera(Scene(), position);
         camera.Node().SetEulerAngles(cameraEuler);
-        return content::BuildCharacter(Scene(), position);
+        return content::BuildCharacter(Scene(), position, std::move(def));
     }
 
     void Frames(int n) { rt.RunFrames(n, Step); }

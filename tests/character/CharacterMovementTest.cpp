@@ -87,16 +87,15 @@ class SteeringSpeedTest : public CharacterFixture, public ::testing::WithParamIn
 TEST_P(SteeringSpeedTest, SpeedSettlesAtTheLimitTimesDeflectionOverTwoMinusDeflection) {
     const SpeedCase& p = GetParam();
     Ground();
-    Character& c = Spawn();
-    if (p.hoverBoardModifier > 0) {
-        c.SpeedModifier = std::make_shared<FloatVariable>(p.hoverBoardModifier);
-        c.ToggleHoverBoard();
-    }
+    CharacterDef def = content::CharacterTuning();
+    if (p.hoverBoardModifier > 0) def.SpeedModifier = std::make_shared<FloatVariable>(p.hoverBoardModifier);
+    Character& c = SpawnWith(def);
+    if (p.hoverBoardModifier > 0) c.ToggleHoverBoard();
     Stick(p.stick);
     Frames(240);
     EXPECT_EQ(c.CurrentStateName(),
               p.hoverBoardModifier > 0 ? "Character+HoverBoardState" : "Character+RunState");
-    EXPECT_NEAR(HorizontalSpeed(c), p.expectedSpeed * c._speed, 0.02f * c._speed);
+    EXPECT_NEAR(HorizontalSpeed(c), p.expectedSpeed * c.Speed(), 0.02f * c.Speed());
     const Vec3 v = c.Body()->Velocity();
     const Vec3 heading = glm::normalize(Vec3(v.x, 0, v.z));
     EXPECT_NEAR(heading.x, p.expectedHeading.x, 0.02f);
@@ -165,7 +164,7 @@ TEST_F(CharacterMovementTest, MovementLockKeepsTheLastInputUntilUnlock) {
     Frames(60);
     EXPECT_TRUE(c.IsMovementLocked());
     EXPECT_EQ(c.InputValue(), Vec2(0, 1));
-    EXPECT_NEAR(c.Body()->Velocity().z, c._speed, 0.1f);
+    EXPECT_NEAR(c.Body()->Velocity().z, c.Speed(), 0.1f);
     ZoomControls::OnZoomEnd().Raise();
     Frame();
     EXPECT_FALSE(c.IsMovementLocked());
@@ -220,13 +219,13 @@ TEST_P(TurnRateTest, OneRunStepTurnsByTheCurveOverTheWrappedErrorAndLeansAFifth)
     Frame();  // idle hands over to run at the end of this frame
     ASSERT_EQ(c.CurrentStateName(), "Character+RunState");
     c.Node().SetEulerAngles({0, p.fromYaw, 0});
-    c.SkinT->SetLocalEulerAngles({0, 0, 0});
+    c.SkinT()->SetLocalEulerAngles({0, 0, 0});
     Frame();  // one run step
     const float turned = platform::Math::DeltaAngle(p.fromYaw, c.Node().EulerAngles().y);
     const float error = std::fabs(platform::Math::DeltaAngle(p.fromYaw, p.toYaw));
-    const float expected = c._turningMultiplier.Evaluate(error) * c._turnSpeedDegPerSec * Step;
+    const float expected = c.TurningMultiplier().Evaluate(error) * c.TurnSpeedDegPerSec() * Step;
     EXPECT_NEAR(std::fabs(turned), expected, 0.05f);
-    EXPECT_NEAR(platform::Math::DeltaAngle(0, c.SkinT->EulerAngles().z), -0.2f * turned, 0.05f);
+    EXPECT_NEAR(platform::Math::DeltaAngle(0, c.SkinT()->EulerAngles().z), -0.2f * turned, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seam, TurnRateTest,
@@ -252,7 +251,7 @@ TEST_P(CoyoteTimeTest, JumpAfterWalkingOffALedge) {
     Frames(10);
     Stick({0, 1});
     int guard = 0;
-    while (c.CoyoteTimer() >= c._coyoteTime && guard++ < 300) Frame();  // first step without ground
+    while (c.CoyoteTimer() >= c.CoyoteTime() && guard++ < 300) Frame();  // first step without ground
     ASSERT_LT(guard, 300);
     Frames(GetParam().stepsAfterLeaving - 1);
     EXPECT_EQ(c.IsGrounded(), GetParam().jumps);
@@ -271,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Delays, CoyoteTimeTest,
 
 TEST_F(CharacterMovementTest, ALandingWithinTwentyStepsIsNotRecognised) {
     Ground();
-    Character& c = Spawn();
-    c._jumpPower = 1.5f;  // back down at the ride height well within 20 steps
+    CharacterDef def = content::CharacterTuning();
+    def.JumpPower = 1.5f;  // back down at the ride height well within 20 steps
+    Character& c = SpawnWith(def);
     Frames(30);
     int frame = 0, runAt = -1;
     c.SRun().OnSetupAction.Add([&] { runAt = frame; });
@@ -301,10 +301,11 @@ class JumpBounceTest : public CharacterFixture, public ::testing::WithParamInter
 TEST_P(JumpBounceTest, FiveGroundedStepsInTotalSwitchToRun) {
     const BounceCase& p = GetParam();
     Ground();
-    Character& c = Spawn();
+    CharacterDef def = content::CharacterTuning();
+    def.CoyoteTime = p.coyoteTime;
+    def.JumpPower = 0;
+    Character& c = SpawnWith(def);
     Frames(30);
-    c._coyoteTime = p.coyoteTime;
-    c._jumpPower = 0;
     c.Body()->SetUseGravity(false);
     int index = -1, runAt = -1;
     c.SRun().OnSetupAction.Add([&] { runAt = index; });
@@ -370,7 +371,7 @@ TEST_F(CharacterMovementTest, HoverBoardJumpKeepsTheStateAndAddsThreeTimesForwar
     Key("space", true);
     Frame();
     Key("space", false);
-    const float power = c._hoverBoardJumpPower;
+    const float power = c.HoverBoardJumpPower();
     EXPECT_NEAR(after.y - before.y, power, 1e-3f);
     EXPECT_NEAR(glm::dot(after - before, forward), 3 * power, 1e-3f);
     EXPECT_EQ(c.CurrentStateName(), "Character+HoverBoardState");
@@ -396,7 +397,7 @@ TEST_F(CharacterMovementTest, TrampolineGivesItsForcePlusJumpPowerInOneStep) {
         before = c.Body()->Velocity().y;
         Frame();
     }
-    EXPECT_NEAR(launch, 10 + c._jumpPower, 0.5f + std::fabs(before));
+    EXPECT_NEAR(launch, 10 + c.JumpPower(), 0.5f + std::fabs(before));
     EXPECT_EQ(c.CurrentStateName(), "Character+JumpState");
     Frames(5);
     EXPECT_GT(c.Node().Position().y, 2.0f);
@@ -449,8 +450,8 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
     if (p.grounded) {
         EXPECT_NEAR(after.z, 0.0f, 0.3f);
     } else {
-        EXPECT_LT(after.z, -c._jumpPower + 0.3f);     // pushed away from the wall
-        EXPECT_GT(after.y, 2 * c._jumpPower - 0.3f);  // the leap and the jump's entry
+        EXPECT_LT(after.z, -c.JumpPower() + 0.3f);     // pushed away from the wall
+        EXPECT_GT(after.y, 2 * c.JumpPower() - 0.3f);  // the leap and the jump's entry
         Frames(30);
         EXPECT_NEAR(c.Node().EulerAngles().y, 180.0f, 1.0f);  // faces away from the wall
     }
@@ -470,7 +471,7 @@ TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity
     ASSERT_EQ(c.CurrentStateName(), "Character+ClimbState");
     Frames(20);
     EXPECT_NEAR(c.SClimb().ClimbSpeedHolder(), 1.0f, 0.05f);
-    EXPECT_NEAR(c.Body()->Velocity().y, c._climbSpeed, 0.1f);
+    EXPECT_NEAR(c.Body()->Velocity().y, c.ClimbSpeed(), 0.1f);
     for (int i = 0; i < 240 && c.CurrentStateName() == "Character+ClimbState"; ++i) Frame();
     EXPECT_EQ(c.CurrentStateName(), "Character+RunState");  // left the zone over the top
     EXPECT_TRUE(c.Body()->UseGravity());

@@ -113,7 +113,7 @@ TEST_F(ControlsFixture, MovementComponentSlidesItsNodeWithTheArrowAndLetterKeys)
     }
     // Opposite keys cancel.
     o.Node().SetPosition({0, 0, 0});
-    mover.speed = 4;
+    mover.SetSpeed(4);
     Input().Keyboard().SetKey("a", true);
     Input().Keyboard().SetKey("rightArrow", true);
     Frame(0.1f);

@@ -136,7 +136,7 @@ TEST_F(RaycastPanelTest, OnScreenButtonsKeepTheirTapsWhileTheStickAndPlainPanels
     UiRect(canvas, "Panel", {0, 0}, {1280, 720});  // a backdrop: not a control
     UiRect(canvas, "Button", {600, 320}, {80, 80}).Object().AddComponent<platform::OnScreenButton>();
     UiRect(canvas, "Knob", {400, 320}, {80, 80}).Object().AddComponent<platform::OnScreenStick>();
-    panel->_graphicRaycaster = &canvas.AddComponent<platform::UiRaycaster>();
+    panel->SetGraphicRaycaster(&canvas.AddComponent<platform::UiRaycaster>());
     Frame();
 
     Tap(Center);  // on the button
@@ -167,11 +167,12 @@ TEST_F(RaycastPanelTest, RayReachAndLayerMaskLimitWhatATapHits) {
     };
     for (const Case& c : cases) {
         calls.clear();
-        panel->_raycastDistance = c.reach;
-        panel->_layerMask = c.mask;
+        auto& reaching =
+            Make(std::string("TapPanel ") + c.name)
+                .AddComponent<RaycastPanel>(RaycastPanelDef{.RaycastDistance = c.reach, .LayerMask = c.mask});
         box->SetLayer(c.boxLayer);
         Frame(0.05f);  // physics takes layer changes at its next step
-        panel->OnClick(Center);
+        reaching.OnClick(Center);
         EXPECT_EQ(Activations(), c.activates ? 1 : 0) << c.name;
     }
 }
@@ -188,7 +189,7 @@ TEST_F(RaycastPanelTest, TargetOnAnotherObjectThanTheColliderIsNotActivated) {
 
 TEST_F(RaycastPanelTest, WithoutACameraTapsAreDroppedWithOneWarning) {
     Scene().Find("Main Camera")->SetTag("Untagged");
-    panel->_camera = nullptr;
+    panel->SetCamera(nullptr);
     platform::LogCapture log;
     panel->OnClick(Center);
     panel->OnClick(Center);

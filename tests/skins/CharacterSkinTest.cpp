@@ -33,7 +33,7 @@ TEST_F(CharacterSkinTest, BuiltInSkinIsBoundAndPlaysTheRunBlend) {
     EXPECT_EQ(skin->SkinId(), content::DefaultSkinId);
     EXPECT_TRUE(skin->IsBound());
     EXPECT_TRUE(skin->ApplyAnimatorIK());
-    EXPECT_EQ(c.SkinT, &skin->Node());
+    EXPECT_EQ(c.SkinT(), &skin->Node());
     EXPECT_NE(skin->LeftFoot(), nullptr);
     EXPECT_NE(skin->RightFoot(), nullptr);
     const auto* base = skin->Player()->Layer(0).CurrentState();
@@ -50,8 +50,9 @@ class JumpChoiceTest : public CharacterSkinTest, public ::testing::WithParamInte
 
 TEST_P(JumpChoiceTest, TakeOffClipFollowsScaledSpeed) {
     Ground();
-    Character& c = Spawn();
-    c._speed = 10;
+    CharacterDef def = content::CharacterTuning();
+    def.Speed = 10;
+    Character& c = SpawnWith(def);
     Frames(2);
     CharacterSkin& skin = *WornSkin(c);
     c.Body()->SetVelocity(Vec3(GetParam().speed, 0, 0));
@@ -122,13 +123,14 @@ class WeaponClipTest : public CharacterSkinTest, public ::testing::WithParamInte
 
 TEST_P(WeaponClipTest, WeaponClipsReplaceOnlyWhatTheWeaponHas) {
     Ground();
-    Character& c = Spawn();
     auto swing = std::make_shared<platform::AnimationClip>("WeaponSwing", 0.3f, false);
     auto chop = std::make_shared<platform::AnimationClip>("WeaponChop", 0.3f, false);
     Weapon weapon;
-    if (GetParam().weaponDig) weapon._digClipTransition.Clip = chop;
-    if (GetParam().weaponHit) weapon._hitClipTransition.Clip = swing;
-    c.CurrentWeapon = weapon;
+    if (GetParam().weaponDig) weapon.DigClipTransition.Clip = chop;
+    if (GetParam().weaponHit) weapon.HitClipTransition.Clip = swing;
+    CharacterDef def = content::CharacterTuning();
+    def.CurrentWeapon = weapon;
+    Character& c = SpawnWith(def);
     Frames(2);  // the skin reads the weapon before its first frame
     CharacterSkin& skin = *WornSkin(c);
     EXPECT_EQ(skin.DigClipTransition.Clip->Name(), GetParam().weaponDig ? "WeaponChop" : "Dig");

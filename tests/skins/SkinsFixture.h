@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Content.h"
 #include "arena/Box.h"
@@ -43,8 +44,12 @@ protected:
     platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
     void Ground(float top = 0) { content::BuildBox(Scene(), "Ground", {0, top - 0.5f, 0}, {40, 1, 40}); }
     Character& Spawn(platform::Vec3 position = {0, 1, 0}) {
+        return SpawnWith(content::CharacterTuning(), position);
+    }
+    // As Spawn, moving by def instead of the game's tuning.
+    Character& SpawnWith(CharacterDef def, platform::Vec3 position = {0, 1, 0}) {
         content::BuildMainCamera(Scene(), position);
-        return content::BuildCharacter(Scene(), position);
+        return content::BuildCharacter(Scene(), position, std::move(def));
     }
     static CharacterSkin* WornSkin(Character& c) {
         std::vector<CharacterSkin*> skins;

@@ -97,7 +97,7 @@ TEST_F(SkinsMetaDataTest, BuyingOpensThenWearsTheSkinAndOnlyTheNewSkinListens) {
     CharacterSkin* worn = WornSkin(*character);
     ASSERT_NE(worn, nullptr);
     EXPECT_EQ(worn->SkinId(), "frog");
-    EXPECT_EQ(character->SkinT, &worn->Node());
+    EXPECT_EQ(character->SkinT(), &worn->Node());
     EXPECT_EQ(worn->Node().Parent(), &character->Node());
     EXPECT_TRUE(worn->IsBound());
     EXPECT_FALSE(old->IsBound());

@@ -199,7 +199,8 @@ TEST_F(SyncVariableTest, SynchronizerSyncsItsListBeforeItsFirstFrame) {
         platform::SceneBatch batch(scene);
         auto& o = scene.CreateObject("Rock");
         target = &o.AddComponent<Syncable>();
-        scene.CreateObject("Synchronizer").AddComponent<Synchronizer>()._syncables = {&o, nullptr};
+        scene.CreateObject("Synchronizer")
+            .AddComponent<Synchronizer>(SynchronizerDef{.Syncables = {&o, nullptr}});
     }
     StartGame("");
     runtime->RunFrames(1);
