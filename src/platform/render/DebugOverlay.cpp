@@ -152,6 +152,13 @@ struct DebugOverlay::Impl {
                                   enabled ? "" : " (disabled)");
             if (!enabled) ImGui::PopStyleColor();
             if (!componentOpen) continue;
+            // Which per-frame walks visit it, and where (lower runs first).
+            std::string hooks;
+            for (const Hook hook : {Hook::FixedStep, Hook::Frame, Hook::LateFrame})
+                if (component->Processes(hook))
+                    hooks += fmt::format("{}{} {}", hooks.empty() ? "" : ", ", HookName(hook),
+                                         component->Priority(hook));
+            Line(Dimmed, hooks.empty() ? std::string("runs on events only") : "runs: " + hooks);
             Description d;
             component->Describe(d);
             if (d.Entries().empty()) Line(Dimmed, "no fields");
