@@ -2,13 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "Content.h"
 #include "character/Character.h"
 #include "character/CharacterItems.h"
+#include "character/Controls.h"
+#include "character/InputLockObject.h"
 #include "character/JoystickMovement.h"
+#include "character/ZoomControls.h"
+#include "economy/PurchaseController.h"
 #include "mining/CoinDigable.h"
+#include "mining/DropPool.h"
+#include "mining/DropToUI.h"
+#include "mining/LocationDependencies.h"
 #include "mining/MineObject.h"
+#include "pets/PetInventorySystem.h"
+#include "pets/PetSystemSettings.h"
+#include "pets/PlayerPet.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -21,12 +35,93 @@
 #include "platform/render/OrbitCameraRig.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "skins/SkinsMetaData.h"
 #include "support/BalanceSheets.h"
+#include "values/DataUpdater.h"
+#include "values/WalletUI.h"
 
 namespace tk_test {
 namespace {
 
 using platform::Vec3;
+
+struct Facade {
+    const char* name;
+    std::function<platform::Component*()> instance;
+};
+
+struct Announcement {
+    const char* name;
+    std::function<platform::EventBase*()> event;
+    std::function<std::size_t()> count;
+    std::function<void()> raise;
+};
+
+template <class E>
+Announcement Of(const char* name, std::function<E&()> event, std::function<void(E&)> raise) {
+    return {name, [event] { return static_cast<platform::EventBase*>(&event()); },
+            [event] { return event().Count(); }, [event, raise] { raise(event()); }};
+}
+
+std::vector<Facade> Facades() {
+    return {
+        {"Character", [] { return Character::Instance(); }},
+        {"ZoomControls", [] { return ZoomControls::Instance(); }},
+        {"InputLockObject", [] { return InputLockObject::Instance(); }},
+        {"DropPool", [] { return DropPool::Instance(); }},
+        {"LocationDependencies", [] { return LocationDependencies::Get(); }},
+        {"PetInventorySystem", [] { return PetInventorySystem::Instance(); }},
+        {"PetSystemSettings", [] { return PetSystemSettings::instance(); }},
+        {"SkinsMetaData", [] { return SkinsMetaData::Instance(); }},
+        {"PurchaseController", [] { return PurchaseController::Instance(); }},
+        {"WalletUI", [] { return WalletUI::Instance(); }},
+        {"PlayerPet::MainCharactersPet", [] { return PlayerPet::MainCharactersPet(); }},
+        {"DataUpdater", [] { return DataUpdater::Instance(); }},
+    };
+}
+
+std::vector<Announcement> Announcements() {
+    using Plain = platform::Event<>;
+    using Input = platform::Event<const platform::input::InputAction::CallbackContext&>;
+    auto raisePlain = [](Plain& e) { e.Raise(); };
+    std::vector<Announcement> out{
+        Of<Plain>(
+            "DataUpdater::OnSynced", []() -> Plain& { return DataUpdater::OnSynced(); }, raisePlain),
+        Of<Plain>(
+            "DropToUI::OnDropApplied", []() -> Plain& { return DropToUI::OnDropApplied(); }, raisePlain),
+        Of<Plain>(
+            "ZoomControls::OnZoomStart", []() -> Plain& { return ZoomControls::OnZoomStart(); }, raisePlain),
+        Of<Plain>(
+            "ZoomControls::OnZoomEnd", []() -> Plain& { return ZoomControls::OnZoomEnd(); }, raisePlain),
+        Of<Plain>(
+            "PetInventorySystem::OnPetPurchased",
+            []() -> Plain& { return PetInventorySystem::OnPetPurchased(); }, raisePlain),
+        Of<Plain>(
+            "PetInventorySystem::Equipped", []() -> Plain& { return PetInventorySystem::Equipped(); },
+            raisePlain),
+        Of<Plain>(
+            "PetInventorySystem::OnClosed", []() -> Plain& { return PetInventorySystem::OnClosed(); },
+            raisePlain),
+        Of<Plain>(
+            "Character::OnDig", []() -> Plain& { return Character::Instance()->OnDig; }, raisePlain),
+        Of<Plain>(
+            "Character::OnHit", []() -> Plain& { return Character::Instance()->OnHit; }, raisePlain),
+        Of<Plain>(
+            "Character::OnHitIdle", []() -> Plain& { return Character::Instance()->OnHitIdle; }, raisePlain),
+    };
+    // The shared input map's callbacks: the character and the controls hang on these.
+    auto action = [](auto pick) {
+        return [pick]() -> Input& { return pick(Controls::GameControls().Player).Performed; };
+    };
+    auto noRaise = [](Input&) {};  // a context of a real press is the input system's to make
+    out.push_back(Of<Input>("Jump.Performed", action([](auto& p) -> auto& { return p.Jump(); }), noRaise));
+    out.push_back(Of<Input>("Hit.Performed", action([](auto& p) -> auto& { return p.Hit(); }), noRaise));
+    out.push_back(Of<Input>("Fly.Performed", action([](auto& p) -> auto& { return p.Fly(); }), noRaise));
+    out.push_back(
+        Of<Input>("HoverBoard.Performed", action([](auto& p) -> auto& { return p.HoverBoard(); }), noRaise));
+    out.push_back(Of<Input>("Click.Performed", action([](auto& p) -> auto& { return p.Click(); }), noRaise));
+    return out;
+}
 
 // The arena as the game loads it, without a window: no GL, so only logic and layout run.
 class GameSceneTest : public ::testing::Test {
@@ -47,6 +142,12 @@ protected:
     static Vec3 Flat(Vec3 v) {
         v.y = 0;
         return glm::length(v) > 1e-4f ? glm::normalize(v) : v;
+    }
+
+    bool InLiveScenes(const platform::Component& c) {
+        auto& engine = runtime.GetEngine();
+        const platform::Scene* scene = &c.Object().GetScene();
+        return !c.IsDestroyed() && (scene == &engine.ActiveScene() || scene == &engine.PersistentScene());
     }
 
     platform::Runtime runtime;
@@ -218,6 +319,61 @@ TEST(GameSceneQuarryTest, EveryRockTakesItsShippedRowsAndDropsTheWalletsCurrenci
             EXPECT_GT(std::static_pointer_cast<SplittedCurrency>(entry)->SplitAmount, 0);
         }
     }
+}
+
+// A death reloads the game scene. Nothing of the scene before may still be reached afterwards:
+// every singleton façade names an object of the live scenes, and every announcement has as many
+// handlers as after the first load, so none of an earlier scene is left behind (the sanitizers
+// catch a raise that reaches a destroyed one).
+TEST_F(GameSceneTest, ADeathReloadLeavesNothingOfTheSceneBefore) {
+    ASSERT_TRUE(loaded);
+    runtime.RunFrames(30);
+    const auto facades = Facades();
+    const auto announcements = Announcements();
+    std::vector<std::size_t> firstCounts;
+    std::vector<platform::Component*> first;
+    for (const Facade& f : facades) {
+        first.push_back(f.instance());
+        EXPECT_NE(first.back(), nullptr) << f.name << " is not published in the game scene";
+    }
+    for (const Announcement& a : announcements) firstCounts.push_back(a.count());
+
+    for (int reload = 1; reload <= 2; ++reload) {
+        SCOPED_TRACE("reload " + std::to_string(reload));
+        // As the character's health does when a hit finds it at zero.
+        runtime.GetEngine().LoadScene(runtime.GetEngine().ActiveScene().Name());
+        runtime.RunFrames(30);
+        for (std::size_t i = 0; i < facades.size(); ++i) {
+            platform::Component* now = facades[i].instance();
+            ASSERT_NE(now, nullptr) << facades[i].name << " is gone after the reload";
+            EXPECT_TRUE(InLiveScenes(*now)) << facades[i].name << " names an object of an unloaded scene";
+        }
+        for (std::size_t i = 0; i < announcements.size(); ++i) {
+            EXPECT_EQ(announcements[i].count(), firstCounts[i])
+                << announcements[i].name << " keeps handlers of an earlier scene";
+            announcements[i].raise();  // a handler of a destroyed object would be reached here
+        }
+        runtime.RunFrames(5);
+    }
+    // What survives loads stays the same object; what the scene owns is new.
+    EXPECT_EQ(DataUpdater::Instance(), first[facades.size() - 1]);
+    EXPECT_NE(Character::Instance(), first[0]);
+}
+
+// The rule the reload relies on: a handler left on a run-long announcement by a component that
+// is gone would still be counted, and reached.
+TEST_F(GameSceneTest, AHandlerLeftBehindIsCounted) {
+    ASSERT_TRUE(loaded);
+    runtime.RunFrames(2);
+    const std::size_t before = DataUpdater::OnSynced().Count();
+    int calls = 0;
+    auto key = DataUpdater::OnSynced().Add([&calls] { ++calls; });  // raw Add: nothing ends it
+    runtime.GetEngine().LoadScene("GameScene");
+    runtime.RunFrames(2);
+    EXPECT_EQ(DataUpdater::OnSynced().Count(), before + 1);
+    DataUpdater::OnSynced().Remove(key);
+    EXPECT_EQ(DataUpdater::OnSynced().Count(), before);
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
