@@ -194,7 +194,10 @@ void ProcessList::Settle() {
         return a < b;
     });
     _scratch.clear();
-    _scratch.reserve(_entries.size() + _joining.size());
+    // Room to spare: the two buffers trade places on every settle, and a list that grows by a
+    // few components at a time should not reallocate each time it does.
+    if (const std::size_t needed = _entries.size() + _joining.size(); needed > _scratch.capacity())
+        _scratch.reserve(needed * 2);
     auto in = _entries.begin();
     auto join = _joining.begin();
     const auto joinEnd = _joining.end() - static_cast<std::ptrdiff_t>(_joiningBlanks);
