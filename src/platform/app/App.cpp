@@ -170,10 +170,20 @@ private:
             case K::Touch: {
                 auto* ts = input.Touchscreen();
                 auto& touch = ts ? *ts : input.AddTouchscreen();
+                Vec2 at = c.Value;
+                if (!c.Text.empty()) {
+                    const auto point = ScreenPointOf(_rt.GetEngine(), ProjectToScreen, c.Text.substr(1));
+                    if (!point) {
+                        Log::Error("Script line {}: '{}' is no object on the screen", c.Line,
+                                   c.Text.substr(1));
+                        return false;
+                    }
+                    at = *point;
+                }
                 if (c.Touch == ScriptCommand::TouchAction::Down)
-                    touch.BeginTouch(c.TouchId, c.Value);
+                    touch.BeginTouch(c.TouchId, at);
                 else if (c.Touch == ScriptCommand::TouchAction::Move)
-                    touch.MoveTouch(c.TouchId, c.Value);
+                    touch.MoveTouch(c.TouchId, at);
                 else
                     touch.EndTouch(c.TouchId, LastTouchPosition(touch, c.TouchId));
                 break;
@@ -196,6 +206,16 @@ private:
             case K::Delete:
                 Settings::DeleteKey(c.Path);
                 break;
+            case K::Expect: {
+                const auto failure =
+                    CheckState(_rt.GetEngine(), ProjectToScreen, c.Path, c.Args[0], c.Args[1], c.Text);
+                if (failure) {
+                    Log::Error("Script line {}: expected {} {} {} {}, but {}", c.Line, c.Path, c.Args[0],
+                               c.Args[1], c.Text, *failure);
+                    return false;
+                }
+                break;
+            }
             case K::Game: {
                 const ScriptCommandDef* def = ScriptCommands::Find(c.Path);
                 if (!def || !def->Run || !def->Run(c.Args, c.Numbers)) {

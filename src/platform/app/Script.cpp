@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <sstream>
@@ -155,15 +156,58 @@ Error ParseTouch(const Line& l, ScriptCommand& c) {
     auto id = l.Count() >= 3 ? ParseWhole<int>(w[1], 0, MaxTouchId) : std::nullopt;
     if (!id) return "expected 'touch ID down|move X Y' or 'touch ID up'";
     c.TouchId = *id;
-    if ((w[2] == "down" || w[2] == "move") && l.Count() == 5) {
+    if ((w[2] == "down" || w[2] == "move") && l.Count() == 4 && w[3].size() > 1 && w[3][0] == '@') {
+        c.Touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
+        c.Text = w[3];
+    } else if ((w[2] == "down" || w[2] == "move") && l.Count() == 5) {
         c.Touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
         if (!ParseFloat(w[3], c.Value.x, MaxPixels) || !ParseFloat(w[4], c.Value.y, MaxPixels))
             return "bad position";
     } else if (w[2] == "up" && l.Count() == 3) {
         c.Touch = ScriptCommand::TouchAction::Up;
     } else {
-        return "expected 'touch ID down|move X Y' or 'touch ID up'";
+        return "expected 'touch ID down|move X Y', 'touch ID down|move @PATH' or 'touch ID up'";
     }
+    return {};
+}
+
+// Words as Split makes them, but a word in double quotes may hold spaces ("Main Camera").
+std::vector<std::string> SplitQuoted(const std::string& line, std::string& error) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i == line.size()) break;
+        if (line[i] == '"') {
+            const std::size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) {
+                error = "a quote is not closed";
+                return {};
+            }
+            words.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            const std::size_t start = i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+Error ParseExpect(const Line& l, ScriptCommand& c) {
+    constexpr std::string_view Operators[] = {"==", "!=", "<", "<=", ">", ">="};
+    std::string quoteError;
+    const std::vector<std::string> w = SplitQuoted(l.Raw, quoteError);
+    if (!quoteError.empty()) return quoteError;
+    if (w.size() < 5) return "expected 'expect PATH Component.field OP VALUE'";
+    if (std::find(std::begin(Operators), std::end(Operators), w[3]) == std::end(Operators))
+        return fmt::format("'{}' is not one of == != < <= > >=", w[3]);
+    c.Kind = ScriptCommandKind::Expect;
+    c.Path = w[1];
+    c.Args = {w[2], w[3]};
+    c.Text = w[4];
+    for (std::size_t i = 5; i < w.size(); ++i) c.Text += " " + w[i];
     return {};
 }
 
@@ -214,9 +258,17 @@ struct Verb {
 
 // A new command is one parser and one row here.
 constexpr Verb Verbs[] = {
-    {"wait", ParseWait},     {"key", ParseKey},       {"mouse", ParseMouse}, {"scroll", ParseScroll},
-    {"pad", ParsePad},       {"touch", ParseTouch},   {"dump", ParseFile},   {"screenshot", ParseFile},
-    {"set", ParseSet, true}, {"delete", ParseDelete},
+    {"wait", ParseWait},
+    {"key", ParseKey},
+    {"mouse", ParseMouse},
+    {"scroll", ParseScroll},
+    {"pad", ParsePad},
+    {"touch", ParseTouch},
+    {"dump", ParseFile},
+    {"screenshot", ParseFile},
+    {"set", ParseSet, true},
+    {"delete", ParseDelete},
+    {"expect", ParseExpect, true},
 };
 
 // A command the game registered: its verb and exactly its count of numbers.

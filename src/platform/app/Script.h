@@ -10,6 +10,12 @@
 //   set KEY int|float|string VALUE       the rest of the line is the value
 //   delete KEY
 //   warp X Y Z                           put the player character at a world position, at rest
+//   touch ID down|move @PATH             touch the centre of a UI element, or an object's screen point
+//   expect PATH FIELD OP VALUE           fail the run unless the dumped state holds: PATH an object
+//                                        path of the dump, FIELD "Component.field[.key|index...]" or
+//                                        one of the object's own entries ("position.1", "active"),
+//                                        OP one of == != < <= > >=, VALUE a number, true/false or text;
+//                                        a word in double quotes may hold spaces ("Main Camera")
 //
 // Screen positions are pixels with the origin at the bottom left. Commands that act on game
 // objects (warp) are the game's: it registers them with ScriptCommands before scripts are read.
@@ -37,6 +43,7 @@ enum class ScriptCommandKind {
     SetFloat,
     SetString,
     Delete,
+    Expect,
     Game  // a registered command: path is its verb, args and numbers its arguments
 };
 
@@ -53,8 +60,8 @@ struct ScriptCommand {
     TouchAction Touch = TouchAction::Down;
     int IntValue = 0;
     float FloatValue = 0;
-    std::string Text;
-    std::vector<std::string> Args;  // Game: the words before its numbers
+    std::string Text;               // Expect: the value; Touch: "@PATH" when aimed at an object
+    std::vector<std::string> Args;  // Game: the words before its numbers; Expect: field and operator
     std::vector<float> Numbers;
 };
 

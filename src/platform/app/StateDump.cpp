@@ -1,6 +1,12 @@
 #include "platform/app/StateDump.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/SafeFile.h"
@@ -48,9 +54,101 @@ void DumpScene(Scene& scene, nlohmann::json& objects, const ScreenProjector& pro
     }
 }
 
+nlohmann::json DumpJson(Engine& engine, const ScreenProjector& projector);
+
+const nlohmann::json* FindObject(const nlohmann::json& root, const std::string& path) {
+    for (const auto& o : root["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+// One step down a field path: a key of an object, or an index of an array.
+const nlohmann::json* Step(const nlohmann::json& at, const std::string& part) {
+    if (at.is_object()) {
+        auto it = at.find(part);
+        return it == at.end() ? nullptr : &*it;
+    }
+    if (at.is_array() && !part.empty() && std::all_of(part.begin(), part.end(), ::isdigit)) {
+        const std::size_t i = std::stoul(part);
+        return i < at.size() ? &at[i] : nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Split(const std::string& field) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t dot; (dot = field.find('.', start)) != std::string::npos; start = dot + 1)
+        parts.push_back(field.substr(start, dot - start));
+    parts.push_back(field.substr(start));
+    return parts;
+}
+
+template <class T>
+bool Compare(const T& seen, const std::string& op, const T& expected) {
+    if (op == "==") return seen == expected;
+    if (op == "!=") return seen != expected;
+    if (op == "<") return seen < expected;
+    if (op == "<=") return seen <= expected;
+    if (op == ">") return seen > expected;
+    return seen >= expected;
+}
+
+std::optional<double> Number(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(text, &used);
+        if (used == text.size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::string DumpState(Engine& engine, const ScreenProjector& projector) {
+std::optional<std::string> CheckState(Engine& engine, const ScreenProjector& projector,
+                                      const std::string& path, const std::string& field,
+                                      const std::string& op, const std::string& expected) {
+    const nlohmann::json root = DumpJson(engine, projector);
+    const nlohmann::json* object = FindObject(root, path);
+    if (!object) return fmt::format("no object '{}'", path);
+    const std::vector<std::string> parts = Split(field);
+    // The first part names a component, or else an entry of the object itself.
+    const nlohmann::json* at = Step((*object)["components"], parts.front());
+    if (!at) at = Step(*object, parts.front());
+    for (std::size_t i = 1; at && i < parts.size(); ++i) at = Step(*at, parts[i]);
+    if (!at) return fmt::format("'{}' has no '{}'", path, field);
+    const std::string shown = at->dump();
+    if (at->is_number() || at->is_boolean()) {
+        const double seen = at->is_boolean() ? (at->get<bool>() ? 1.0 : 0.0) : at->get<double>();
+        std::optional<double> want = Number(expected);
+        if (!want && at->is_boolean() && (expected == "true" || expected == "false"))
+            want = expected == "true" ? 1.0 : 0.0;
+        if (!want) return fmt::format("{} is {}, which is not compared with '{}'", field, shown, expected);
+        if (Compare(seen, op, *want)) return std::nullopt;
+        return fmt::format("{} is {}", field, shown);
+    }
+    if (at->is_string() && (op == "==" || op == "!=")) {
+        if (Compare(at->get<std::string>(), op, expected)) return std::nullopt;
+        return fmt::format("{} is {}", field, shown);
+    }
+    return fmt::format("{} is {}, which {} cannot compare", field, shown, op);
+}
+
+std::optional<Vec2> ScreenPointOf(Engine& engine, const ScreenProjector& projector, const std::string& path) {
+    const nlohmann::json root = DumpJson(engine, projector);
+    const nlohmann::json* object = FindObject(root, path);
+    if (!object) return std::nullopt;
+    const nlohmann::json* rect = Step((*object)["components"], "RectTransform");
+    const nlohmann::json* centre = rect ? Step(*rect, "screenCenter") : nullptr;
+    if (!centre) centre = Step(*object, "screen");
+    if (!centre || !centre->is_array() || centre->size() < 2) return std::nullopt;
+    return Vec2((*centre)[0].get<float>(), (*centre)[1].get<float>());
+}
+
+namespace {
+
+nlohmann::json DumpJson(Engine& engine, const ScreenProjector& projector) {
     nlohmann::json root;
     root["frame"] = engine.Time().FrameCount;
     root["time"] = engine.Time().Time;
@@ -76,8 +174,14 @@ std::string DumpState(Engine& engine, const ScreenProjector& projector) {
     root["settings"] = std::move(settings);
     // Values above that did not reach the disk: the store was unusable or kept refusing the write.
     root["unsavedSettings"] = Settings::UnsavedKeys();
+    return root;
+}
+
+}  // namespace
+
+std::string DumpState(Engine& engine, const ScreenProjector& projector) {
     // Invalid UTF-8 in names or settings must not abort the dump.
-    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    return DumpJson(engine, projector).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file, const ScreenProjector& projector) {

@@ -19,6 +19,16 @@ using ScreenProjector = std::function<std::optional<Vec2>(const Vec3&)>;
 
 std::string DumpState(Engine& engine, const ScreenProjector& projector = {});
 // Whole or not at all: a failed write (a full disk) logs an error and leaves any earlier file as it was.
+// Checks a value of the state as the dump shows it now: `path` an object's path, `field`
+// "Component.field[.key|index...]" or an entry of the object itself ("position.1", "screen.0",
+// "active"), `op` one of == != < <= > >=, `expected` a number, true/false or text (text compares
+// with == and != only). Empty when it holds; otherwise what was seen, for the log.
+std::optional<std::string> CheckState(Engine& engine, const ScreenProjector& projector,
+                                      const std::string& path, const std::string& field,
+                                      const std::string& op, const std::string& expected);
+// Where a script touches an object: the centre of its UI rectangle, else its projected position.
+std::optional<Vec2> ScreenPointOf(Engine& engine, const ScreenProjector& projector, const std::string& path);
+
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file, const ScreenProjector& projector = {});
 
 }  // namespace platform

@@ -354,3 +354,55 @@ TEST_F(HeadlessRun, UnknownSceneFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a QA script's expectations see is the dump's state; a line that does not hold ends the run
+// with a failure, whatever follows it.
+TEST_F(HeadlessRun, ExpectationsHoldOrFailTheRunWithTheValueSeen) {
+    struct Case {
+        const char* line;
+        int exitCode;
+        const char* logged;  // part of the error line, when the run fails
+    };
+    const Case cases[] = {
+        {"expect Character Character.grounded == true", 0, ""},
+        {"expect Character position.1 > 0", 0, ""},
+        {"expect Hud/Wallet/CoinsCounter WalletCounter.currency == Coins", 0, ""},
+        {"expect \"Main Camera\" ZoomControls.middleRadius >= 1", 0, ""},
+        {"expect Hud/Wallet/CoinsCounter RectTransform.screenMin.0 > 0", 0, ""},
+        {"expect Hud/Wallet/CoinsCounter WalletCounter.amount > 0", 1, "WalletCounter.amount is 0.0"},
+        {"expect Character Character.state != Character+IdleState", 1,
+         "Character.state is \"Character+IdleState\""},
+        {"expect Nowhere Character.grounded == true", 1, "no object 'Nowhere'"},
+        {"expect Character Character.nothing == 1", 1, "'Character' has no 'Character.nothing'"},
+        {"expect Character Character.state < 3", 1, "cannot compare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto script = Write("expect.txt", std::string("wait 1s\n") + c.line + "\nwait 1f\n");
+        platform::LogCapture log;
+        EXPECT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string()}), c.exitCode);
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+    }
+    auto bad = Write("bad.txt", "expect Character Character.grounded ~ true\n");
+    EXPECT_NE(Run({"--headless", "--data-dir", DataDir(), "--script", bad.string()}), 0);
+}
+
+// A touch aimed at a path lands where the element or object is on the screen: the Jump button
+// makes the miner jump wherever the layout puts it.
+TEST_F(HeadlessRun, ATouchAimedAtAnElementPressesIt) {
+    auto script = Write("jump.txt",
+                        "wait 1s\n"
+                        "touch 1 down @Hud/JumpButton\nwait 3f\ntouch 1 up\nwait 6f\n"
+                        "expect Character Character.grounded == false\n"
+                        "touch 2 down @NoSuchButton\n");
+    platform::LogCapture log;
+    EXPECT_EQ(Run({"--headless", "--data-dir", DataDir(), "--script", script.string()}), 1);
+    EXPECT_TRUE(log.Contains("'NoSuchButton' is no object on the screen"));
+    EXPECT_FALSE(log.Contains("expected Character"));
+}
+
+}  // namespace
