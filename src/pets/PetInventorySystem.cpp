@@ -433,15 +433,12 @@ void NoteUnknownFields(const Json& object, std::initializer_list<std::string_vie
 PetInventorySystem::ReadRecordResult PetInventorySystem::ReadRecord(std::string_view text, int version) {
     ReadRecordResult out;
     platform::JsonParsed parsed = Json::Parse(text);
+    if (parsed && !parsed.Value.IsObject()) parsed.Error = "the record is not a JSON object";
     if (!parsed) {
         out.Error = parsed.Error;
         return out;
     }
     const Json& root = parsed.Value;
-    if (!root.IsObject()) {
-        out.Error = "the record is not a JSON object";
-        return out;
-    }
     Problems problems(out);
 
     const Json* list = root.Find("petsInInventory");
