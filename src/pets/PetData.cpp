@@ -1,6 +1,7 @@
 #include "pets/PetData.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -37,12 +38,24 @@ float PetData::Scale() const {
     return _damageScale ? _damageScale->Value() : 1.0f;
 }
 
+namespace {
+// Truncated toward zero into [low, int's largest]: 1e9 × 4 does not wrap round to a negative
+// damage, and a NaN scale counts as no damage.
+int SaturatedInt(float v, int low) {
+    if (!(v > static_cast<float>(low))) return low;
+    if (v >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
+}  // namespace
+
 int PetData::ScaledDamage() const {
-    return static_cast<int>(Scale() * static_cast<float>(Damage.Value));
+    // Never below 0: a strike or a dig with a negative damage would heal what it hits.
+    return SaturatedInt(Scale() * static_cast<float>(Damage.Value), 0);
 }
 
 std::string PetData::DamageStr() const {
-    const int bonus = static_cast<int>((Scale() - 1) * static_cast<float>(Damage.Value));
+    const int bonus =
+        SaturatedInt((Scale() - 1) * static_cast<float>(Damage.Value), std::numeric_limits<int>::min());
     return std::to_string(Damage.Value) + "<color=#00FF00FF>(+" + std::to_string(bonus) + ")";
 }
 

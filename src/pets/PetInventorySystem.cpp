@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "character/Character.h"
 #include "pets/ObjectRenderer.h"
 #include "pets/PlayerPet.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -15,6 +22,7 @@
 #include "platform/serial/Json.h"
 #include "platform/store/Settings.h"
 
+using platform::Format;
 using platform::Json;
 namespace Log = platform::Log;
 using platform::Settings;
@@ -24,14 +32,6 @@ Json EntryJson(const PetInventorySystem::PetSaved& e) {
     return Json::MakeObject({{"id", e.id}, {"Count", e.Count}, {"Equiped", e.Equiped}});
 }
 
-// Fields that are missing or of another type keep their defaults, as a field-by-field reader does.
-PetInventorySystem::PetSaved EntryFromJson(const Json& j) {
-    PetInventorySystem::PetSaved e;
-    e.id = j.Get("id").AsString();
-    e.Count = static_cast<int>(j.Get("Count").AsInt(0));
-    e.Equiped = static_cast<int>(j.Get("Equiped").AsInt(0));
-    return e;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -179,7 +179,11 @@ void PetInventorySystem::AddPet(const std::string& id) {
 
 void PetInventorySystem::AddPet(PetItemData& data) {
     if (PetSaved* owned = InventoryEntry(data)) {
-        ++owned->Count;
+        if (owned->Count < MaxCount)
+            ++owned->Count;
+        else
+            Log::Warning("AddPet: \"{}\" already has the most units one kind can have ({})", data.Name(),
+                         MaxCount);
     } else {
         auto entry = std::make_unique<PetSaved>(data);
         const int power = data.Power();
@@ -187,7 +191,7 @@ void PetInventorySystem::AddPet(PetItemData& data) {
                                [power](const auto& e) { return e->Power() < power; });
         _petsInInventory.insert(at, std::move(entry));
     }
-    ++_totalPets;
+    if (_totalPets < std::numeric_limits<int>::max()) ++_totalPets;
     if (_equippedPetsCount < _slotsNumber) {
         EquipPet(data, false);
     } else if (data.Power() > _minPower) {
@@ -267,7 +271,8 @@ void PetInventorySystem::EquipBest() {
         }
         if (!best) break;
         _equippedPets.push_back(best);
-        if (filled + best->Count < _slotsNumber) {
+        // Written so that a Count near the largest int cannot overflow the sum.
+        if (best->Count < _slotsNumber - filled) {
             best->Equiped = best->Count;
             filled += best->Count;
         } else {
@@ -361,36 +366,203 @@ void PetInventorySystem::ClearData() {
     Settings::DeleteKey(SaveKey);
 }
 
-bool PetInventorySystem::ReadEntries(const std::string& text, std::vector<PetSaved>& out,
-                                     const char* format) {
-    platform::JsonParsed parsed = Json::Parse(text);
-    const char* problem = nullptr;
-    if (!parsed)
-        problem = parsed.Error.c_str();
-    else if (!parsed.Value.IsObject())
-        problem = "the record is not a JSON object";
-    if (problem) {
-        Settings::SetString(BackupKey, text);
-        Log::Error(
-            "Pet record \"{}\" ({} format) cannot be read: {}; its text is kept under \"{}\" and the "
-            "inventory starts empty",
-            SaveKey, format, problem, BackupKey);
-        return false;
+namespace {
+constexpr std::size_t ProblemsListed = 4;  // a record with a million bad entries logs one short line
+
+class Problems {
+public:
+    explicit Problems(PetInventorySystem::ReadRecordResult& out) : _out(out) {}
+    void Add(std::string text) {
+        if (_out.Problems.size() < ProblemsListed) _out.Problems.push_back(std::move(text));
+        ++_out.ProblemCount;
     }
-    _openedEggs = static_cast<int>(parsed.Value.Get("openedEggs").AsInt(0));
-    for (const Json& item : parsed.Value.Get("petsInInventory").Items()) out.push_back(EntryFromJson(item));
-    return true;
+
+private:
+    PetInventorySystem::ReadRecordResult& _out;
+};
+
+// A stored value as it reads in a log line, cut short.
+std::string Shown(const Json& v) {
+    std::string text = v.Dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+// The whole number a stored value stands for, inside [low, high]. Another type or form ("4", 4.5)
+// is read as the number it means where it means one, fallback where not; either way it is noted.
+int ReadWhole(const Json* v, const std::string& where, int low, int high, int fallback, Problems& problems) {
+    if (!v) {
+        problems.Add(Format("{} is missing; read as {}", where, fallback));
+        return fallback;
+    }
+    double number = 0;
+    bool meant = true;
+    if (v->IsInteger()) {
+        const std::int64_t i = v->AsInt();
+        if (i >= low && i <= high) return static_cast<int>(i);
+        const int kept = i < low ? low : high;
+        problems.Add(Format("{} is {}, outside {} to {}; read as {}", where, i, low, high, kept));
+        return kept;
+    } else if (v->IsNumber()) {
+        number = v->AsNumber();
+    } else if (v->IsString()) {
+        const std::string text = v->AsString();
+        char* end = nullptr;
+        number = std::strtod(text.c_str(), &end);
+        meant = !text.empty() && end == text.c_str() + text.size();
+    } else {
+        meant = false;
+    }
+    int read = fallback;
+    if (meant && std::isfinite(number))
+        read = static_cast<int>(
+            std::clamp(std::trunc(number), static_cast<double>(low), static_cast<double>(high)));
+    problems.Add(Format("{} is {}, not a whole number; read as {}", where, Shown(*v), read));
+    return read;
+}
+
+// Fields the writer does not write are noted, so their record is kept before it is rewritten.
+void NoteUnknownFields(const Json& object, std::initializer_list<std::string_view> known,
+                       const std::string& where, Problems& problems) {
+    for (const Json::Member& m : object.Members())
+        if (std::find(known.begin(), known.end(), m.first) == known.end())
+            problems.Add(Format("{} has a field \"{}\" that the game does not read", where, m.first));
+}
+}  // namespace
+
+PetInventorySystem::ReadRecordResult PetInventorySystem::ReadRecord(std::string_view text, int version) {
+    ReadRecordResult out;
+    platform::JsonParsed parsed = Json::Parse(text);
+    if (parsed && !parsed.Value.IsObject()) parsed.Error = "the record is not a JSON object";
+    if (!parsed) {
+        out.Error = parsed.Error;
+        return out;
+    }
+    const Json& root = parsed.Value;
+    Problems problems(out);
+
+    const Json* list = root.Find("petsInInventory");
+    std::vector<const Json*> items;
+    if (list && list->IsArray()) {
+        for (const Json& item : list->Items()) items.push_back(&item);
+    } else if (list && list->IsObject()) {
+        problems.Add(Format("\"petsInInventory\" is an object, not a list; its members are read as entries"));
+        for (const Json::Member& m : list->Members()) items.push_back(&m.second);
+    } else {
+        problems.Add(
+            Format("\"petsInInventory\" is {}, not a list", list ? Shown(*list) : std::string("missing")));
+    }
+    out.Legacy = version != 1 && std::none_of(items.begin(), items.end(),
+                                              [](const Json* item) { return item->Find("Count"); });
+
+    out.Data.openedEggs = ReadWhole(root.Find("openedEggs"), "\"openedEggs\"", 0, MaxOpenedEggs, 0, problems);
+    const Json* eggs = root.Find("equipedPets");
+    if (!eggs || !eggs->IsArray())
+        problems.Add(
+            Format("\"equipedPets\" is {}, not a list", eggs ? Shown(*eggs) : std::string("missing")));
+    else if (!out.Legacy && eggs->Size() != 0)
+        problems.Add(Format("\"equipedPets\" is not empty; the counted format does not read it"));
+    NoteUnknownFields(root, {"openedEggs", "equipedPets", "petsInInventory"}, "the record", problems);
+
+    // By id: a repeated id adds to the first entry, so no unit is lost and loading stays linear.
+    std::unordered_map<std::string, std::size_t> byId;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Json& item = *items[i];
+        const std::string where = Format("petsInInventory[{}]", i);
+        const Json* id = item.Find("id");
+        PetSaved entry;
+        if (id && id->IsString()) {
+            entry.id = id->AsString();
+        } else if (id && id->IsInteger()) {
+            entry.id = std::to_string(id->AsInt());
+            problems.Add(
+                Format("{} \"id\" is the number {}, not a text; read as \"{}\"", where, entry.id, entry.id));
+        } else {
+            problems.Add(Format("{} is {}, with no text \"id\"; skipped", where, Shown(item)));
+            continue;
+        }
+        if (out.Legacy) {
+            entry.Count = 1;
+            entry.Equiped = 0;  // EquipBest decides what is equipped
+        } else {
+            NoteUnknownFields(item, {"id", "Count", "Equiped"}, where, problems);
+            // An entry is there because a unit is owned: a count that does not read keeps one.
+            entry.Count = ReadWhole(item.Find("Count"), where + " \"Count\"", std::numeric_limits<int>::min(),
+                                    MaxCount, 1, problems);
+            if (entry.Count < 1) {
+                problems.Add(Format("{} (\"{}\") owns {} units; skipped", where, entry.id, entry.Count));
+                continue;
+            }
+            entry.Equiped = ReadWhole(item.Find("Equiped"), where + " \"Equiped\"", 0, MaxCount, 0, problems);
+        }
+        auto [at, added] = byId.emplace(entry.id, out.Data.petsInInventory.size());
+        if (added) {
+            out.Data.petsInInventory.push_back(std::move(entry));
+            continue;
+        }
+        PetSaved& first = out.Data.petsInInventory[at->second];
+        if (!out.Legacy)
+            problems.Add(Format("\"{}\" appears more than once; its counts are added up", entry.id));
+        first.Count =
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{first.Count} + entry.Count, MaxCount));
+        first.Equiped =
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{first.Equiped} + entry.Equiped, MaxCount));
+    }
+    for (PetSaved& entry : out.Data.petsInInventory)
+        if (entry.Equiped > entry.Count) {
+            problems.Add(Format("\"{}\" has {} equipped of {} units; read as {}", entry.id, entry.Equiped,
+                                entry.Count, entry.Count));
+            entry.Equiped = entry.Count;
+        }
+    return out;
+}
+
+std::string PetInventorySystem::BackUpRecord() {
+    std::string key = BackupKey;
+    for (int n = 2; Settings::HasKey(key); ++n) key = Format("{}.{}", BackupKey, n);
+    for (const Settings::Entry& e : Settings::All())
+        if (e.Key == SaveKey) {
+            std::visit(
+                [&key](const auto& value) {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, int>)
+                        Settings::SetInt(key, value);
+                    else if constexpr (std::is_same_v<T, float>)
+                        Settings::SetFloat(key, value);
+                    else
+                        Settings::SetString(key, value);
+                },
+                e.Value);
+            break;
+        }
+    return key;
 }
 
 bool PetInventorySystem::Resolve(PetSaved& entry) {
     entry.PetItemData = GetPet(entry.id);
     if (entry.PetItemData) return true;
-    Log::Warning(
-        "Pet record \"{}\": no pet kind \"{}\" in the catalogue; the entry is skipped and kept in the "
-        "record",
-        SaveKey, entry.id);
     _unknownPets.push_back(entry);
     return false;
+}
+
+void PetInventorySystem::LoadCurrent(std::vector<PetSaved>& entries, ReadRecordResult& read) {
+    Problems problems(read);
+    int free = _slotsNumber;
+    for (PetSaved& stored : entries) {
+        if (!Resolve(stored)) continue;
+        if (stored.Equiped > free) {
+            problems.Add(
+                Format("\"{}\" has {} units equipped where {} of the five slots are left; read as {}",
+                       stored.id, stored.Equiped, free, free));
+            stored.Equiped = free;
+        }
+        free -= stored.Equiped;
+        _petsInInventory.push_back(std::make_unique<PetSaved>(stored));
+        PetSaved& entry = *_petsInInventory.back();
+        if (entry.Equiped > 0 && !GetPetInPetSavedList(_equippedPets, *entry.PetItemData))
+            AddToEquipedUnsafe(*entry.PetItemData, entry.Equiped, false);
+    }
+    UpdateMinPower();
 }
 
 void PetInventorySystem::Load() {
@@ -399,70 +571,74 @@ void PetInventorySystem::Load() {
         _totalPets = 0;
         return;
     }
-    const int version = Settings::GetInt(VersionKey, 0);
-    const std::string text = Settings::GetString(SaveKey);
-    if (version == 1) {
-        Log::Info("{}", text);
-        std::vector<PetSaved> entries;
-        if (ReadEntries(text, entries, "current")) {
-            for (PetSaved& stored : entries) {
-                if (stored.Count < 1) {
-                    Log::Warning("Pet record \"{}\": entry \"{}\" owns {} units; skipped", SaveKey, stored.id,
-                                 stored.Count);
-                    continue;
-                }
-                if (!Resolve(stored)) continue;
-                if (InventoryEntry(*stored.PetItemData)) {
-                    Log::Warning("Pet record \"{}\": entry \"{}\" appears twice; the first is kept", SaveKey,
-                                 stored.id);
-                    continue;
-                }
-                stored.Equiped = std::clamp(stored.Equiped, 0, stored.Count);
-                _petsInInventory.push_back(std::make_unique<PetSaved>(stored));
-                PetSaved& entry = *_petsInInventory.back();
-                if (entry.Equiped > 0 && !GetPetInPetSavedList(_equippedPets, *entry.PetItemData))
-                    AddToEquipedUnsafe(*entry.PetItemData, entry.Equiped, false);
-            }
-            UpdateMinPower();
-        }
-    } else if (version == 0) {
-        std::vector<PetSaved> units;
-        if (ReadEntries(text, units, "legacy")) {
-            for (PetSaved& unit : units) {
-                auto same = std::find_if(_petsInInventory.begin(), _petsInInventory.end(),
-                                         [&](const auto& e) { return e->id == unit.id; });
-                if (same != _petsInInventory.end()) {
-                    ++(*same)->Count;
-                    continue;
-                }
-                if (std::any_of(_unknownPets.begin(), _unknownPets.end(),
-                                [&](const PetSaved& e) { return e.id == unit.id; })) {
-                    for (PetSaved& e : _unknownPets)
-                        if (e.id == unit.id) ++e.Count;
-                    continue;
-                }
-                unit.Count = 1;
-                // EquipBest decides what is equipped; a legacy unit's own mark would hide it from it.
-                unit.Equiped = 0;
-                if (!Resolve(unit)) continue;
-                _petsInInventory.push_back(std::make_unique<PetSaved>(unit));
-            }
-            _totalPets = 0;
-            for (const auto& e : _petsInInventory) _totalPets += e->Count;
-            EquipBest();
-            Save();
-        }
-    } else {
-        Settings::SetString(BackupKey, text);
+    constexpr int NoVersion = std::numeric_limits<int>::min();
+    const int version = Settings::GetInt(VersionKey, NoVersion);
+    // A record stored as a number reads as this (the default of a key of another type).
+    constexpr std::string_view NotText = "\x01";
+    const std::string text = Settings::GetString(SaveKey, NotText);
+    if (text == NotText) {
+        const std::string backup = BackUpRecord();
+        Log::Error(
+            "Pet record \"{}\" is stored as a number, not a text; its value is kept under \"{}\" and the "
+            "inventory starts empty",
+            SaveKey, backup);
+    } else if (version != NoVersion && version != 0 && version != 1) {
+        const std::string backup = BackUpRecord();
         Log::Error(
             "Pet record \"{}\" has format version {}, which this game does not read; its text is kept "
             "under \"{}\" and the inventory starts empty",
-            SaveKey, version, BackupKey);
+            SaveKey, version, backup);
+    } else if (ReadRecordResult read = ReadRecord(text, version == NoVersion ? -1 : version);
+               !read.Error.empty()) {
+        const std::string backup = BackUpRecord();
+        Log::Error(
+            "Pet record \"{}\" cannot be read: {}; its text is kept under \"{}\" and the inventory starts "
+            "empty",
+            SaveKey, read.Error, backup);
+    } else {
+        if (!read.Legacy) Log::Info("{}", text);
+        _openedEggs = read.Data.openedEggs;
+        if (read.Legacy) {
+            for (PetSaved& unit : read.Data.petsInInventory)
+                if (Resolve(unit)) _petsInInventory.push_back(std::make_unique<PetSaved>(unit));
+        } else {
+            LoadCurrent(read.Data.petsInInventory, read);
+        }
+        if (!_unknownPets.empty()) {
+            std::vector<std::string> ids;
+            for (std::size_t i = 0; i < _unknownPets.size() && i < ProblemsListed; ++i)
+                ids.push_back("\"" + _unknownPets[i].id + "\"");
+            Log::Warning(
+                "Pet record \"{}\": {} {} no pet kind of the catalogue ({}{}); skipped, and kept in the "
+                "record",
+                SaveKey, _unknownPets.size(), _unknownPets.size() == 1 ? "entry names" : "entries name",
+                platform::Join(ids, ", "), _unknownPets.size() > ids.size() ? ", ..." : "");
+        }
+        // Before anything is rewritten, so the text as it was survives whatever the game makes of it.
+        if (read.ProblemCount > 0) {
+            const std::string backup = BackUpRecord();
+            const std::size_t more = read.ProblemCount - read.Problems.size();
+            Log::Warning(
+                "Pet record \"{}\" does not read exactly as written: {}{}; the whole text is kept under "
+                "\"{}\"",
+                SaveKey, platform::Join(read.Problems, "; "),
+                more ? Format("; and {} more", more) : std::string(), backup);
+        }
+        if (read.Legacy) {
+            _totalPets = TotalCount();
+            EquipBest();
+            Save();
+        }
     }
-    _totalPets = 0;
-    for (const auto& e : _petsInInventory) _totalPets += e->Count;
+    _totalPets = TotalCount();
     _equipped.Raise();
     UpdatePets();
+}
+
+int PetInventorySystem::TotalCount() const {
+    std::int64_t total = 0;
+    for (const auto& e : _petsInInventory) total += e->Count;
+    return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
 }
 
 void PetInventorySystem::Describe(platform::Description& d) const {

@@ -4,9 +4,11 @@
 // equipped pet is the character's strike damage. The inventory is stored whole on every change
 // as JSON under "PetSystem", with its format version under "PetSysV".
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "character/IDamageSource.h"
@@ -29,8 +31,12 @@ class PetInventorySystem : public platform::Component, public IDamageSource {
 public:
     static constexpr const char* SaveKey = "PetSystem";
     static constexpr const char* VersionKey = "PetSysV";
-    // Where a stored text that cannot be read is kept, so that no release loses it.
+    // Where a stored record that does not read exactly as written is kept whole before anything
+    // is rewritten; ".2", ".3", ... when that key is taken, so no backup replaces an earlier one.
     static constexpr const char* BackupKey = "PetSystemBackup";
+    // Ranges of the stored numbers: units of one kind, and eggs opened.
+    static constexpr int MaxCount = 1'000'000;
+    static constexpr int MaxOpenedEggs = 1'000'000'000;
 
     struct PetRarityGroup {
         platform::Color Color{1, 1, 1, 1};
@@ -98,6 +104,20 @@ public:
     // The stored text of a record, byte for byte as the game writes it.
     static std::string WriteRecord(const PetSystemData& data);
 
+    // A stored text read without the catalogue: one entry per id (repeats added up), every number
+    // inside its range, and each way the text differs from what the game writes.
+    struct ReadRecordResult {
+        PetSystemData Data;
+        bool Legacy = false;                // one element per unit, equipped by EquipBest
+        std::vector<std::string> Problems;  // the first few; empty when it reads exactly as written
+        std::size_t ProblemCount = 0;
+        std::string Error;  // non-empty when nothing can be read: the inventory starts empty
+    };
+    // version is the stored "PetSysV", or -1 when there is none. A record whose entries carry a
+    // "Count" is read as counted whatever its version says, since a first save may have died
+    // between writing the record and its version.
+    static ReadRecordResult ReadRecord(std::string_view text, int version);
+
     // Element i holds the kinds of rarity i.
     const std::vector<PetRarityGroup>& PetGroups() const { return _petGroups; }
     const std::vector<std::unique_ptr<PetSaved>>& Inventory() const { return _petsInInventory; }
@@ -135,10 +155,14 @@ private:
     void InsertByPower(std::vector<PetSaved*>& list, PetSaved& entry);
     void PlugIntoCharacter();
     void PlayEquipSound();
-    // Reads the stored list into out; false (text kept under BackupKey, logged) when unreadable.
-    bool ReadEntries(const std::string& text, std::vector<PetSaved>& out, const char* format);
-    // Finds the entry's kind; an unknown id is logged and kept aside for the next save.
+    // Finds the entry's kind; an unknown id is kept aside for the next save.
     bool Resolve(PetSaved& entry);
+    // Copies the stored record, whatever type it is stored as, to a free backup key; returns it.
+    static std::string BackUpRecord();
+    // The current format's entries, equipped as stored within the five slots.
+    void LoadCurrent(std::vector<PetSaved>& entries, ReadRecordResult& read);
+    // Sum of Count over the inventory, at most the largest int.
+    int TotalCount() const;
 
     std::vector<PetRarityGroup> _petGroups;
     int _petItemDataCount = 0;

@@ -1,8 +1,8 @@
 #include "pets/PlayerPet.h"
 
-#include <utility>
-
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mining/LocationDependencies.h"
 #include "mining/MineObject.h"
@@ -151,11 +151,18 @@ void PlayerPet::SendPetToMine(MineObject& mineObject) {
     for (int j = 0; j < _lastSentPet; ++j)
         if (!_pets[static_cast<std::size_t>(j)]._mineTarget)
             return SetMineTarget(_pets[static_cast<std::size_t>(j)], mineObject);
-    SetMineTarget(_pets[static_cast<std::size_t>(_lastSentPet)], mineObject);
+    // All busy: the pet that has dug longest goes. The index after the last one sent is that pet
+    // only while every send went round in order; a pet freed early and sent again breaks it.
+    auto oldest = std::min_element(
+        _pets.begin(), _pets.end(),
+        [](const PetReference& a, const PetReference& b) { return a.SentOrder < b.SentOrder; });
+    _lastSentPet = static_cast<int>(oldest - _pets.begin());
+    SetMineTarget(*oldest, mineObject);
 }
 
 void PlayerPet::SetMineTarget(PetReference& pet, MineObject& target) {
     Unlisten(pet);
+    pet.SentOrder = ++_sends;
     PetData* data = pet.petData;
     pet._mineTarget = &target;
     pet._targetDestroyed = target.OnDestroy.Subscribe([this, data] { ClearMineTarget(data); });

@@ -45,6 +45,8 @@ public:
         float TiltSlidedTime = 0;    // hop phase, so pets do not hop in step
         bool IsLinked = true;
         float HitDelay = 0;
+        // When the pet was last sent to dig (a running count of sends; 0: never).
+        unsigned long long SentOrder = 0;
 
         MineObject* MineTarget() const { return _mineTarget; }
         void ResetDelay();
@@ -104,6 +106,7 @@ private:
     platform::SceneNode* _targetCharacterT = nullptr;
     std::vector<PetReference> _pets;
     int _lastSentPet = -1;
+    unsigned long long _sends = 0;
 };
 
 struct PlayerPetDef {

@@ -1,6 +1,11 @@
 #include "skins/SkinsMetaData.h"
 
+#include <algorithm>
+#include <span>
+#include <variant>
+
 #include "character/Character.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -63,48 +68,127 @@ void SkinsMetaData::SaveRecord() const {
 
 namespace {
 
-// A record as stored, or an error naming what is wrong with it.
-std::string ReadRecord(const std::string& text, SkinsMetaData::Data& out) {
-    auto parsed = Json::Parse(text);
-    if (!parsed) return parsed.Error;
-    const Json& root = parsed.Value;
-    if (!root.IsObject()) return "the record is not a JSON object";
-    const Json* list = root.Find("SkinsDataList");
-    if (list && !list->IsArray() && !list->IsNull()) return "\"SkinsDataList\" is not an array";
-    if (list)
-        for (const Json& item : list->Items()) {
-            const Json* id = item.Find("Id");
-            if (!item.IsObject() || !id || !id->IsString())
-                return "an entry of \"SkinsDataList\" has no text \"Id\"";
-            out.SkinsDataList.push_back({id->AsString(), item.Get("IsOpen").AsBool(false)});
-        }
-    out.SelectedSkin = root.Get("SelectedSkin").AsString();
-    return {};
+// Every stored value reads as its own type; another one is read as what it plainly means (so a
+// skin stored as "IsOpen": "true" or 1 stays owned) and noted, so the record is kept first.
+bool ReadOpen(const Json* v, const std::string& where, std::vector<std::string>& problems) {
+    if (v && v->IsBool()) return v->AsBool();
+    bool open = false;
+    if (v && v->IsNumber()) open = v->AsNumber() != 0;
+    if (v && v->IsString()) open = v->AsString() == "true" || v->AsString() == "True" || v->AsString() == "1";
+    problems.push_back(platform::Format("{} \"IsOpen\" is {}, not true or false; read as {}", where,
+                                        v ? v->Dump() : std::string("missing"), open));
+    return open;
 }
 
 }  // namespace
 
+SkinsMetaData::ReadResult SkinsMetaData::ReadRecord(std::string_view text) {
+    ReadResult out;
+    auto parsed = Json::Parse(text);
+    if (!parsed) {
+        out.Error = parsed.Error;
+        return out;
+    }
+    const Json& root = parsed.Value;
+    if (!root.IsObject()) {
+        out.Error = "the record is not a JSON object";
+        return out;
+    }
+    std::vector<std::string>& problems = out.Problems;
+    for (const Json::Member& m : root.Members())
+        if (m.first != "SkinsDataList" && m.first != "SelectedSkin")
+            problems.push_back(
+                platform::Format("the record has a field \"{}\" that the game does not read", m.first));
+    const Json* list = root.Find("SkinsDataList");
+    if (!list || !list->IsArray())
+        problems.push_back(platform::Format("\"SkinsDataList\" is {}, not a list",
+                                            list ? list->Dump().substr(0, 40) : std::string("missing")));
+    else
+        for (std::size_t i = 0; i < list->Size(); ++i) {
+            const Json& item = list->Items()[i];
+            const std::string where = platform::Format("SkinsDataList[{}]", i);
+            const Json* id = item.Find("Id");
+            SkinSaveData entry;
+            if (id && id->IsString()) {
+                entry.Id = id->AsString();
+            } else if (id && id->IsInteger()) {
+                entry.Id = std::to_string(id->AsInt());
+                problems.push_back(
+                    platform::Format("{} \"Id\" is the number {}; read as a text", where, entry.Id));
+            } else {
+                problems.push_back(platform::Format("{} has no text \"Id\"; skipped", where));
+                continue;
+            }
+            entry.IsOpen = ReadOpen(item.Find("IsOpen"), where, problems);
+            for (const Json::Member& m : item.Members())
+                if (m.first != "Id" && m.first != "IsOpen")
+                    problems.push_back(platform::Format("{} has a field \"{}\" that the game does not read",
+                                                        where, m.first));
+            out.Record.SkinsDataList.push_back(std::move(entry));
+        }
+    const Json* selected = root.Find("SelectedSkin");
+    if (selected && selected->IsString())
+        out.Record.SelectedSkin = selected->AsString();
+    else
+        problems.push_back(
+            platform::Format("\"SelectedSkin\" is {}, not a text; read as none",
+                             selected ? selected->Dump().substr(0, 40) : std::string("missing")));
+    return out;
+}
+
+std::string SkinsMetaData::KeepStoredRecord() {
+    std::string backup(BackupKey);
+    for (int n = 2; Settings::HasKey(backup); ++n) backup = std::string(BackupKey) + "." + std::to_string(n);
+    // Copied as the type it is stored as: read as a text, a number would be kept as "".
+    const auto all = Settings::All();
+    auto stored = std::find_if(all.begin(), all.end(), [](const Settings::Entry& e) { return e.Key == Key; });
+    if (stored == all.end()) return backup;
+    if (const int* i = std::get_if<int>(&stored->Value))
+        Settings::SetInt(backup, *i);
+    else if (const float* f = std::get_if<float>(&stored->Value))
+        Settings::SetFloat(backup, *f);
+    else
+        Settings::SetString(backup, std::get<std::string>(stored->Value));
+    return backup;
+}
+
 void SkinsMetaData::LoadRecord() {
     bool fresh = !Settings::HasKey(Key);
     if (!fresh) {
-        const std::string text = Settings::GetString(Key);
-        Data data;
-        const std::string error = ReadRecord(text, data);
-        if (error.empty()) {
-            _metaData = std::move(data);
+        // The default of a key stored as a number; no record the game writes is this text.
+        constexpr std::string_view NotText = "\x01";
+        const std::string text = Settings::GetString(Key, NotText);
+        ReadResult read;
+        if (text == NotText)
+            read.Error = "it is stored as a number, not a text";
+        else
+            read = ReadRecord(text);
+        if (read.Error.empty()) {
+            _metaData = std::move(read.Record);
             _metaData.SkinsSaveDictionary.clear();
             for (SkinSaveData& e : _metaData.SkinsDataList) _metaData.SkinsSaveDictionary.emplace(e.Id, &e);
             AddMissingEntries();  // saved with the next change
+            if (!read.Problems.empty()) {
+                const std::string backup = KeepStoredRecord();
+                const std::size_t shown = std::min<std::size_t>(read.Problems.size(), 4);
+                platform::Log::Warning(
+                    "Stored \"SkinsMetaData\" does not read exactly as written: {}{}; kept it whole under "
+                    "\"{}\" "
+                    "and saved what it reads as",
+                    platform::Join(std::span(read.Problems.data(), shown), "; "),
+                    read.Problems.size() > shown
+                        ? platform::Format("; and {} more", read.Problems.size() - shown)
+                        : std::string(),
+                    backup);
+                SaveRecord();
+            }
         } else {
             // Never overwrite the player's skins with a fresh record without keeping what was there.
-            std::string backup(BackupKey);
-            for (int n = 2; Settings::HasKey(backup); ++n)
-                backup = std::string(BackupKey) + "." + std::to_string(n);
-            Settings::SetString(backup, text);
+            const std::string backup = KeepStoredRecord();
             platform::Log::Error(
                 "Stored \"SkinsMetaData\" is unreadable ({}); kept it under \"{}\" and started a fresh "
                 "skin record",
-                error, backup);
+                read.Error, backup);
             fresh = true;
         }
     }

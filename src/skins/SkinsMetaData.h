@@ -47,6 +47,15 @@ public:
 
     static SkinsMetaData* Instance() { return platform::Published<SkinsMetaData>(); }
 
+    // A stored text as it reads: the record, and each way it differs from what Save writes (a
+    // value of another type is read as what it plainly means). Error: nothing can be read.
+    struct ReadResult {
+        Data Record;  // its map is left empty
+        std::vector<std::string> Problems;
+        std::string Error;
+    };
+    static ReadResult ReadRecord(std::string_view text);
+
     explicit SkinsMetaData(SkinsMetaDataDef def = {}) : _skinsDb(std::move(def.SkinsDb)) {}
 
     static void Save();
@@ -76,10 +85,11 @@ public:
 private:
     void SaveRecord() const;
     void LoadRecord();
+    // Copies the stored record, as the type it is stored as, to a free backup key; returns the key.
+    static std::string KeepStoredRecord();
     void AddMissingEntries();
     void ApplySelected();
     void Apply(const SkinModel& skin);
-
 
     std::vector<SkinModel> _skinsDb;
     std::map<std::string, SkinModel, std::less<>> _skinsDBDictionary;

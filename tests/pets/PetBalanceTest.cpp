@@ -1,5 +1,6 @@
 // The game's pets take their damage and the scale on it from the balance sheets; a bad row keeps
 // what the pet has and says so once.
+#include <limits>
 #include <string>
 
 #include "PetFixture.h"
@@ -8,6 +9,7 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "mining/Diggables.h"
+#include "mining/MineObject.h"
 #include "pets/Pets.h"
 #include "pets/PlayerPet.h"
 #include "support/BalanceSheets.h"
@@ -87,6 +89,21 @@ TEST_F(PetBalanceTest, ABadRowIsLoggedAndTheBuiltInValueStays) {
         EXPECT_EQ(character->Damage(), c.power);
         End();
     }
+}
+
+TEST_F(PetBalanceTest, TheLargestDamageAndScaleSaturateAndAStrikeNeverHeals) {
+    PetInventorySystem& inventory = Start("key,value\npet.damage.1,1e9\npet.damageScale,4\n");
+    constexpr int Largest = std::numeric_limits<int>::max();
+    EXPECT_EQ(inventory.GetPet("1")->Power(), Largest);
+    EXPECT_EQ(inventory.MaxPower(), Largest);
+    EXPECT_EQ(character->Damage(), Largest);
+    EXPECT_EQ(PlayerPet::MainCharactersPet()->Pets()[0].petData->ScaledDamage(), Largest);
+    MineObjectDef def;
+    def.Hp = 30;
+    auto& pebble = Scene().CreateObject("Pebble").AddComponent<MineObject>(def);
+    pebble.TakeDamage(character->Damage());
+    EXPECT_LE(pebble.Hp.Value, 0) << "one strike breaks it; it never gains health";
+    End();
 }
 
 TEST_F(PetBalanceTest, EveryKindHasItsDamageRowInTheShippedSheets) {

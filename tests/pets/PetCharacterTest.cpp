@@ -63,3 +63,42 @@ TEST_F(PetCharacterTest, EquippedUnitsFollowTheCharacterAndATapSendsOneToDig) {
     rt.RunFrames(120, Step);
     EXPECT_LT(rock.Hp.Value, before) << "the pet got there and dug";
 }
+
+TEST_F(PetCharacterTest, AStoredRecordWithMoreEquippedThanTheSlotsBringsFiveFollowers) {
+    platform::Settings::SetString(
+        PetInventorySystem::SaveKey,
+        R"({"openedEggs":0,"equipedPets":[],"petsInInventory":[{"id":"a","Count":6,"Equiped":6},)"
+        R"({"id":"b","Count":5,"Equiped":5}]})");
+    platform::Settings::SetInt(PetInventorySystem::VersionKey, 1);
+    auto& inv = Start({{"a", 4}, {"b", 9}});
+    EXPECT_EQ(inv.EquippedPetsCount(), 5);
+    ASSERT_NE(PlayerPet::MainCharactersPet(), nullptr);
+    EXPECT_EQ(PlayerPet::MainCharactersPet()->Pets().size(), 5u);
+}
+
+TEST_F(PetCharacterTest, ATapStrikesWhatIsWithinReachOnTheGroundPlaneWhateverItsHeight) {
+    Start({{"a", 4}});
+    struct Case {
+        platform::Vec3 offset;  // from the character
+        bool struck;
+    };
+    const Case cases[] = {
+        {{2, 8, 0}, true},   // far in space, near on the ground plane
+        {{0, 0, 4}, false},  // beyond reach on the ground plane
+        {{-2.5f, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset.y + c.offset.x + c.offset.z);
+        const platform::Vec3 at = character->Node().Position() + c.offset;
+        MineObject& rock = content::BuildDiggable(Scene(), *content::FindDigableKind("boulder"), at);
+        rt.RunFrames(1, Step);
+        rock.Node().SetPosition(character->Node().Position() + c.offset);
+        int hits = 0;
+        auto key = character->OnHit.Add([&] { ++hits; });
+        rock.GetComponent<RaycastInteractionTarget>()->Activate();
+        character->OnHit.Remove(key);
+        EXPECT_EQ(hits, c.struck ? 1 : 0);
+        Scene().Destroy(rock.Object());
+        rt.RunFrames(1, Step);
+    }
+}

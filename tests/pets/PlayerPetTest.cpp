@@ -90,6 +90,45 @@ TEST_F(PlayerPetTest, LinkedPetsTrailTheirSlotsBehindTheTarget) {
     }
 }
 
+TEST_F(PlayerPetTest, TheFormationTurnsWithTheTarget) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 4; ++i) group.AddPet(*Model(1));
+    target->Node().SetPosition({5, 0, 5});
+    // A quarter turn: behind the target is now -x, not -z.
+    target->Node().SetRotation(platform::Math::FromEuler(Vec3(0, 90, 0)));
+    Frames(240);
+    const platform::Quat turn = target->Node().Rotation();
+    for (const auto& pet : group.Pets()) {
+        const Vec3 slot = target->Node().Position() + turn * pet.Position;
+        EXPECT_LT(platform::Math::Length(pet.petData->Node().Position() - slot), 0.1f);
+        const Vec3 facing = pet.petData->Node().Rotation() * platform::Math::Forward;
+        EXPECT_GT(platform::Math::Dot(facing, turn * platform::Math::Forward), 0.95f)
+            << "faces as the target";
+    }
+    EXPECT_LT(group.Pets()[0].petData->Node().Position().x, 5.0f) << "the rows trail behind, toward -x";
+}
+
+TEST_F(PlayerPetTest, WithAllPetsBusyTheLeastRecentlySentPetGoes) {
+    PlayerPet& group = Group();
+    for (int i = 0; i < 3; ++i) group.AddPet(*Model(1));
+    MineObject& a = Rock({20, 0, 0});
+    MineObject& b = Rock({-20, 0, 0});
+    MineObject& c = Rock({0, 0, 20});
+    MineObject& d = Rock({0, 0, -20}, 10);
+    MineObject& e = Rock({0, 0, -30});
+    group.SendPetToMine(a);  // pet 0
+    group.SendPetToMine(d);  // pet 1
+    group.SendPetToMine(c);  // pet 2
+    d.TakeDamage(10);        // pet 1 is free again
+    group.SendPetToMine(b);  // from pet 0 on: pet 1, sent most recently now
+    ASSERT_EQ(group.Pets()[1].MineTarget(), &b);
+    group.SendPetToMine(e);  // all busy: pet 0 has dug longest
+    EXPECT_EQ(group.Pets()[0].MineTarget(), &e);
+    EXPECT_EQ(group.Pets()[1].MineTarget(), &b);
+    EXPECT_EQ(group.Pets()[2].MineTarget(), &c);
+    EXPECT_EQ(group.LastSentPet(), 0);
+}
+
 TEST_F(PlayerPetTest, WithAllPetsBusyTheNextRequestRetargetsThePetAfterTheOneSentLast) {
     PlayerPet& group = Group();
     for (int i = 0; i < 3; ++i) group.AddPet(*Model(1));

@@ -84,6 +84,47 @@ TEST_F(SkinsMetaDataTest, WrongShapeCountsAsUnreadable) {
     }
 }
 
+TEST_F(SkinsMetaDataTest, WrongTypesKeepOwnershipAndTheWholeTextInABackup) {
+    struct Case {
+        const char* text;
+        bool open;
+        const char* said;
+    };
+    const Case cases[] = {
+        {R"({"SkinsDataList":[{"Id":"miner","IsOpen":"true"}],"SelectedSkin":""})", true,
+         R"("IsOpen" is "true")"},
+        {R"({"SkinsDataList":[{"Id":"miner","IsOpen":1}],"SelectedSkin":""})", true, R"("IsOpen" is 1)"},
+        {R"({"SkinsDataList":[{"Id":"miner","IsOpen":0}],"SelectedSkin":""})", false, R"("IsOpen" is 0)"},
+        {R"({"SkinsDataList":[{"Id":"miner","IsOpen":true}],"SelectedSkin":5})", true,
+         R"("SelectedSkin" is 5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::Settings::DeleteAll();
+        platform::Settings::SetString(SkinsMetaData::BackupKey, "an older one");
+        platform::Settings::SetString(SkinsMetaData::Key, c.text);
+        platform::LogCapture log;
+        auto& meta = content::BuildSkinCatalogue(Scene(), nullptr, FirstSkins(1));
+        EXPECT_EQ(SkinsMetaData::IsOpen("miner"), c.open);
+        const std::string backup = std::string(SkinsMetaData::BackupKey) + ".2";
+        EXPECT_EQ(platform::Settings::GetString(backup), c.text);
+        EXPECT_EQ(platform::Settings::GetString(SkinsMetaData::BackupKey), "an older one");
+        EXPECT_TRUE(log.Contains(c.said));
+        EXPECT_TRUE(log.Contains(backup));
+        EXPECT_NE(Stored().find(c.open ? R"("IsOpen":true)" : R"("IsOpen":false)"), std::string::npos)
+            << "saved as it reads";
+        Scene().Destroy(meta.Object());
+        Frame();
+    }
+}
+
+TEST_F(SkinsMetaDataTest, ARecordStoredAsANumberIsBackedUpAsThatNumber) {
+    platform::Settings::SetInt(SkinsMetaData::Key, 17);
+    Build(FirstSkins(1));
+    EXPECT_EQ(platform::Settings::GetInt(SkinsMetaData::BackupKey, -1), 17);
+    EXPECT_EQ(Stored(), R"({"SkinsDataList":[{"Id":"miner","IsOpen":false}],"SelectedSkin":""})");
+}
+
 TEST_F(SkinsMetaDataTest, BuyingOpensThenWearsTheSkinAndOnlyTheNewSkinListens) {
     Build(FirstSkins(3));
     Frames(2);
