@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A named namespace, so the type names the machine reports are the same on every compiler.
+namespace state_machine_test {
 
 struct Owner {
     std::vector<std::string> log;
@@ -170,7 +171,7 @@ TEST_F(StateMachineTest, StateOverridingOnlyFixedRunIgnoresTheOtherCalls) {
 TEST_F(StateMachineTest, UnregisteredTypeFailsWithItsNameBeforeChangingAnything) {
     machine.SetState<IdleState>();
     Log().clear();
-    const std::string expected = "You didn't add the <(anonymous namespace)::NeverAdded> state!";
+    const std::string expected = "You didn't add the <state_machine_test::NeverAdded> state!";
     auto expectFailure = [&](auto&& call) {
         try {
             call();
@@ -205,7 +206,7 @@ TEST_F(StateMachineTest, StatesAreKeyedByTheirConcreteRuntimeType) {
 }
 
 TEST_F(StateMachineTest, StateNameDefaultsToTheFullTypeName) {
-    EXPECT_EQ(idle.StateName(), "(anonymous namespace)::IdleState");
+    EXPECT_EQ(idle.StateName(), "state_machine_test::IdleState");
 }
 
-}  // namespace
+}  // namespace state_machine_test

@@ -1,6 +1,5 @@
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
-#include "platform/tween/Ease.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "presentation/ProgressBar.h"
@@ -44,7 +43,8 @@ TEST_F(ProgressBarTest, SubFillJumpsAndFillFollowsAfterTheDelay) {
     EXPECT_EQ(frame.Node().LocalScale(), Vec3(1));
     EXPECT_EQ(group.Alpha, 1);
     Frames(19);  // 0.5 s: 0.3 of the fill's 0.5 s
-    EXPECT_NEAR(fill.FillAmount, 0.75f * Evaluate(Ease::OutQuad, 0.6f), 1e-4f);
+    // Out-quad at 60 % of the time has covered 84 % of the way: 0.75 * 0.84.
+    EXPECT_NEAR(fill.FillAmount, 0.63f, 1e-4f);
     Frames(12);  // 0.6875 s
     EXPECT_LT(fill.FillAmount, 0.75f);
     Frames(1);  // 0.703125 s

@@ -3,6 +3,9 @@
 #include "platform/core/SceneNode.h"
 #include "presentation/TweenRandomPosition.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -10,6 +13,7 @@ namespace {
 class TweenRandomPositionTest : public widgettest::WidgetScene {};
 
 TEST_F(TweenRandomPositionTest, HopsUpToThePeakThenLandsOnTheRandomSpot) {
+    std::vector<Vec3> landings;
     for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
         Random::InitState(seed);
         auto& object = Make("Coin");
@@ -32,7 +36,16 @@ TEST_F(TweenRandomPositionTest, HopsUpToThePeakThenLandsOnTheRandomSpot) {
         Frames(40);
         EXPECT_NEAR(glm::distance(hop.Node().LocalPosition(), hop.StartPos() + hop.TargetOffset()), 0, 1e-4f)
             << "seed " << seed;
+        landings.push_back(hop.Node().LocalPosition());
     }
+    // The spot is drawn, not fixed: the hops land apart from their start and from each other.
+    float farthest = 0;
+    for (std::size_t i = 0; i < landings.size(); ++i) {
+        farthest = std::max(farthest, glm::distance(landings[i], Vec3(10, 1, -4)));
+        for (std::size_t j = i + 1; j < landings.size(); ++j)
+            EXPECT_GT(glm::distance(landings[i], landings[j]), 1e-3f) << "hops " << i << " and " << j;
+    }
+    EXPECT_GT(farthest, 0.5f);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
-#include "platform/tween/Ease.h"
 #include "presentation/TweenScale.h"
 
 using namespace platform;
@@ -16,7 +15,8 @@ TEST_F(TweenScaleTest, GrowsUniformlyFromAFractionOfTheAuthoredXScale) {
     EXPECT_EQ(grow.MainScale(), 4);
     EXPECT_NEAR(grow.Node().LocalScale().y, 0.4f, 1e-6f);
     Frames(16);
-    EXPECT_NEAR(grow.Node().LocalScale().z, 0.4f + 3.6f * Evaluate(Ease::OutQuad, 0.5f), 1e-5f);
+    // Out-quad eases 3/4 of the way by half time: 0.4 + 3.6 * 0.75.
+    EXPECT_NEAR(grow.Node().LocalScale().z, 3.1f, 1e-5f);
     Frames(16);
     EXPECT_EQ(grow.Node().LocalScale(), Vec3(4));
 }

@@ -1,6 +1,5 @@
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
-#include "platform/tween/Ease.h"
 #include "presentation/TweenShowHideScale.h"
 
 using namespace platform;
@@ -23,7 +22,8 @@ TEST_F(TweenShowHideScaleTest, PopsInToTheAuthoredScale) {
     EXPECT_EQ(panel.DefaultScale(), Vec3(2));
     EXPECT_EQ(panel.Node().LocalScale(), Vec3(0));
     Frames(16);
-    EXPECT_NEAR(panel.Node().LocalScale().x, 2 * Evaluate(Ease::OutQuad, 0.5f), 1e-5f);
+    // Out-quad at half time is 3/4 of the way up.
+    EXPECT_NEAR(panel.Node().LocalScale().x, 1.5f, 1e-5f);
     Frames(16);
     EXPECT_EQ(panel.Node().LocalScale(), Vec3(2));
 }
@@ -33,7 +33,8 @@ TEST_F(TweenShowHideScaleTest, HideShrinksToNothingThenHidesTheHolder) {
     Frames(40);
     panel.Hide();
     Frames(16);
-    EXPECT_NEAR(panel.Node().LocalScale().x, 2 * (1 - Evaluate(Ease::InQuad, 0.5f)), 1e-5f);
+    // In-quad at half time has covered 1/4 of the way down.
+    EXPECT_NEAR(panel.Node().LocalScale().x, 1.5f, 1e-5f);
     EXPECT_TRUE(holder.ActiveSelf());
     Frames(15);
     EXPECT_TRUE(holder.ActiveSelf());
