@@ -79,7 +79,8 @@ inline Quat LookRotation(const Vec3& dir, const Vec3& up) {
 inline float Repeat360(float deg) {
     float r = std::fmod(deg, 360.0f);
     if (r < 0) r += 360.0f;
-    return r;
+    // A tiny negative angle plus 360 rounds to 360 itself, which lies outside the range.
+    return r >= 360.0f ? 0.0f : r;
 }
 
 // Inverse of FromEuler; angles in [0, 360).
@@ -91,7 +92,12 @@ inline Vec3 ToEuler(const Quat& q) {
     sx = std::fmax(-1.0f, std::fmin(1.0f, sx));
     float x = std::asin(sx);
     float y, z;
-    if (std::fabs(sx) < 0.9999f) {
+    // Yaw and roll only merge at a pitch of exactly ±90°. The general formula holds while the
+    // pitch's cosine is well above float precision (its errors grow as that cosine shrinks); the
+    // locked formula is right only at the pole (its error grows with the cosine). Switching where
+    // the two errors meet keeps either under a few hundredths of a degree.
+    const float cx = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    if (std::fabs(sx) < 0.9999f || cx > 3e-4f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
