@@ -11,7 +11,6 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -220,9 +219,12 @@ std::string BalanceServer::AnswerRequest(std::string_view head) {
     const std::string path = Decode(target.substr(0, question), false);
     const auto query =
         QueryValues(question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
-    static const std::regex exportPath(R"(/spreadsheets/d/([^/]+)/export)");
-    std::smatch match;
-    if (!std::regex_match(path, match, exportPath)) {
+    constexpr std::string_view prefix = "/spreadsheets/d/", suffix = "/export";
+    const std::string_view document =
+        path.starts_with(prefix) && path.ends_with(suffix) && path.size() > prefix.size() + suffix.size()
+            ? std::string_view(path).substr(prefix.size(), path.size() - prefix.size() - suffix.size())
+            : std::string_view();
+    if (document.empty() || document.find('/') != std::string_view::npos) {
         a.Status = 404;
         a.Body = "not found";
         return Serialise(a);
@@ -231,7 +233,7 @@ std::string BalanceServer::AnswerRequest(std::string_view head) {
         const auto it = query.find(key);
         return it == query.end() ? std::string() : it->second;
     };
-    if (!_options.documentId.empty() && match[1] != _options.documentId) {
+    if (!_options.documentId.empty() && document != _options.documentId) {
         a.Status = 404;
         a.Body = "unknown document";
         return Serialise(a);
