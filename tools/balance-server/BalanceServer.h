@@ -6,7 +6,11 @@
 // number made from the contents of the other sheets, so that every edit of a sheet is a new
 // version and the game picks it up at its next start. The other sheets are files of the folder
 // by number (default: 1 purchases.csv, 2 stats.csv, 3 parameters.csv). Files are read at each
-// request, so edits need no restart.
+// request, so edits need no restart. Only regular files inside the folder are served: a link or a
+// sheet name that leads out of it is answered as a missing sheet.
+//
+// A client has a few seconds to send its request, and only so many connections wait for theirs;
+// one more pushes out the one that has waited longest, so idle clients never keep a real one out.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,7 +35,13 @@ public:
         int port = 0;  // 0: a free port
         std::map<std::int64_t, std::string> sheets{
             {1, "purchases.csv"}, {2, "stats.csv"}, {3, "parameters.csv"}};
+        double headerTimeoutSeconds = 5;  // from the connection to the end of its request's headers
+        std::size_t maxConnections = 32;  // connections waiting for their request at one time
     };
+
+    // The file `name` stands for, when it is inside `folder` once every link is followed.
+    static std::optional<std::filesystem::path> ServedPath(const std::filesystem::path& folder,
+                                                           const std::filesystem::path& name);
 
     explicit BalanceServer(Options options);
     ~BalanceServer();
@@ -51,6 +62,9 @@ public:
 
 private:
     struct Impl;
+    void Serve();
+    std::string AnswerRequest(std::string_view head);
+    std::optional<std::string> ReadServed(const std::filesystem::path& name) const;
     Options _options;
     std::unique_ptr<Impl> _impl;
     std::thread _thread;

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // CLI11 names the option; a bad command line is exit code 2, as for the game.
+        return cli.exit(e) == 0 ? 0 : 2;
     }
     options.folder = folder;
     for (const std::string& s : sheets) {
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
             options.sheets[std::stoll(s.substr(0, eq))] = s.substr(eq + 1);
         } catch (const std::exception&) {
             std::cerr << "--sheet takes NUMBER=FILE, not '" << s << "'\n";
+            return 2;
+        }
+    }
+
+    for (const auto& [number, name] : options.sheets) {
+        if (!tunnelkin::BalanceServer::ServedPath(options.folder, name)) {
+            std::cerr << "--sheet " << number << "=" << name << ": only files inside " << folder
+                      << " are served\n";
             return 2;
         }
     }

@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* BootScene = "Boot";
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
+constexpr int BadCommandLine = 2;  // exit code, as the README promises
 
 // Limits of a run from the command line: past them the number is a mistake and would only hang.
 constexpr int MaxFrames = 100'000'000;
@@ -321,13 +322,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // CLI11 prints the message naming the option; its own codes (105, 109, ...) are not the
+        // one the README promises for a bad command line.
+        return cli.exit(e) == 0 ? 0 : BadCommandLine;
     }
-    if (!CheckNumbers(opt)) return 2;
+    if (!CheckNumbers(opt)) return BadCommandLine;
     if (dataDir->count() > 0 && opt.DataDir.empty()) {
         // An empty folder name would quietly mean the player's own data folder.
         std::cerr << "--data-dir: the folder name is empty\n";
-        return 2;
+        return BadCommandLine;
     }
     return std::nullopt;
 }
@@ -498,6 +501,9 @@ int RunScripted(Runtime& runtime, const Options& opt, Presenter* presenter, Wind
     ScriptedRun run(runtime, opt, presenter, [&] {
         if (drawn && !opt.Headless) pump.Present();
         pump.Pump();
+        // A frame never starts with a download half done, so the same script and seed give the
+        // same run on a fast machine and on a slow one.
+        runtime.Web().WaitForRequests();
         runtime.Tick(HeadlessFrameTime);
         if (presenter) presenter->FinishFrame();
         drawn = true;
@@ -516,7 +522,7 @@ int RunApp(int argc, char** argv) {
     TextResources::SetRoot((Folders::ReadOnlyDataPath() / "resources").string());
 
     std::vector<ScriptCommand> commands;
-    if (!LoadScript(opt, commands)) return 2;
+    if (!LoadScript(opt, commands)) return BadCommandLine;
 
     Runtime runtime(MakeRuntimeDef(opt));
     if (auto exit = StartRuntime(runtime, opt)) return *exit;

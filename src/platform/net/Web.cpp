@@ -1,6 +1,8 @@
 #include "platform/net/Web.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <mutex>
@@ -30,18 +32,19 @@ struct CurlString {
     ~CurlString() { curl_free(Text); }
 };
 
+// Only addresses that cannot leave this machine: a name merely starting with "localhost" or
+// "127." is resolved by DNS and may point anywhere.
 bool IsLoopbackHost(std::string_view host) {
-    if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-    // 127.0.0.0/8, written as a dotted quad.
-    if (!host.starts_with("127.")) return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.')
-            ++dots;
-        else if (c < '0' || c > '9')
-            return false;
+    if (host == "localhost") return true;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string inner(host.substr(1, host.size() - 2));
+        in6_addr v6{};
+        return inet_pton(AF_INET6, inner.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
     }
-    return dots == 3;
+    // inet_pton takes only the plain dotted quad, each part 0..255.
+    const std::string text(host);
+    in_addr v4{};
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 struct Transfer {
@@ -111,7 +114,8 @@ struct Web::Impl {
         curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &status);
         r._status = status;
         if (code != CURLE_OK) {
-            if (r._overflow)
+            // A body announced too large is refused before it comes; one that grows too large is cut.
+            if (r._overflow || code == CURLE_FILESIZE_EXCEEDED)
                 r._error = "the answer is larger than " + std::to_string(r._options.MaxBytes) + " bytes";
             else
                 r._error =
@@ -204,6 +208,15 @@ std::shared_ptr<WebRequest> Web::Get(std::string url, RequestOptions options) {
     _impl->Transfers.push_back(std::move(transfer));
     Pump();  // connects at once; the answer comes in later frames
     return request;
+}
+
+void Web::WaitForRequests() {
+    Pump();
+    // Every transfer has its own time-out, so this ends; the poll sleeps until a socket stirs.
+    while (_impl->Multi && !_impl->Transfers.empty()) {
+        curl_multi_poll(_impl->Multi.get(), nullptr, 0, 100, nullptr);
+        Pump();
+    }
 }
 
 void Web::Pump() {

@@ -1,7 +1,7 @@
 #pragma once
 // Web requests for the game: HTTP GET with the body, the status and an error text, waited on
-// between frames (a routine co_awaits WaitUntil{[r]{ return r->IsDone(); }}). Transfers run
-// inside the frame loop's FrameStart without blocking it.
+// between frames (a routine co_awaits WaitUntil{[r]{ return r->IsDone(); }}). In play, transfers
+// run inside the frame loop's FrameStart without blocking it; scripted runs wait for them.
 //
 // Safe by default: https with the peer's certificate and host name verified; plain http only to
 // loopback addresses (a designer's local balance server); a time-out and a size cap on every
@@ -68,6 +68,9 @@ public:
     // Advances transfers; the frame loop calls it at the start of each frame.
     void Pump();
     void FrameStart(float) override { Pump(); }
+    // Blocks until every request in flight is answered, fails or times out. Scripted runs call it
+    // between frames so that their outcome does not depend on the machine's or the network's speed.
+    void WaitForRequests();
     std::size_t ActiveCount() const;
 
 private:

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <memory>
 
+#include "../net/TestHttpServer.h"
+#include "BalanceServer.h"
 #include "Content.h"
 #include "platform/app/App.h"
 #include "platform/app/Runtime.h"
@@ -347,6 +350,74 @@ TEST_F(HeadlessRun, UiElementsReportTheirScreenRectangle) {
         EXPECT_FLOAT_EQ(rect["screenCenter"][1].get<float>(), (minY + maxY) / 2);
     }
     EXPECT_TRUE(sawJump);
+}
+
+// The balance download is answered slowly or at once: after the same frames the run is the same,
+// and the download is in it.
+TEST_F(HeadlessRun, ASlowBalanceServerGivesTheSameRunAsAFastOne) {
+    tunnelkin::BalanceServer::Options sheets;
+    sheets.folder = platform::Folders::ReadOnlyDataPath() / "resources" / "Purchases";
+    tunnelkin::BalanceServer fast(sheets);
+    ASSERT_TRUE(fast.Start());
+    tk_test::TestHttpServer slow([&fast](const httplib::Request& request, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        auto text = fast.SheetText(std::stoll(request.get_param_value("gid")));
+        if (text)
+            response.set_content(*text, "text/csv");
+        else
+            response.status = 404;
+    });
+    auto runWith = [&](const std::string& host, const std::string& name) {
+        const auto dump = (_dir / (name + ".json")).string();
+        EXPECT_EQ(Run({"--headless", "--data-dir", (_dir / name).string(), "--seed", "7", "--balance-host",
+                       host, "--frames", "40", "--dump", dump}),
+                  0)
+            << name;
+        auto state = Read(dump);
+        // The one thing that differs on purpose: the servers' addresses.
+        for (auto& o : state["objects"])
+            if (o["components"].contains("DataUpdater")) o["components"]["DataUpdater"].erase("host");
+        return state;
+    };
+    const auto quick = runWith(fast.Url(), "fast");
+    const auto late = runWith(slow.Url(), "slow");
+    bool sawUpdater = false;
+    for (const auto& o : late["objects"]) {
+        if (!o["components"].contains("DataUpdater")) continue;
+        sawUpdater = true;
+        EXPECT_EQ(o["components"]["DataUpdater"]["Synced"], true);
+    }
+    EXPECT_TRUE(sawUpdater);
+    EXPECT_TRUE(quick == late) << nlohmann::json::diff(quick, late).dump();
+}
+
+TEST_F(HeadlessRun, UnknownOptionsMissingValuesAndRefusedHostsExitWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"--frames"}, "--frames"},
+        {{"--scene"}, "--scene"},
+        {{"--balance-host", "http://example.com"}, "--balance-host"},
+        {{"--balance-host", "http://localhost.example:8765"}, "--balance-host"},
+        {{"--width", "3"}, "--width"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--headless", "--data-dir", DataDir()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int rc = Run(args);
+        const std::string out =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2) << c.args[0];
+        EXPECT_NE(out.find(c.named), std::string::npos) << "the message names the option: " << out;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({"--help"}), 0);
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(HeadlessRun, UnknownSceneFails) {
