@@ -29,9 +29,11 @@ void MineObject::TakeDamage(int damage) {
 void MineObject::HpSync::ApplySync() {
     const float v = DataUpdater::GetValue(SyncId);
     if (v == DataUpdater::NoValue) return;
-    if (!(v > 0) || !std::isfinite(v)) {
-        platform::Log::Warning("Balance row '{}' of '{}': health {} is not a positive number; keeping {}",
-                               SyncId, _owner.Object().Name(), v, Value);
+    if (!(v > 0 && v <= MaxHp)) {
+        platform::Log::Warning(
+            "Balance row '{}' of '{}': health {} is not a number above 0 and up to {}; "
+            "keeping {}",
+            SyncId, _owner.Object().Name(), v, MaxHp, Value);
         return;
     }
     const float before = Value;
