@@ -118,13 +118,13 @@ TEST_F(DiggableTest, OneLuckDrawPerDropNotPerEntry) {
     for (int i = 0; i < 40; ++i) {
         MineObject& mine = Rock(1, 0, 0, {static_cast<float>(i) * 3, 0, 0}, [](CoinDigableDef& def) {
             def.Drops = {std::make_shared<SplittedCurrency>(nullptr, 10, "DropCoin"),
-                         std::make_shared<SplittedCurrency>(nullptr, 20, "DropCoin")};
+                         std::make_shared<SplittedCurrency>(nullptr, 12, "DropCoin")};
             def.LuckChance = std::make_shared<FloatVariable>(0.5f);
             def.LuckMultiplier = std::make_shared<FloatVariable>(2);
         });
         Frames(1);
         mine.TakeDamage(5);
-        const bool first = Drop(mine, 0).Amount == 20, second = Drop(mine, 1).Amount == 40;
+        const bool first = Drop(mine, 0).Amount == 20, second = Drop(mine, 1).Amount == 24;
         EXPECT_EQ(first, second) << "rock " << i;
         (first ? lucky : plain) += 1;
         Frames(1);

@@ -91,7 +91,9 @@ TEST(SplittedCurrencyTest, PiecesShareTheWholeAmountAndTheLastTakesTheRemainder)
         EXPECT_EQ(each, c.each);
         EXPECT_EQ(last, c.last);
         EXPECT_GE(last, 0);
-        if (c.pieces > 0) EXPECT_EQ(each * static_cast<float>(c.pieces - 1) + last, c.total);
+        if (c.pieces > 0) {
+            EXPECT_EQ(each * static_cast<float>(c.pieces - 1) + last, c.total);
+        }
     }
 }
 

@@ -156,10 +156,7 @@ TEST(CurrencyTest, AmountsOutOfRangeNeverMoveTheBalance) {
         EXPECT_FLOAT_EQ(coins->Amount->Value(), 100);
         EXPECT_TRUE(log.Contains("is not an amount from 0 to"));
         entry.Farm();
-        if (c.farms)
-            EXPECT_FLOAT_EQ(coins->Amount->Value(), 100 + c.amount);
-        else
-            EXPECT_FLOAT_EQ(coins->Amount->Value(), 100);
+        EXPECT_FLOAT_EQ(coins->Amount->Value(), c.farms ? 100 + c.amount : 100);
         EXPECT_TRUE(std::isfinite(entry.RatioClamped()));
     }
     // A balance at the top of the float range stays finite.
@@ -207,10 +204,12 @@ TEST_F(CurrencyStoreTest, AnUnreadableStoredBalanceIsBackedUpAndResetToZero) {
             all.begin(), all.end(), [](const Settings::Entry& e) { return e.Key == "c_0.unreadable.2"; });
         ASSERT_NE(backup, all.end());
         EXPECT_EQ(backup->Value.index(), c.kept.index());
-        if (const float* f = std::get_if<float>(&c.kept); f && std::isnan(*f))
+        const float* keptFloat = std::get_if<float>(&c.kept);
+        if (keptFloat && std::isnan(*keptFloat)) {
             EXPECT_TRUE(std::isnan(std::get<float>(backup->Value)));
-        else
+        } else {
             EXPECT_EQ(backup->Value, c.kept);
+        }
         std::size_t lines = 0;
         for (const auto& line : log.Lines())
             if (line.Text.find("'c_0'") != std::string::npos) ++lines;
