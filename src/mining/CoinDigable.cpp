@@ -6,6 +6,7 @@
 #include "character/Character.h"
 #include "mining/DropUICanvas.h"
 #include "mining/ISpawner.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -18,10 +19,10 @@ void CoinDigable::DropSync::ApplySync() {
     if (!row || !AmountsAreValid(*row)) return;
     for (std::size_t j = 0; j < row->size(); ++j) {
         if ((*row)[j] != 0 && !PlayerCurrency(j)) {
-            platform::Log::Warning(
+            WarnOnce(platform::Format(
                 "Balance row '{}': currency {} is not one the player has; keeping the drop it "
                 "has",
-                SyncId, j);
+                SyncId, j));
             return;
         }
     }

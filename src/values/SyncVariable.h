@@ -31,6 +31,10 @@ public:
     void SyncCall();
     virtual void ApplySync() = 0;
 
+    // Logs line as a warning unless this run has logged the same line before: every record of a
+    // key (thirty rocks of one kind) reads the same bad cell, and one line is enough to say so.
+    static void WarnOnce(std::string line);
+
     std::string SyncId;
 
 protected:

@@ -136,6 +136,13 @@ TEST_F(SyncVariableTest, CellsThatAreNoNumberOrOutOfRangeKeepTheValue) {
         expectOneLine(key);
         i.Sync();
         EXPECT_EQ(i.Value, 4) << key;
+        // A second record of the same key and value (another rock of the kind) reads the same cell
+        // in silence.
+        log.Clear();
+        FloatSync again(key, 3);
+        again.Sync();
+        EXPECT_FLOAT_EQ(again.Value, 3) << key;
+        EXPECT_FALSE(log.Contains(std::string("'") + key + "' holds")) << key;
     }
     log.Clear();
     FloatSync bounded("float.big", 1);
