@@ -1,11 +1,12 @@
 #include "mining/CoinDigable.h"
 
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
 #include "character/Character.h"
 #include "mining/DropUICanvas.h"
 #include "mining/ISpawner.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -15,21 +16,13 @@
 
 void CoinDigable::DropSync::ApplySync() {
     const std::vector<float>* row = DataUpdater::GetData(SyncId);
-    if (!row) return;
+    if (!row || !AmountsAreValid(*row)) return;
     for (std::size_t j = 0; j < row->size(); ++j) {
-        const float amount = (*row)[j];
-        if (!(amount >= 0 && std::isfinite(amount))) {
-            platform::Log::Warning(
-                "Balance row '{}': drop {} of currency {} is not a number of 0 or more; "
-                "keeping the drop it has",
-                SyncId, amount, j);
-            return;
-        }
-        if (amount != 0 && !PlayerCurrency(j)) {
-            platform::Log::Warning(
+        if ((*row)[j] != 0 && !PlayerCurrency(j)) {
+            WarnOnce(platform::Format(
                 "Balance row '{}': currency {} is not one the player has; keeping the drop it "
                 "has",
-                SyncId, j);
+                SyncId, j));
             return;
         }
     }
@@ -62,10 +55,22 @@ void CoinDigable::Sync() {
     _dropCurrencies.Sync();
 }
 
+float CoinDigable::LuckMultiplier() {
+    if (!_luckMultiplier) return 1;
+    const float m = _luckMultiplier->Value();
+    if (m >= MinLuckMultiplier && m <= MaxLuckMultiplier) return m;
+    if (!_reportedLuck) {
+        _reportedLuck = true;
+        platform::Log::Warning("'{}': luck multiplier {} is not a number from {} to {}; a lucky drop pays 1x",
+                               Object().Name(), m, MinLuckMultiplier, MaxLuckMultiplier);
+    }
+    return 1;
+}
+
 void CoinDigable::DestroyVisual() {
+    // One draw for the whole drop: every entry is lucky together or not at all.
     const float r = platform::Random::Value();
-    const float multiplier =
-        _luckChance && r < _luckChance->Value() ? (_luckMultiplier ? _luckMultiplier->Value() : 1.0f) : 1.0f;
+    const float multiplier = _luckChance && r < _luckChance->Value() ? LuckMultiplier() : 1.0f;
     DropUICanvas* canvas = _dropUICanvas ? _dropUICanvas : Object().GetScene().FindComponent<DropUICanvas>();
     platform::SceneNode* collector = _character;
     if (!collector)
@@ -74,9 +79,12 @@ void CoinDigable::DestroyVisual() {
     for (std::size_t i = 0; i < _dropCurrencies.Currencies().size(); ++i) {
         SplittedCurrency* e = _dropCurrencies.At(i);
         if (!e) continue;
-        // From here on the entry holds the amount of one piece.
-        e->Amount = SplittedCurrency::PieceAmount(e->Amount * multiplier, e->SplitAmount);
-        _piecesDropped += e->DropPieces(at, canvas, collector, e->Amount, &Object().GetScene());
+        // The piece count was set from the table's amount, before luck. From here on the entry
+        // holds the amount of one piece; the last piece takes the remainder.
+        const float total = e->Amount * multiplier;
+        e->Amount =
+            SplittedCurrency::PieceAmount(total, std::min(e->SplitAmount, SplittedCurrency::MaxPieces));
+        _piecesDropped += e->DropPieces(at, canvas, collector, total, &Object().GetScene());
     }
     if (_spawner) _spawner->Spawn();
     Digable::DestroyVisual();

@@ -20,14 +20,14 @@ struct CoinDigableDef {
     std::vector<std::string> PieceTemplates;        // by currency number; empty: the entry's own
     CurrencyList Drops;                             // the drop until the balance row replaces it
     std::shared_ptr<FloatVariable> LuckChance;      // 0..1; unset: never lucky
-    std::shared_ptr<FloatVariable> LuckMultiplier;  // unset: 1
+    std::shared_ptr<FloatVariable> LuckMultiplier;  // CoinDigable::MinLuckMultiplier..Max; unset: 1
     ISpawner* Spawner = nullptr;
 };
 
 class CoinDigable : public Digable, public ISyncable {
 public:
-    // The drop row. Every amount must be a number of 0 or more (a negative one would take from
-    // the wallet) of a currency the player has; a row that breaks this is logged once and the
+    // The drop row. Every amount must be a number from 0 to Currency::MaxAmount (a negative one
+    // would take from the wallet) of a currency the player has; a row that breaks this is logged once and the
     // drop it has stays. Each entry drops as the piece of its currency number.
     class DropSync : public CurrencyArraySync<SplittedCurrency> {
     public:
@@ -35,6 +35,10 @@ public:
         void ApplySync() override;
         std::vector<std::string> PieceTemplates;  // by currency number; empty: the entry's own
     };
+
+    // The range of a lucky drop's factor; outside it (or no number) a lucky drop pays 1x, logged once.
+    static constexpr float MinLuckMultiplier = 0;
+    static constexpr float MaxLuckMultiplier = 1000;
 
     explicit CoinDigable(CoinDigableDef def = {});
 
@@ -50,9 +54,12 @@ public:
     void Describe(platform::Description& d) const override;
 
 private:
+    float LuckMultiplier();
+
     DropSync _dropCurrencies;
     std::shared_ptr<FloatVariable> _luckChance;
     std::shared_ptr<FloatVariable> _luckMultiplier;
     ISpawner* _spawner;
     int _piecesDropped = 0;
+    bool _reportedLuck = false;
 };

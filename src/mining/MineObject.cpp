@@ -7,6 +7,7 @@
 #include "character/RaycastInteractionTarget.h"
 #include "mining/IPetGroup.h"
 #include "mining/LocationDependencies.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -29,9 +30,11 @@ void MineObject::TakeDamage(int damage) {
 void MineObject::HpSync::ApplySync() {
     const float v = DataUpdater::GetValue(SyncId);
     if (v == DataUpdater::NoValue) return;
-    if (!(v > 0) || !std::isfinite(v)) {
-        platform::Log::Warning("Balance row '{}' of '{}': health {} is not a positive number; keeping {}",
-                               SyncId, _owner.Object().Name(), v, Value);
+    if (!(v > 0 && v <= MaxHp)) {
+        WarnOnce(
+            platform::Format("Balance row '{}' of '{}': health {} is not a number above 0 and up to {}; "
+                             "keeping {}",
+                             SyncId, _owner.Object().Name(), v, MaxHp, Value));
         return;
     }
     const float before = Value;

@@ -25,8 +25,8 @@ struct MineObjectDef {
 
 class MineObject : public platform::Component, public IGenerationObject, public IHittable, public ISyncable {
 public:
-    // A health row must hold a positive number: a rock of no health could never break. Anything
-    // else is logged once and the health it has stays.
+    // A health row must hold a number above 0 (a rock of no health could never break) and up to
+    // MaxHp. Anything else is logged once and the health it has stays.
     class HpSync : public FloatSync {
     public:
         explicit HpSync(MineObject& owner) : _owner(owner) {}
@@ -35,6 +35,8 @@ public:
     private:
         MineObject& _owner;
     };
+
+    static constexpr float MaxHp = 1e12f;
 
     explicit MineObject(MineObjectDef def = {});
 

@@ -1,7 +1,7 @@
 #pragma once
 // One currency of the player: its balance (a shared FloatVariable) and how amounts of it look.
 // Init() restores the balance from the settings store and from then on writes every change back
-// at once, under "c_" + CurrencyIndex.
+// at once, under "c_" + CurrencyIndex. A stored value that is no balance is backed up, not lost.
 
 #include <memory>
 #include <string>
@@ -20,6 +20,9 @@ public:
     CurrencyScriptable& operator=(const CurrencyScriptable&) = delete;
 
     static std::string SaveKey(int currencyIndex);
+    // A stored balance that is not a finite float of 0 or more is kept under SaveKey + this suffix
+    // (then ".2", ".3", ...: a free key) before the balance is reset to 0.
+    static constexpr const char* BackupSuffix = ".unreadable";
 
     void Init();
     void Save();

@@ -22,7 +22,8 @@ struct FloatReference {
     explicit FloatReference(std::shared_ptr<FloatVariable> variable) : _variableValue(std::move(variable)) {}
 
     // The constant wins whenever _useConstantValue is set, even with a variable configured.
-    // A variable reference without a variable reads as 0 and logs once.
+    // A variable reference without a variable reads as 0 and logs once; so does a value that is no
+    // finite number.
     float Value() const;
 
 private:
@@ -30,4 +31,5 @@ private:
     float _constantValue = 0;
     std::shared_ptr<FloatVariable> _variableValue;
     mutable bool _reportedMissing = false;
+    mutable bool _reportedNotFinite = false;
 };

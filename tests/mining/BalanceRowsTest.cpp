@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MiningFixture.h"
+#include "economy/PurchaseController.h"
 #include "mining/DropCurrency.h"
 #include "mining/Drops.h"
 #include "platform/core/Engine.h"
@@ -10,7 +11,6 @@
 #include "support/BalanceSheets.h"
 #include "values/Currencies.h"
 #include "values/CurrencyScriptable.h"
-#include "economy/PurchaseController.h"
 #include "values/Wallet.h"
 
 using namespace mining_test;
@@ -85,10 +85,14 @@ TEST_F(BalanceRowsTest, ABadRowIsLoggedOnceAndTheBuiltInValueStays) {
         {"", "key,value\nhp.stone,-5\n", "hp.stone", 15, "Coins:10"},
         {"", "key,value\nhp.stone,nan\n", "hp.stone", 15, "Coins:10"},
         {"", "key,value\nhp.stone,inf\n", "hp.stone", 15, "Coins:10"},
+        {"", "key,value\nhp.stone,1e13\n", "hp.stone", 15, "Coins:10"},
         // A cell that is no number leaves the whole table unread, named by sheet, line and cell.
         {"", "key,value\nhp.stone,lots\n", "'parameters', line 2, cell 2", 15, "Coins:10"},
         {"key,coins,diamonds\ndrop.stone,-30,2\n", "", "drop.stone", 15, "Coins:10"},
         {"key,coins,diamonds\ndrop.stone,30,nan\n", "", "drop.stone", 15, "Coins:10"},
+        // 1e20 coins would burst one rock into 100 000 pieces.
+        {"key,coins,diamonds\ndrop.stone,1e20,0\n", "", "drop.stone", 15, "Coins:10"},
+        {"key,coins,diamonds\ndrop.stone,inf,0\n", "", "drop.stone", 15, "Coins:10"},
         {"key,coins,diamonds,gems\ndrop.stone,30,0,4\n", "", "drop.stone", 15, "Coins:10"},
     };
     for (const Case& c : cases) {

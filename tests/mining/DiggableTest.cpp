@@ -1,10 +1,13 @@
 // Hits, breaks, drops and the health displays of diggables built by the game's content.
+#include <limits>
 #include <memory>
 
 #include "MiningFixture.h"
 #include "mining/ISpawner.h"
 #include "mining/ParticleEffect.h"
 #include "mining/ParticleEffectPool.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -88,6 +91,71 @@ TEST_F(DiggableTest, LuckMultipliesTheWholeDropOnlyWhenTheDrawFallsUnderTheChanc
             EXPECT_EQ(Drop(mine).Amount, c.piece) << "chance " << c.chance;
             Frames(1);
         }
+    }
+}
+
+// The piece count follows the drop's own amount: a lucky 15-coin drop times 100 is still one
+// piece, which carries all 1500.
+TEST_F(DiggableTest, ThePieceCountIsTakenBeforeLuck) {
+    Dependencies();
+    MineObject& mine = Rock(1, 0, 0, {0, 0, 0}, [](CoinDigableDef& def) {
+        def.Drops = {std::make_shared<SplittedCurrency>(nullptr, 15, "DropCoin")};
+        def.LuckChance = std::make_shared<FloatVariable>(1);
+        def.LuckMultiplier = std::make_shared<FloatVariable>(100);
+    });
+    Frames(1);
+    ASSERT_EQ(Drop(mine).SplitAmount, 1);
+    mine.TakeDamage(5);
+    EXPECT_EQ(Pieces(), 1);
+    EXPECT_EQ(Drop(mine).Amount, 1500);
+}
+
+// One draw decides the whole drop: the entries of one rock are lucky together or not at all.
+TEST_F(DiggableTest, OneLuckDrawPerDropNotPerEntry) {
+    Dependencies();
+    platform::Random::InitState(11);
+    int lucky = 0, plain = 0;
+    for (int i = 0; i < 40; ++i) {
+        MineObject& mine = Rock(1, 0, 0, {static_cast<float>(i) * 3, 0, 0}, [](CoinDigableDef& def) {
+            def.Drops = {std::make_shared<SplittedCurrency>(nullptr, 10, "DropCoin"),
+                         std::make_shared<SplittedCurrency>(nullptr, 12, "DropCoin")};
+            def.LuckChance = std::make_shared<FloatVariable>(0.5f);
+            def.LuckMultiplier = std::make_shared<FloatVariable>(2);
+        });
+        Frames(1);
+        mine.TakeDamage(5);
+        const bool first = Drop(mine, 0).Amount == 20, second = Drop(mine, 1).Amount == 24;
+        EXPECT_EQ(first, second) << "rock " << i;
+        (first ? lucky : plain) += 1;
+        Frames(1);
+    }
+    EXPECT_GT(lucky, 0);
+    EXPECT_GT(plain, 0);
+}
+
+// A luck factor outside its range (or no number) pays a lucky drop 1x and says so once per rock.
+TEST_F(DiggableTest, ALuckMultiplierOutOfRangePaysOnce) {
+    Dependencies();
+    const float factors[] = {std::numeric_limits<float>::quiet_NaN(), -2, CoinDigable::MaxLuckMultiplier * 10,
+                             std::numeric_limits<float>::infinity()};
+    float x = 0;
+    for (float factor : factors) {
+        SCOPED_TRACE(factor);
+        platform::LogCapture log;
+        auto multiplier = std::make_shared<FloatVariable>(factor);
+        MineObject& mine = Rock(1, 0, 0, {x += 3, 0, 0}, [&](CoinDigableDef& def) {
+            def.Drops = {std::make_shared<SplittedCurrency>(nullptr, 10, "DropCoin")};
+            def.LuckChance = std::make_shared<FloatVariable>(1);
+            def.LuckMultiplier = multiplier;
+        });
+        Frames(1);
+        mine.TakeDamage(5);
+        EXPECT_EQ(Drop(mine).Amount, 10);
+        std::size_t lines = 0;
+        for (const auto& line : log.Lines())
+            if (line.Text.find("luck multiplier") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1u);
+        Frames(1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -40,12 +41,30 @@ constexpr Vec2 ScreenSize{1280, 720};
 // ---- splitting ----
 
 TEST(SplittedCurrencyTest, PieceCountIsTheWholeFourthRoot) {
+    // Above 0 but below 1 is one piece, so a small drop still pays; at most MaxPieces, however large.
     const struct {
         float amount;
         int pieces;
-    } cases[] = {{0, 0},   {0.5f, 0}, {1, 1},      {15, 1},  {16, 2},
-                 {80, 2},  {81, 3},   {100, 3},    {255, 3}, {256, 4},
-                 {624, 4}, {625, 5},  {10000, 10}, {-16, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } cases[] = {{0, 0},
+                 {0.5f, 1},
+                 {0.001f, 1},
+                 {1, 1},
+                 {15, 1},
+                 {16, 2},
+                 {80, 2},
+                 {81, 3},
+                 {100, 3},
+                 {255, 3},
+                 {256, 4},
+                 {624, 4},
+                 {625, 5},
+                 {10000, 10},
+                 {2559999, 39},
+                 {2560000, 40},
+                 {1e20f, 40},
+                 {-16, 0},
+                 {std::numeric_limits<float>::infinity(), 40},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) EXPECT_EQ(SplittedCurrency::PieceCount(c.amount), c.pieces) << c.amount;
 
     SplittedCurrency entry(nullptr, 100, "piece");
@@ -55,15 +74,27 @@ TEST(SplittedCurrencyTest, PieceCountIsTheWholeFourthRoot) {
     EXPECT_EQ(entry.SplitAmount, 4) << "Setup follows the amount the balance tables wrote";
 }
 
-TEST(SplittedCurrencyTest, PieceAmountRoundsHalvesToEven) {
+// Every piece but the last carries the rounded share; the last takes what is left, so the pieces
+// pay the whole drop and none carries less than nothing.
+TEST(SplittedCurrencyTest, PiecesShareTheWholeAmountAndTheLastTakesTheRemainder) {
     const struct {
         float total;
         int pieces;
-        float each;
-    } cases[] = {{100, 3, 33}, {200, 3, 67}, {5, 2, 2},    {7, 2, 4},
-                 {9, 2, 4},    {1, 1, 1},    {2.5f, 1, 2}, {50, 0, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SplittedCurrency::PieceAmount(c.total, c.pieces), c.each) << c.total << " / " << c.pieces;
+        float each, last;
+    } cases[] = {{100, 3, 33, 34},   {45, 2, 22, 23},       {200, 3, 67, 66}, {5, 2, 2, 3},
+                 {7, 2, 4, 3},       {9, 2, 4, 5},          {1, 1, 1, 1},     {2.5f, 1, 2, 2.5f},
+                 {0.5f, 1, 0, 0.5f}, {67.5f, 2, 34, 33.5f}, {60, 40, 1, 21},  {50, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.total << " / " << c.pieces);
+        const float each = SplittedCurrency::PieceAmount(c.total, c.pieces);
+        const float last = SplittedCurrency::LastPieceAmount(c.total, c.pieces);
+        EXPECT_EQ(each, c.each);
+        EXPECT_EQ(last, c.last);
+        EXPECT_GE(last, 0);
+        if (c.pieces > 0) {
+            EXPECT_EQ(each * static_cast<float>(c.pieces - 1) + last, c.total);
+        }
+    }
 }
 
 // ---- pieces and icons in a real scene ----
@@ -136,6 +167,13 @@ protected:
     int Drop(float amount, const Vec3& at = {0, 0, 0}) {
         return SplittedCurrency(coins, amount, "TestPiece").Drop(at, dropCanvas, character);
     }
+    // The amounts the pieces in the scene carry, smallest first.
+    std::vector<float> PieceAmounts() {
+        std::vector<float> amounts;
+        for (DropCurrency* p : Pieces()) amounts.push_back(p->GetCurrency().Amount);
+        std::sort(amounts.begin(), amounts.end());
+        return amounts;
+    }
     Vec2 ScreenCenter(const SceneObject& o) { return o.GetComponent<RectTransform>()->ScreenRect().Center(); }
 
     RuntimeDef Def() {
@@ -153,20 +191,20 @@ protected:
     HandlerKey applied;
 };
 
-TEST_F(DropTest, AHundredCoinsCreditThirtyThreeThreeTimesWithThreePulses) {
+TEST_F(DropTest, AHundredCoinsCreditAHundredInThreeStepsWithThreePulses) {
     ASSERT_EQ(Drop(100), 3);
-    ASSERT_EQ(Pieces().size(), 3u);
-    for (DropCurrency* p : Pieces()) EXPECT_EQ(p->GetCurrency().Amount, 33);
+    EXPECT_EQ(PieceAmounts(), (std::vector<float>{33, 33, 34}));
     Frames(120);  // every piece is collected by 3 s, every flight lasts 2/3 s
     Frames(120);
-    EXPECT_EQ(balances, (std::vector<float>{33, 66, 99}));
+    ASSERT_EQ(balances.size(), 3u);
+    EXPECT_EQ(balances.back(), 100);
     EXPECT_EQ(pulses, 3);
     EXPECT_TRUE(Pieces().empty());
     EXPECT_TRUE(Icons().empty());
 }
 
 // The whole way from a strike to the wallet: a rock that breaks bursts into real pieces, and a
-// 100-coin drop in 3 pieces credits 99.
+// 100-coin drop in 3 pieces credits 100.
 TEST_F(DropTest, ABrokenRockPaysItsDropIntoTheWallet) {
     content::DigableKind kind = *content::FindDigableKind("stone");
     kind.hp = 5;
@@ -177,8 +215,32 @@ TEST_F(DropTest, ABrokenRockPaysItsDropIntoTheWallet) {
     mine.TakeDamage(5);
     ASSERT_EQ(Pieces().size(), 3u);
     Frames(240);
-    EXPECT_EQ(balances, (std::vector<float>{33, 66, 99}));
+    ASSERT_EQ(balances.size(), 3u);
+    EXPECT_EQ(balances.back(), 100);
     EXPECT_EQ(pulses, 3);
+}
+
+// However large the drop, one rock bursts into at most MaxPieces pieces that share its amount, and
+// a drop under 1 is one piece that pays it.
+TEST_F(DropTest, LargeDropsShareTheirAmountAmongFewPiecesAndSmallOnesStillPay) {
+    const struct {
+        float amount;
+        int pieces;
+    } cases[] = {
+        {1e10f, SplittedCurrency::MaxPieces}, {Currency::MaxAmount, SplittedCurrency::MaxPieces}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        coins->Amount->SetValue(0);
+        balances.clear();
+        ASSERT_EQ(Drop(c.amount), c.pieces);
+        double carried = 0;
+        for (float a : PieceAmounts()) carried += a;
+        // Exact up to the float's precision, which a balance of this size has.
+        EXPECT_NEAR(carried, c.amount, c.amount * 1e-6);
+        Frames(240);
+        EXPECT_EQ(balances.size(), static_cast<std::size_t>(c.pieces));
+        EXPECT_NEAR(coins->Amount->Value(), c.amount, c.amount * 1e-6);
+    }
 }
 
 TEST_F(DropTest, APieceNobodyApproachesCollectsItselfTwoSecondsAfterItsDelay) {
@@ -362,7 +424,8 @@ TEST_F(DropTest, PooledPiecesAndIconsServeTheNextDropsAsNewOnes) {
         ASSERT_EQ(Drop(100), 3);
         Frames(240);
     }
-    ASSERT_EQ(balances, (std::vector<float>{33, 66, 99, 132, 165, 198}));
+    ASSERT_EQ(balances.size(), 6u);
+    ASSERT_EQ(balances.back(), 200);
     EXPECT_EQ(pool.Kept(), 6u) << "three pieces and three icons";
     const std::size_t objects = S().Objects().size();
 
@@ -375,15 +438,16 @@ TEST_F(DropTest, PooledPiecesAndIconsServeTheNextDropsAsNewOnes) {
     for (DropCurrency* p : Pieces()) {
         EXPECT_EQ(p->ApplyTime(), 0);
         EXPECT_FALSE(p->IsApplied());
-        EXPECT_EQ(p->GetCurrency().Amount, 33);
     }
+    EXPECT_EQ(PieceAmounts(), (std::vector<float>{33, 33, 34}));
     for (int i = 0; i < 240; ++i) {
         tk_test::AllocationScope scope;
         Frames(1);
         allocations += scope.Count();
     }
     EXPECT_EQ(allocations, 0) << "a warm drop allocates nothing";
-    EXPECT_EQ(balances, (std::vector<float>{33, 66, 99, 132, 165, 198, 231, 264, 297}));
+    ASSERT_EQ(balances.size(), 9u);
+    EXPECT_EQ(balances.back(), 300);
     EXPECT_EQ(pulses, 9);
     EXPECT_EQ(S().Objects().size(), objects) << "no object made or removed";
     EXPECT_EQ(pool.Kept(), 6u);

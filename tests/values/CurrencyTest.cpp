@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "../platform/store/TempDir.h"
+#include "economy/PurchaseController.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
@@ -15,7 +20,6 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/ICurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/PurchaseCurrencyDisplay.h"
 
 namespace {
@@ -127,6 +131,101 @@ TEST(CurrencyTest, RatioClampedAndEntriesWithoutACurrency) {
     EXPECT_FALSE(nothing.IsPurchasable());
     EXPECT_FALSE(nothing.Pay());
     nothing.Farm();  // no currency to credit: nothing happens
+}
+
+// A price or amount outside 0..MaxAmount is a typing slip: paying a negative price would raise the
+// balance, a NaN credited would swallow every later coin.
+TEST(CurrencyTest, AmountsOutOfRangeNeverMoveTheBalance) {
+    platform::Log::SetQuiet(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float amount;
+        bool farms;  // Farm takes any finite amount of 0 or more
+    };
+    const Case cases[] = {
+        {-50, false}, {nan, false}, {inf, false}, {-inf, false}, {Currency::MaxAmount * 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        auto coins = MakeCurrency(0);
+        coins->Amount->SetValue(100);
+        const Currency entry(coins, c.amount);
+        platform::LogCapture log;
+        EXPECT_FALSE(entry.IsPurchasable());
+        EXPECT_FALSE(entry.Pay());
+        EXPECT_FLOAT_EQ(coins->Amount->Value(), 100);
+        EXPECT_TRUE(log.Contains("is not an amount from 0 to"));
+        entry.Farm();
+        EXPECT_FLOAT_EQ(coins->Amount->Value(), c.farms ? 100 + c.amount : 100);
+        EXPECT_TRUE(std::isfinite(entry.RatioClamped()));
+    }
+    // A balance at the top of the float range stays finite.
+    auto coins = MakeCurrency(0);
+    coins->Amount->SetValue(std::numeric_limits<float>::max());
+    Currency(coins, 1e38f).Farm();
+    EXPECT_EQ(coins->Amount->Value(), std::numeric_limits<float>::max());
+}
+
+// A stored balance that is no finite float of 0 or more is kept whole under a key of its own
+// (never over an earlier backup), the balance starts at 0 and the store holds 0.
+TEST_F(CurrencyStoreTest, AnUnreadableStoredBalanceIsBackedUpAndResetToZero) {
+    using platform::Settings;
+    ASSERT_TRUE(Settings::Open(File()));
+    struct Case {
+        const char* name;
+        void (*store)();
+        platform::SettingValue kept;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"nan", [] { Settings::SetFloat("c_0", std::numeric_limits<float>::quiet_NaN()); }, nan},
+        {"inf", [] { Settings::SetFloat("c_0", std::numeric_limits<float>::infinity()); },
+         std::numeric_limits<float>::infinity()},
+        {"-inf", [] { Settings::SetFloat("c_0", -std::numeric_limits<float>::infinity()); },
+         -std::numeric_limits<float>::infinity()},
+        {"negative", [] { Settings::SetFloat("c_0", -40); }, -40.0f},
+        {"int", [] { Settings::SetInt("c_0", 500); }, 500},
+        {"text", [] { Settings::SetString("c_0", "lots"); }, std::string("lots")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::DeleteAll();
+        Settings::SetString("c_0.unreadable", "an earlier backup");
+        c.store();
+        platform::LogCapture log;
+        auto coins = MakeCurrency(0);
+        coins->Amount->SetValue(77);
+        coins->Init();
+        EXPECT_EQ(coins->Amount->Value(), 0);
+        EXPECT_EQ(Settings::GetFloat("c_0", -1), 0);
+        EXPECT_EQ(Settings::GetString("c_0.unreadable"), "an earlier backup");
+        const auto all = Settings::All();
+        const auto backup = std::find_if(
+            all.begin(), all.end(), [](const Settings::Entry& e) { return e.Key == "c_0.unreadable.2"; });
+        ASSERT_NE(backup, all.end());
+        EXPECT_EQ(backup->Value.index(), c.kept.index());
+        const float* keptFloat = std::get_if<float>(&c.kept);
+        if (keptFloat && std::isnan(*keptFloat)) {
+            EXPECT_TRUE(std::isnan(std::get<float>(backup->Value)));
+        } else {
+            EXPECT_EQ(backup->Value, c.kept);
+        }
+        std::size_t lines = 0;
+        for (const auto& line : log.Lines())
+            if (line.Text.find("'c_0'") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1u);
+        Currency(coins, 5).Farm();
+        EXPECT_EQ(Settings::GetFloat("c_0"), 5) << "the reset balance goes on saving";
+    }
+    // A readable balance, zero included, is taken as it is and backs nothing up.
+    for (const float stored : {0.0f, 12.5f}) {
+        Settings::DeleteAll();
+        Settings::SetFloat("c_0", stored);
+        auto coins = MakeCurrency(0);
+        coins->Init();
+        EXPECT_EQ(coins->Amount->Value(), stored);
+        EXPECT_FALSE(Settings::HasKey("c_0.unreadable"));
+    }
 }
 
 class AmountTextTest : public ::testing::Test {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BalanceFixture.h"
+#include "economy/PurchaseController.h"
 #include "values/BalanceSheet.h"
 #include "values/ISyncable.h"
-#include "economy/PurchaseController.h"
 #include "values/Synchronizer.h"
 
 namespace tk_test {
@@ -100,6 +100,91 @@ TEST_F(SyncVariableTest, WholeNumbersBeyondAnIntKeepTheirValue) {
     EXPECT_EQ(hugeNegative.Value, 6);
     EXPECT_TRUE(
         log.Contains("'int.huge' holds 3000000000, which is beyond a whole number's range; keeping 5"));
+}
+
+// A cell that is no finite number, or lies outside the record's range, is never taken: the value
+// stays and one line names the key. (Should the sheet reader come to refuse such cells itself, the
+// rows are missing and the values stay all the same.)
+TEST_F(SyncVariableTest, CellsThatAreNoNumberOrOutOfRangeKeepTheValue) {
+    Ship("purchases",
+         "key,coins,diamonds\n"
+         "float.nan,nan\n"
+         "float.inf,inf\n"
+         "float.big,50\n"
+         "row.inf,1,-inf\n"
+         "price.negative,-5,3\n"
+         "price.nan,5,nan\n"
+         "price.huge,2e12\n");
+    Ship("stats", "cost,value,negative,nanValue,nanCost,v\n0_100,1,0_-100,nan,0_nan,1\n");
+    StartGame("");
+    ASSERT_TRUE(DataUpdater::Synced());
+    platform::LogCapture log;
+    auto expectOneLine = [&log](const char* key) {
+        if (!DataUpdater::GetData(key)) return;
+        std::size_t lines = 0;
+        for (const auto& line : log.Lines())
+            if (line.Text.find(std::string("'") + key + "'") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1u) << key;
+    };
+
+    for (const char* key : {"float.nan", "float.inf", "nanValue"}) {
+        log.Clear();
+        FloatSync f(key, 3);
+        IntSync i(key, 4);
+        f.Sync();
+        EXPECT_FLOAT_EQ(f.Value, 3) << key;
+        expectOneLine(key);
+        i.Sync();
+        EXPECT_EQ(i.Value, 4) << key;
+        // A second record of the same key and value (another rock of the kind) reads the same cell
+        // in silence.
+        log.Clear();
+        FloatSync again(key, 3);
+        again.Sync();
+        EXPECT_FLOAT_EQ(again.Value, 3) << key;
+        EXPECT_FALSE(log.Contains(std::string("'") + key + "' holds")) << key;
+    }
+    log.Clear();
+    FloatSync bounded("float.big", 1);
+    bounded.Min = 0;
+    bounded.Max = 10;
+    bounded.Sync();
+    EXPECT_FLOAT_EQ(bounded.Value, 1);
+    expectOneLine("float.big");
+    log.Clear();
+    IntFromArraySync boundedInt("float.big", 0, 2);
+    boundedInt.Max = 10;
+    boundedInt.Sync();
+    EXPECT_EQ(boundedInt.Value, 2);
+    expectOneLine("float.big");
+
+    log.Clear();
+    FloatArraySync array("row.inf");
+    array.data = {9};
+    array.Sync();
+    EXPECT_EQ(array.data, (Row{9}));
+    expectOneLine("row.inf");
+
+    for (const char* key : {"price.negative", "price.nan", "price.huge"}) {
+        log.Clear();
+        CurrencyArraySync<Currency> sync(key);
+        sync.SetCurrencies({std::make_shared<Currency>(coins, 10)});
+        int updates = 0;
+        sync.OnCurrenciesUpdated().Add([&updates] { ++updates; });
+        sync.Sync();
+        EXPECT_EQ(updates, 0) << key;
+        ASSERT_EQ(sync.Currencies().size(), 1u) << key;
+        EXPECT_FLOAT_EQ(sync.Currencies()[0]->Amount, 10) << key;
+        expectOneLine(key);
+    }
+
+    for (const char* key : {"negative", "nanCost"}) {
+        log.Clear();
+        CurrencyTableArraySync table(key);
+        table.Sync();
+        EXPECT_TRUE(table.Currencies.empty()) << key;
+        expectOneLine(key);
+    }
 }
 
 TEST_F(SyncVariableTest, ValueGoneBeforeTheTableIsReadIsNotCalled) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,28 @@ TEST(FloatReferenceTest, MissingVariableReadsZeroAndLogsOnce) {
     EXPECT_EQ(r.Value(), 0.0f);
     EXPECT_EQ(r.Value(), 0.0f);
     EXPECT_EQ(capture.Count("FloatReference uses a variable but none is configured; reading 0"), 1u);
+}
+
+TEST(FloatReferenceTest, ValuesThatAreNoFiniteNumberReadZeroAndLogOnce) {
+    platform::Log::SetQuiet(true);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        platform::LogCapture capture;
+        FloatReference constant(bad);
+        auto shared = std::make_shared<FloatVariable>(bad);
+        FloatReference variable(shared);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(constant.Value(), 0.0f);
+            EXPECT_EQ(variable.Value(), 0.0f);
+        }
+        std::size_t lines = 0;
+        for (const auto& line : capture.Lines())
+            if (line.Text.find("no finite number") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 2u) << "one line for each reference";
+        shared->SetValue(0.5f);
+        EXPECT_EQ(variable.Value(), 0.5f);
+    }
 }
 
 }  // namespace

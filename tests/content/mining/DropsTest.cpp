@@ -52,9 +52,11 @@ TEST_F(DropsTest, ADebugDropOfAHundredCoinsRaisesTheCounterInThreeSteps) {
     ASSERT_EQ(drops.debug->Spawn("coins", 100), 3);
     runtime.RunFrames(60 * 4);
     coins->Amount->OnValueChanged.Remove(key);  // the currency outlives this test
-    EXPECT_EQ(steps, (std::vector<float>{33, 66, 99}));
+    // Pieces of 33, 33 and 34 land in the order they are collected; together they pay all 100.
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps.back(), 100);
     EXPECT_EQ(hud.wallet.wallet->PulseCount() - pulsesBefore, 3);
-    EXPECT_EQ(hud.wallet.coins->AmountText()->Text(), "99");
+    EXPECT_EQ(hud.wallet.coins->AmountText()->Text(), "100");
     int pulseSounds = 0;
     for (const auto& p : runtime.Audio().Played()) pulseSounds += p.Clip->Name() == "wallet_pulse";
     EXPECT_EQ(pulseSounds, 3);
