@@ -186,6 +186,18 @@ TEST_F(SyncVariableTest, PackedPriceTables) {
     EXPECT_EQ(log.Count("missing can't get purchase data"), 1u);
 }
 
+// The amount is the packed number over ten rounded to the nearest whole: 27 gives 3, not 2, and
+// -27 gives -3.
+TEST_F(SyncVariableTest, PackedPriceAmountIsRoundedNotTruncated) {
+    Ship("stats", "cost,value\n0_2.7,1\n0_-2.7,2\n");
+    StartGame("");
+    CurrencyTableArraySync prices("cost");
+    prices.Sync();
+    ASSERT_EQ(prices.Currencies.size(), 2u);
+    EXPECT_FLOAT_EQ(prices.Currencies[0]->Amount, 3);
+    EXPECT_FLOAT_EQ(prices.Currencies[1]->Amount, -3);
+}
+
 class Syncable : public platform::Component, public ISyncable {
 public:
     void Sync() override { hp.Sync(); }
