@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../platform/store/TempDir.h"
+#include "economy/PurchaseController.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
@@ -15,7 +16,6 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/ICurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/PurchaseCurrencyDisplay.h"
 
 namespace {

@@ -390,10 +390,9 @@ TEST_F(DataUpdaterTest, LowerServerVersionDownloadsToo) {
 
 // Spreadsheet programs start their exports with a byte-order mark.
 TEST_F(DataUpdaterTest, ByteOrderMarksAreDropped) {
-    ServeAll(
-        "\xEF\xBB\xBF"
-        "7");
-    Serve("stats.csv", "\xEF\xBB\xBF" + ServerStats);
+    const std::string mark = "\xEF\xBB\xBF";
+    ServeAll(mark + "7");
+    Serve("stats.csv", mark + ServerStats);
     StartGame(server->Url());
     EXPECT_EQ(platform::Settings::GetInt(DataUpdater::VersionKey), 7);
     EXPECT_EQ(RowOf("power"), (Row{100, 26}));

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BalanceFixture.h"
+#include "economy/PurchaseController.h"
 #include "values/BalanceSheet.h"
 #include "values/ISyncable.h"
-#include "economy/PurchaseController.h"
 #include "values/Synchronizer.h"
 
 namespace tk_test {
@@ -232,6 +232,11 @@ TEST(BalanceSheetTest, Normalisation) {
         {"\"k\",1\n\"k\",2", "k,1\nk,2"},
         {"a。b、c：d！e（f）g", "a。 b、 c： d！ e （f） g"},
         {"  \n\nkey,1 \n ", "key,1"},
+        // Each quoted cell is unquoted where it stands; an unpaired last quote stays as written.
+        {"\"a,b\",\"c\nd\",\"e\"", "a[_comma_]b,c[_newline_]d,e"},
+        {"k,\"x\"\nk2,\"open", "k,x\nk2,\"open"},
+        {"k,\"\"\"q\"\"\"", "k,[_quote_]q[_quote_]"},
+        {"\"a\",\"b\"\n\"a\",1", "a,b\na,1"},
     };
     for (const Case& c : cases) EXPECT_EQ(BalanceSheet::Normalize(c.in).text, c.out) << c.in;
     EXPECT_EQ(BalanceSheet::Normalize("\n\nkey,1").firstLine, 3);
