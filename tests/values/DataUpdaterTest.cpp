@@ -41,6 +41,7 @@ protected:
     }
     std::vector<fs::path> CacheFiles() const {
         std::vector<fs::path> out;
+        if (!fs::exists(dir.Path() / "data" / "Purchases")) return out;
         for (auto& e : fs::directory_iterator(dir.Path() / "data" / "Purchases"))
             out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
@@ -293,6 +294,7 @@ TEST_F(DataUpdaterTest, DownloadedSetThatDoesNotReadIsDiscardedWhole) {
             runtime.reset();
             server.reset();
             fs::remove_all(dir.Path() / "data");
+            platform::Settings::DeleteAll();
         }
     }
 }
@@ -336,15 +338,14 @@ TEST_F(DataUpdaterTest, ReplacingTheCachedSetIsAllOrNothing) {
             EXPECT_EQ(ReadText(Cache("stats.csv")), oldStats);
             EXPECT_EQ(CacheFiles(), (std::vector<fs::path>{"parameters.csv", "purchases.csv", "stats.csv"}));
             EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / "data" / "Purchases.next")));
-            if (fs::exists(dir.Path() / "data" / DataUpdater::CacheSetsFolderName))
-                EXPECT_EQ(std::distance(
-                              fs::directory_iterator(dir.Path() / "data" / DataUpdater::CacheSetsFolderName),
-                              fs::directory_iterator{}),
-                          legacy ? 0 : 1);
+            const fs::path sets = dir.Path() / "data" / DataUpdater::CacheSetsFolderName;
+            const auto setCount = fs::exists(sets) ? std::distance(fs::directory_iterator(sets), {}) : 0;
+            EXPECT_EQ(setCount, legacy ? 0 : 1) << "no half-written set is left behind";
 
             runtime.reset();
             server.reset();
             fs::remove_all(dir.Path() / "data");
+            platform::Settings::DeleteAll();
         }
     }
 }
@@ -438,8 +439,9 @@ TEST_F(DataUpdaterTest, MainSheetIsLoggedByNameSizeAndRowsItsTextOnlyAtDebug) {
         if (line.Text == "MainSheet 'purchases': " + std::to_string(text.size()) + " bytes, 2 rows")
             info += line.Level == platform::LogLevel::Info ? 1 : 0;
         if (line.Text == "MainSheet text \n" + text) debug += line.Level == platform::LogLevel::Debug ? 1 : 0;
-        if (line.Level != platform::LogLevel::Debug)
+        if (line.Level != platform::LogLevel::Debug) {
             EXPECT_EQ(line.Text.find("shipped.only"), std::string::npos);
+        }
     }
     EXPECT_EQ(info, 1u);
     EXPECT_EQ(debug, 1u);
