@@ -1,6 +1,5 @@
 // Balance sheets: any text reads as a row sheet and as a column sheet, as the loader does, without
-// a crash, and whatever reads holds only finite numbers; an error names a line of the text.
-#include <cmath>
+// a crash, and an error names a line and a cell of the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -9,10 +8,7 @@
 
 namespace {
 
-void Check(const BalanceTable& table, const std::optional<SheetReadError>& error, int lines) {
-    for (const auto& [key, row] : table)
-        for (float v : row)
-            if (!std::isfinite(v)) std::abort();
+void Check(const std::optional<SheetReadError>& error, int lines) {
     if (error && (error->line < 1 || error->line > lines || error->cell < 1)) std::abort();
 }
 
@@ -24,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : text) lines += c == '\n' ? 1 : 0;
     const BalanceSheet::Normalized sheet = BalanceSheet::Normalize(text);
     BalanceTable rows;
-    Check(rows, BalanceSheet::ReadRows(sheet, "fuzz", rows), lines);
-    Check(rows, BalanceSheet::ReadColumns(sheet, "fuzz", rows), lines);
+    Check(BalanceSheet::ReadRows(sheet, "fuzz", rows), lines);
+    Check(BalanceSheet::ReadColumns(sheet, "fuzz", rows), lines);
     BalanceTable columns;
-    Check(columns, BalanceSheet::ReadColumns(sheet, "fuzz", columns), lines);
+    Check(BalanceSheet::ReadColumns(sheet, "fuzz", columns), lines);
     (void)sheet.DataRows();
     return 0;
 }

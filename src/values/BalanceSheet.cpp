@@ -88,12 +88,6 @@ std::string Printable(std::string_view cell) {
     return out;
 }
 
-std::optional<float> ParseFinite(std::string_view cell) {
-    const auto value = ParseFloat(cell);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
 // Trimmed cells of a line, reusing the vector's storage.
 void Cells(std::string_view line, std::vector<std::string_view>& out) {
     out.clear();
@@ -206,9 +200,9 @@ std::optional<SheetReadError> BalanceSheet::ReadRows(const Normalized& sheet, st
         std::vector<float> numbers(cells.size() - 1, 0.0f);
         for (std::size_t c = 1; c < cells.size(); ++c) {
             if (cells[c].empty()) continue;
-            const auto value = ParseFinite(cells[c]);
+            const auto value = ParseFloat(cells[c]);
             if (!value)
-                return Error(name, lines[i].number, static_cast<int>(c) + 1, cells[c], "not a finite number");
+                return Error(name, lines[i].number, static_cast<int>(c) + 1, cells[c], "not a number");
             numbers[c - 1] = *value;
         }
         table.emplace(std::string(cells[0]), std::move(numbers));
@@ -222,10 +216,13 @@ std::optional<float> BalanceSheet::ParsePackedPrice(std::string_view cell) {
     const auto currency = ParseInt32(cell.substr(0, sep));
     std::string_view amountText = cell.substr(sep + 1);
     amountText = amountText.substr(0, amountText.find('_'));
-    const auto amount = ParseFinite(amountText);
+    const auto amount = ParseFloat(amountText);
     if (!currency || !amount) return std::nullopt;
     const double packed = static_cast<double>(*currency) + static_cast<double>(*amount) * 10.0;
-    if (std::fabs(packed) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    // A finite amount whose packed number leaves the float range cannot be stored (the cast would
+    // be undefined); nan and inf pass on to the rows' readers, which refuse them by name.
+    if (std::isfinite(packed) && std::fabs(packed) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
     return static_cast<float>(packed);
 }
 
@@ -256,11 +253,10 @@ std::optional<SheetReadError> BalanceSheet::ReadColumns(const Normalized& sheet,
             if (c >= cells.size())
                 return Error(name, lines[r].number, cellNumber, "",
                              "missing (the row is shorter than the header)");
-            const std::optional<float> value =
-                c % 2 == 0 ? ParsePackedPrice(cells[c]) : ParseFinite(cells[c]);
+            const std::optional<float> value = c % 2 == 0 ? ParsePackedPrice(cells[c]) : ParseFloat(cells[c]);
             if (!value)
                 return Error(name, lines[r].number, cellNumber, cells[c],
-                             c % 2 == 0 ? "not a price written currency_amount" : "not a finite number");
+                             c % 2 == 0 ? "not a price written currency_amount" : "not a number");
             std::vector<float>& column = *columns[c];
             // A key that a row sheet already gave a shorter row keeps that row's length.
             if (r - 1 < column.size()) column[r - 1] = *value;

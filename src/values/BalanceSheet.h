@@ -48,8 +48,9 @@ public:
     static Normalized Normalize(std::string_view text);
     static std::string_view StripByteOrderMark(std::string_view text);
 
-    // Both stop at the first cell that is not a finite number, or a key that is not UTF-8, and
-    // report it; keys read before it stay.
+    // Both stop at the first cell that is not a number (nan and inf are numbers here: the readers
+    // of a row check its range), or a key that is not UTF-8, and report it; keys read before it
+    // stay.
     static std::optional<SheetReadError> ReadRows(const Normalized& sheet, std::string_view name,
                                                   BalanceTable& table);
     static std::optional<SheetReadError> ReadColumns(const Normalized& sheet, std::string_view name,

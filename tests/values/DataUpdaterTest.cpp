@@ -249,10 +249,9 @@ TEST_F(DataUpdaterTest, DownloadedSetThatDoesNotReadIsDiscardedWhole) {
     const Case cases[] = {
         {"purchases.csv", "key,a,b\ncoins.drop,1e999,0\n",
          "Balance sheet 'purchases', line 2, cell 2 ('1e999')"},
-        {"purchases.csv", "key,a,b\ncoins.drop,nan,0\n", "Balance sheet 'purchases', line 2, cell 2 ('nan')"},
         {"stats.csv", "power,powerValue\n0_10,1\n1_2.5,abc\n",
          "Balance sheet 'stats', line 3, cell 2 ('abc')"},
-        {"stats.csv", "power,powerValue\n0_inf,1\n", "Balance sheet 'stats', line 2, cell 1 ('0_inf')"},
+        {"stats.csv", "power,powerValue\n0_1e38,1\n", "Balance sheet 'stats', line 2, cell 1 ('0_1e38')"},
         {"parameters.csv", "key,value\n\"a\nb\",1\nzone.\xff,4\n",
          "Balance sheet 'parameters', line 4, cell 1"},
     };
