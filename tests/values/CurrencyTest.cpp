@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../platform/store/TempDir.h"
-#include "economy/PurchaseController.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
@@ -16,6 +15,7 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/ICurrencies.h"
+#include "economy/PurchaseController.h"
 #include "values/PurchaseCurrencyDisplay.h"
 
 namespace {
