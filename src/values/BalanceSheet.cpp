@@ -192,6 +192,7 @@ BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
 std::optional<SheetReadError> BalanceSheet::ReadRows(const Normalized& sheet, std::string_view name,
                                                      BalanceTable& table) {
     const std::vector<Line> lines = Lines(sheet);
+    table.reserve(table.size() + lines.size());
     std::vector<std::string_view> cells;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         Cells(lines[i].text, cells);
