@@ -1,4 +1,6 @@
-// Reading a large row sheet (the purchases sheet format) into the balance table, in MB/s.
+// Reading balance sheets into the balance table: a large row sheet (the purchases sheet format)
+// in MB/s, and a sheet of many distinct quoted cells, whose time must grow linearly with their
+// count (each distinct quoted cell once made a pass over the whole text).
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,14 @@ std::string MakeRowSheet(std::size_t bytes) {
     return text;
 }
 
-void ReadRowSheet(benchmark::State& state) {
-    const std::string text = MakeRowSheet(5 * 1024 * 1024);
+// One quoted key per row, each distinct, as a designer's note column exports them.
+std::string MakeQuotedSheet(int cells) {
+    std::string text = "key,coins\n";
+    for (int i = 0; i < cells; ++i) text += "\"note, " + std::to_string(i) + "\",1\n";
+    return text;
+}
+
+void Read(benchmark::State& state, const std::string& text) {
     std::size_t keys = 0;
     for (auto _ : state) {
         BalanceTable table;
@@ -31,7 +39,17 @@ void ReadRowSheet(benchmark::State& state) {
     state.counters["keys"] = static_cast<double>(keys);
     state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
 }
+
+void ReadRowSheet(benchmark::State& state) {
+    Read(state, MakeRowSheet(5 * 1024 * 1024));
+}
 BENCHMARK(ReadRowSheet)->Unit(benchmark::kMillisecond);
+
+// 10 k and 40 k cells: linear reading takes four times as long for four times the cells.
+void ReadQuotedCells(benchmark::State& state) {
+    Read(state, MakeQuotedSheet(static_cast<int>(state.range(0))));
+}
+BENCHMARK(ReadQuotedCells)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

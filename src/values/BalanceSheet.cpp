@@ -1,5 +1,10 @@
 #include "values/BalanceSheet.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "platform/core/NumberFormat.h"
 
 namespace {
@@ -22,7 +27,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     text = std::move(out);
 }
 
-// The lines of the text with their numbers, empty ones left out.
+// The lines of the text with the sheet's line numbers, empty ones left out.
 struct Line {
     std::string_view text;
     int number;
@@ -30,16 +35,57 @@ struct Line {
 std::vector<Line> Lines(const BalanceSheet::Normalized& sheet) {
     std::vector<Line> lines;
     std::string_view rest = sheet.text;
-    int number = sheet.firstLine;
-    while (true) {
+    for (std::size_t index = 0;; ++index) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
-        if (!line.empty()) lines.push_back({line, number});
+        if (!line.empty()) lines.push_back({line, sheet.LineOfSheet(index)});
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
-        ++number;
     }
     return lines;
+}
+
+// Keys end up in logs, dumps and texts, which all expect UTF-8.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            point = lead & 0x1Fu;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            point = lead & 0x0Fu;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            point = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < shortest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The cell as the error line shows it: bytes that are not text become '?'.
+std::string Printable(std::string_view cell) {
+    std::string out(cell);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return out;
 }
 
 // Trimmed cells of a line, reusing the vector's storage.
@@ -64,30 +110,65 @@ std::string SheetReadError::Describe() const {
            " ('" + text + "'): " + reason;
 }
 
-BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
-    std::string text(source);
-    ReplaceAll(text, "\r\n", "\n");
-    ReplaceAll(text, "\"\"", "[_quote_]");
+int BalanceSheet::Normalized::LineOfSheet(std::size_t textLine) const {
+    if (textLine < lineStarts.size()) return lineStarts[textLine];
+    return firstLine + static_cast<int>(textLine);
+}
 
-    // Quoted cells, found left to right in the text as it is now; each one's every occurrence is
-    // then replaced by its unquoted, escaped form.
-    std::vector<std::string> quoted;
-    for (std::size_t open = text.find('"'); open != std::string::npos;) {
-        const std::size_t close = open + 1 < text.size() ? text.find('"', open + 2) : std::string::npos;
-        if (close == std::string::npos) break;
-        quoted.emplace_back(text, open, close - open + 1);
-        open = text.find('"', close + 1);
+std::size_t BalanceSheet::Normalized::DataRows() const {
+    const std::size_t lines = Lines(*this).size();
+    return lines > 0 ? lines - 1 : 0;
+}
+
+std::string_view BalanceSheet::StripByteOrderMark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (text.starts_with(mark)) text.remove_prefix(mark.size());
+    return text;
+}
+
+BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
+    source = StripByteOrderMark(source);
+    const std::size_t size = source.size();
+    // Quotes that are not doubled pair up in order (opening, closing, ...); without a partner the
+    // last one stays as it is.
+    std::size_t single = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (source[i] != '"') continue;
+        if (i + 1 < size && source[i + 1] == '"')
+            ++i;
+        else
+            ++single;
     }
-    std::vector<std::string_view> done;
-    for (const std::string& match : quoted) {
-        bool seen = false;
-        for (std::string_view d : done) seen = seen || d == match;
-        if (seen) continue;
-        done.push_back(match);
-        std::string inner = match.substr(1, match.size() - 2);
-        ReplaceAll(inner, ",", "[_comma_]");
-        ReplaceAll(inner, "\n", "[_newline_]");
-        ReplaceAll(text, match, inner);
+    const std::size_t paired = single - single % 2;
+
+    std::string text;
+    text.reserve(size + size / 8);
+    std::vector<int> starts{1};
+    int line = 1;
+    std::size_t seen = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        char c = source[i];
+        if (c == '\r' && i + 1 < size && source[i + 1] == '\n') c = source[++i];
+        if (c == '\n') {
+            ++line;
+            if (quoted) {
+                text += "[_newline_]";
+            } else {
+                text += '\n';
+                starts.push_back(line);
+            }
+        } else if (c == '"' && i + 1 < size && source[i + 1] == '"') {
+            text += "[_quote_]";
+            ++i;
+        } else if (c == '"' && seen < paired) {
+            ++seen;
+            quoted = !quoted;
+        } else if (c == ',' && quoted) {
+            text += "[_comma_]";
+        } else {
+            text += c;
+        }
     }
 
     ReplaceAll(text, "。", "。 ");
@@ -99,8 +180,11 @@ BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
 
     Normalized out;
     const std::string_view trimmed = Trim(text);
-    const std::size_t lead = static_cast<std::size_t>(trimmed.data() - text.data());
-    for (std::size_t i = 0; i < lead; ++i) out.firstLine += text[i] == '\n' ? 1 : 0;
+    const auto lead = static_cast<std::size_t>(trimmed.data() - text.data());
+    const auto leadLines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lead), '\n');
+    const auto lines = std::count(trimmed.begin(), trimmed.end(), '\n') + 1;
+    out.lineStarts.assign(starts.begin() + leadLines, starts.begin() + leadLines + lines);
+    out.firstLine = out.lineStarts.front();
     out.text = std::string(trimmed);
     return out;
 }
@@ -108,9 +192,11 @@ BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
 std::optional<SheetReadError> BalanceSheet::ReadRows(const Normalized& sheet, std::string_view name,
                                                      BalanceTable& table) {
     const std::vector<Line> lines = Lines(sheet);
+    table.reserve(table.size() + lines.size());
     std::vector<std::string_view> cells;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         Cells(lines[i].text, cells);
+        if (!IsUtf8(cells[0])) return Error(name, lines[i].number, 1, Printable(cells[0]), "not UTF-8 text");
         if (table.find(cells[0]) != table.end()) continue;
         std::vector<float> numbers(cells.size() - 1, 0.0f);
         for (std::size_t c = 1; c < cells.size(); ++c) {
@@ -133,7 +219,12 @@ std::optional<float> BalanceSheet::ParsePackedPrice(std::string_view cell) {
     amountText = amountText.substr(0, amountText.find('_'));
     const auto amount = ParseFloat(amountText);
     if (!currency || !amount) return std::nullopt;
-    return static_cast<float>(static_cast<double>(*currency) + static_cast<double>(*amount) * 10.0);
+    const double packed = static_cast<double>(*currency) + static_cast<double>(*amount) * 10.0;
+    // A finite amount whose packed number leaves the float range cannot be stored (the cast would
+    // be undefined); nan and inf pass on to the rows' readers, which refuse them by name.
+    if (std::isfinite(packed) && std::fabs(packed) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(packed);
 }
 
 std::optional<SheetReadError> BalanceSheet::ReadColumns(const Normalized& sheet, std::string_view name,
@@ -142,6 +233,10 @@ std::optional<SheetReadError> BalanceSheet::ReadColumns(const Normalized& sheet,
     if (lines.empty()) return std::nullopt;
     std::vector<std::string_view> header;
     Cells(lines[0].text, header);
+    for (std::size_t c = 0; c < header.size(); ++c)
+        if (!IsUtf8(header[c]))
+            return Error(name, lines[0].number, static_cast<int>(c) + 1, Printable(header[c]),
+                         "not UTF-8 text");
     const std::size_t levels = lines.size() - 1;
     std::vector<std::vector<float>*> columns;
     columns.reserve(header.size());

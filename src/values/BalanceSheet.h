@@ -33,13 +33,24 @@ public:
     struct Normalized {
         std::string text;
         int firstLine = 1;  // line of the sheet where the trimmed text starts
+        // The line of the sheet each line of text starts on: a quoted cell spanning lines of the
+        // sheet is one line of text, and error messages name the sheet's lines.
+        std::vector<int> lineStarts;
+        int LineOfSheet(std::size_t textLine) const;
+        // Lines after the header that are not empty.
+        std::size_t DataRows() const;
     };
 
-    // Line endings to "\n"; doubled quotes to "[_quote_]"; inside quoted cells "," to "[_comma_]"
-    // and line breaks to "[_newline_]", quotes removed; space after CJK punctuation; trimmed.
+    // A leading UTF-8 byte-order mark (spreadsheet programs write one) dropped; line endings to
+    // "\n"; doubled quotes to "[_quote_]"; inside quoted cells "," to "[_comma_]" and line breaks
+    // to "[_newline_]", quotes removed; space after CJK punctuation; trimmed. One pass over the
+    // text whatever the number of quoted cells.
     static Normalized Normalize(std::string_view text);
+    static std::string_view StripByteOrderMark(std::string_view text);
 
-    // Both stop at the first cell that is not a number and report it; keys read before it stay.
+    // Both stop at the first cell that is not a number (nan and inf are numbers here: the readers
+    // of a row check its range), or a key that is not UTF-8, and report it; keys read before it
+    // stay.
     static std::optional<SheetReadError> ReadRows(const Normalized& sheet, std::string_view name,
                                                   BalanceTable& table);
     static std::optional<SheetReadError> ReadColumns(const Normalized& sheet, std::string_view name,

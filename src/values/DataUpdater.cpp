@@ -116,13 +116,12 @@ void DataUpdater::Created() {
 
 void DataUpdater::Destroyed() {
     if (Instance() != this) return;
-    DiscardStaged();
     Withdraw(*this);
 }
 
 void DataUpdater::Sync() {
     StopRoutine(_update);
-    DiscardStaged();
+    _downloaded.clear();
     _update = StartRoutine(Update());
 }
 
@@ -156,7 +155,7 @@ platform::Routine DataUpdater::Update() {
         ReadTable();
         co_return;
     }
-    const std::string text = request->Body();
+    const std::string_view text = BalanceSheet::StripByteOrderMark(request->Body());
     const auto version = platform::NumberFormat::ParseInt32(text);
     if (!version) {
         // A captive portal or an error page: as good as no answer.
@@ -168,28 +167,51 @@ platform::Routine DataUpdater::Update() {
         co_return;
     }
     Log::Info("StringVersion {}", text);
+    // Any other version, also a lower one: the server's set is the one to play with.
     if (*version == s.version) {
         ReadTable();
         co_return;
     }
 
+    _downloaded.clear();
     for (const Sheet* sheet : {&PurchasesSheet, &StatsSheet, &ParametersSheet}) {
         _downloadError.clear();
         co_await Download(sheet);
         if (!_downloadError.empty()) {
             Log::Error("Downloading error: {}", _downloadError);
-            DiscardStaged();
+            _downloaded.clear();
             ReadTable();
             co_return;
         }
     }
-    if (!ReplaceCachedSet()) {
+    // Read whole before anything is replaced: a set with one bad cell must not reach the cache.
+    BalanceTable table;
+    const auto error = ReadSet(
+        [this](const Sheet& sheet) {
+            for (const Downloaded& d : _downloaded)
+                if (d.sheet == &sheet) return d.body;
+            return std::string();
+        },
+        table);
+    if (error) {
+        Log::Error("{}; the downloaded balance sheets of version {} are discarded", error->Describe(),
+                   *version);
+        _downloaded.clear();
         ReadTable();
+        co_return;
+    }
+    const auto stored = StoreCachedSet(*version);
+    _downloaded.clear();
+    Accept(std::move(table));
+    if (stored) {
+        Log::Error(
+            "Downloading error: cannot store the balance sheets of version {} ({}); they serve this run, the "
+            "cached set stays and the next start downloads them again",
+            *version, *stored);
         co_return;
     }
     s.version = *version;
     platform::Settings::SetInt(VersionKey, *version);
-    ReadTable();
     Log::Info("<color=yellow>Purchases sync completed!</color>");
 }
 
@@ -209,74 +231,143 @@ platform::Routine DataUpdater::Download(const Sheet* sheet) {
         _downloadError = sheet->Name + ": the sheet arrived empty";
         co_return;
     }
-    const fs::path folder = CacheFolder();
+    _downloaded.push_back({sheet, request->Body()});
+}
+
+std::error_code DataUpdater::Fault(std::string_view step) const {
+    return CacheStepFault ? CacheStepFault(step) : std::error_code();
+}
+
+std::optional<std::string> DataUpdater::StoreCachedSet(std::int32_t version) {
+    const fs::path data = platform::Folders::PersistentDataPath();
+    const fs::path sets = data / CacheSetsFolderName;
+    const fs::path cache = CacheFolder();
+    const fs::path next = data / (std::string(CacheFolderName) + ".next");
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    Staged staged{sheet, folder / (sheet->Name + ".csv.download"), folder / (sheet->Name + ".csv")};
-    {
-        std::ofstream out(staged.temp, std::ios::binary | std::ios::trunc);
-        out.write(request->Body().data(), static_cast<std::streamsize>(request->Body().size()));
-        out.close();
-        if (!out) {
-            _downloadError = sheet->Name + ": cannot write " + staged.temp.string();
-            fs::remove(staged.temp, ec);
-            co_return;
+    fs::create_directories(sets, ec);
+    if (ec) return "cannot create " + sets.string() + ": " + ec.message();
+    // A fresh folder: the set the link names now may carry the same version.
+    std::string name;
+    for (int n = 1; name.empty() || fs::exists(sets / name, ec); ++n)
+        name = std::to_string(version) + "-" + std::to_string(n);
+    const fs::path folder = sets / name;
+    bool movedOld = false;
+    const fs::path old = sets / (name + ".old");
+    auto fail = [&](std::string what, std::error_code error) -> std::optional<std::string> {
+        std::error_code ignored;
+        if (movedOld) fs::rename(old, cache, ignored);
+        fs::remove(next, ignored);
+        fs::remove_all(folder, ignored);
+        return what + ": " + error.message();
+    };
+
+    fs::create_directory(folder, ec);
+    if (ec) return fail("cannot create " + folder.string(), ec);
+    for (const Downloaded& d : _downloaded) {
+        const fs::path file = folder / (d.sheet->Name + ".csv");
+        ec = Fault("write " + d.sheet->Name);
+        if (!ec) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(d.body.data(), static_cast<std::streamsize>(d.body.size()));
+            out.close();
+            if (!out) ec = std::make_error_code(std::errc::io_error);
         }
+        if (ec) return fail("cannot write " + file.string(), ec);
     }
-    _staged.push_back(std::move(staged));
+    fs::remove(next, ec);
+    ec = Fault("link");
+    if (!ec) fs::create_directory_symlink(fs::path(CacheSetsFolderName) / name, next, ec);
+    if (ec) return fail("cannot link " + next.string(), ec);
+    // A cache of an earlier game version is a plain folder, which no rename can replace: it moves
+    // aside first (a start in between finds no cache and reads the shipped copies).
+    if (fs::is_directory(fs::symlink_status(cache, ec))) {
+        ec = Fault("move old cache");
+        if (!ec) fs::rename(cache, old, ec);
+        if (ec) return fail("cannot move " + cache.string(), ec);
+        movedOld = true;
+    }
+    ec = Fault("switch");
+    if (!ec) fs::rename(next, cache, ec);
+    if (ec) return fail("cannot replace " + cache.string(), ec);
+
+    for (const Downloaded& d : _downloaded)
+        Log::Info("Sheet {} downloaded to <color=grey>{}</color>", d.sheet->Id,
+                  (cache / (d.sheet->Name + ".csv")).string());
+    // Earlier sets are no longer named by the link.
+    for (const auto& entry : fs::directory_iterator(sets, ec)) {
+        if (entry.path().filename() == name) continue;
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+    return std::nullopt;
 }
 
-bool DataUpdater::ReplaceCachedSet() {
-    for (const Staged& staged : _staged) {
-        std::error_code ec;
-        fs::rename(staged.temp, staged.final, ec);
-        if (ec) {
-            Log::Error("Downloading error: cannot replace {}: {}", staged.final.string(), ec.message());
-            DiscardStaged();
-            return false;
-        }
-        Log::Info("Sheet {} downloaded to <color=grey>{}</color>", staged.sheet->Id, staged.final.string());
-    }
-    _staged.clear();
-    return true;
-}
-
-void DataUpdater::DiscardStaged() {
-    for (const Staged& staged : _staged) {
-        std::error_code ec;
-        fs::remove(staged.temp, ec);
-    }
-    _staged.clear();
-}
-
-std::string DataUpdater::SheetText(const Sheet& sheet) const {
+std::string DataUpdater::CachedText(const Sheet& sheet) const {
     const fs::path cached = CacheFolder() / (sheet.Name + ".csv");
     std::error_code ec;
     if (fs::is_regular_file(cached, ec))
         if (auto text = ReadFile(cached)) return *text;
+    return ShippedText(sheet);
+}
+
+std::string DataUpdater::ShippedText(const Sheet& sheet) {
     return platform::TextResources::Load(std::string(CacheFolderName) + "/" + sheet.Name).value_or("");
 }
 
-void DataUpdater::ReadTable() {
-    auto& s = _table;
-    if (!s.data.empty()) return;  // once per run
+std::optional<SheetReadError> DataUpdater::ReadSet(const SheetSource& source, BalanceTable& table) const {
     struct Step {
         const Sheet* sheet;
         bool rows;
     };
     for (const Step step :
          {Step{&PurchasesSheet, true}, Step{&StatsSheet, false}, Step{&ParametersSheet, true}}) {
-        const std::string text = SheetText(*step.sheet);
-        if (step.sheet == &PurchasesSheet) Log::Info("MainSheet text \n{}", text);
+        const std::string text = source(*step.sheet);
         if (text.empty()) continue;
         const BalanceSheet::Normalized sheet = BalanceSheet::Normalize(text);
-        const auto error = step.rows ? BalanceSheet::ReadRows(sheet, step.sheet->Name, s.data)
-                                     : BalanceSheet::ReadColumns(sheet, step.sheet->Name, s.data);
-        if (error) {
-            Log::Error("{}; the balance table stays unread for this run", error->Describe());
+        if (step.sheet == &PurchasesSheet) {
+            // The text itself can be megabytes: only asked for, at debug level.
+            Log::Info("MainSheet '{}': {} bytes, {} rows", step.sheet->Name, text.size(), sheet.DataRows());
+            Log::Debug("MainSheet text \n{}", text);
+        }
+        auto error = step.rows ? BalanceSheet::ReadRows(sheet, step.sheet->Name, table)
+                               : BalanceSheet::ReadColumns(sheet, step.sheet->Name, table);
+        if (error) return error;
+    }
+    return std::nullopt;
+}
+
+void DataUpdater::ReadTable() {
+    auto& s = _table;
+    if (s.synced || !s.data.empty()) return;  // once per run
+    std::error_code ec;
+    if (fs::is_directory(CacheFolder(), ec)) {
+        BalanceTable table;
+        const auto error = ReadSet([this](const Sheet& sheet) { return CachedText(sheet); }, table);
+        if (!error) {
+            Accept(std::move(table));
             return;
         }
+        // Forgetting its version makes the next start with a server download a whole new set.
+        Log::Error("{}; the cached balance sheets do not read, the shipped ones are read instead",
+                   error->Describe());
+        s.version = 0;
+        platform::Settings::SetInt(VersionKey, 0);
     }
+    BalanceTable table;
+    if (const auto error = ReadSet(ShippedText, table)) {
+        Log::Error(
+            "Start-up error: the shipped balance sheets do not read ({}); this run has no balance table",
+            error->Describe());
+        s.data = std::move(table);  // the keys read before the bad cell, as the design says
+        return;
+    }
+    Accept(std::move(table));
+}
+
+void DataUpdater::Accept(BalanceTable table) {
+    auto& s = _table;
+    if (s.synced || !s.data.empty()) return;  // the table is fixed for the rest of the run
+    s.data = std::move(table);
     s.synced = true;
     OnSynced().Raise();
 }

@@ -3,21 +3,31 @@
 // (purchases, stats, parameters) into one map from a text key to an array of floats.
 //
 // At creation the loader asks the balance server for the sheets' version (sheet 0). When it
-// differs from the version of the cached sheets, it downloads the three sheets one at a time into
-// temporary files and replaces the cached set only once all three have arrived; then it stores the
-// version. In every case it then reads the table, once per run, from the cache folder
-// ("Purchases/" in the persistent data folder) or, where a sheet is not cached, from the copy
-// shipped in the read-only data folder ("Purchases/<name>"), sets Synced and raises OnSynced.
+// differs from the version of the cached sheets, it downloads the three sheets one at a time and
+// reads them; only a set that reads whole replaces the cached set, and only then is the version
+// stored. A set that does not read is discarded with one error line naming sheet, line and cell.
+// In every case the table is then read, once per run, from the downloaded set, else from the
+// cache folder ("Purchases/" in the persistent data folder; where a sheet is not cached, the copy
+// shipped in the read-only data folder, "Purchases/<name>"), else from the shipped copies alone;
+// then Synced is set and OnSynced raised. When even the shipped copies do not read, that is a
+// start-up error and the run has no table.
+//
+// The cache folder is a symbolic link to one folder per downloaded set ("Purchases.sets/<n>"),
+// so a new set replaces the old one in a single rename of the link: a start finds the old set
+// or the new one, never a mix.
 //
 // Without a server configured (the default; "--balance-host" sets one) it reads the cache or the
 // shipped copies straight away. The object survives scene loads; a second loader destroys itself.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -36,6 +46,7 @@ public:
     static constexpr const char* UrlPattern = "/spreadsheets/d/{0}/export?format=csv&gid={1}";
     static constexpr const char* VersionKey = "purchasesVersion";
     static constexpr const char* CacheFolderName = "Purchases";
+    static constexpr const char* CacheSetsFolderName = "Purchases.sets";
     static constexpr const char* HostOption = "balance-host";
     static constexpr const char* DocumentOption = "balance-doc";
     // What GetValue gives for a missing key.
@@ -74,6 +85,9 @@ public:
     Sheet StatsSheet{"stats", 2};
     Sheet ParametersSheet{"parameters", 3};
     platform::net::RequestOptions Request{10, 5, 16 * 1024 * 1024};
+    // Lets a test fail one step of replacing the cached set as the file system would: called with
+    // "write <sheet name>", "link", "move old cache" or "switch" before that step runs.
+    std::function<std::error_code(std::string_view step)> CacheStepFault;
 
     struct TableState {
         BalanceTable data;
@@ -83,23 +97,27 @@ public:
     const TableState& Table() const { return _table; }
 
 private:
-    struct Staged {
+    struct Downloaded {
         const Sheet* sheet;
-        std::filesystem::path temp;
-        std::filesystem::path final;
+        std::string body;
     };
+    using SheetSource = std::function<std::string(const Sheet&)>;
 
     platform::Routine Update();
     platform::Routine Download(const Sheet* sheet);
     std::shared_ptr<platform::net::WebRequest> Fetch(const std::string& url) const;
-    bool ReplaceCachedSet();
-    void DiscardStaged();
-    std::string SheetText(const Sheet& sheet) const;
+    // The error text when the set could not replace the cached one; the cache is then unchanged.
+    std::optional<std::string> StoreCachedSet(std::int32_t version);
+    std::error_code Fault(std::string_view step) const;
+    std::string CachedText(const Sheet& sheet) const;
+    static std::string ShippedText(const Sheet& sheet);
+    std::optional<SheetReadError> ReadSet(const SheetSource& source, BalanceTable& table) const;
     void ReadTable();
+    void Accept(BalanceTable table);
 
     TableState _table;
     platform::RoutineHandle _update;
-    std::vector<Staged> _staged;
+    std::vector<Downloaded> _downloaded;
     std::string _downloadError;
     std::shared_ptr<platform::net::WebRequest> _request;
     bool _updating = false;

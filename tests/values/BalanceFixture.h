@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,7 +86,11 @@ protected:
         {
             platform::SceneBatch batch(scene);
             updater = &scene.CreateObject("DataUpdater").AddComponent<DataUpdater>();
+            if (configure) configure(*updater);
         }
+        RunUntilUpdated();
+    }
+    void RunUntilUpdated() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (updater->IsUpdating() && std::chrono::steady_clock::now() < deadline) {
             runtime->RunFrames(1);
@@ -98,6 +103,8 @@ protected:
     std::unique_ptr<tunnelkin::BalanceServer> server;
     std::unique_ptr<platform::Runtime> runtime;
     DataUpdater* updater = nullptr;
+    // Applied to the loader before it starts.
+    std::function<void(DataUpdater&)> configure;
 
 private:
     std::string _oldRoot;

@@ -271,6 +271,18 @@ TEST_F(SyncVariableTest, PackedPriceTables) {
     EXPECT_EQ(log.Count("missing can't get purchase data"), 1u);
 }
 
+// The amount is the packed number over ten rounded to the nearest whole: 27 gives 3, not 2, and
+// -27 gives -3.
+TEST_F(SyncVariableTest, PackedPriceAmountIsRoundedNotTruncated) {
+    Ship("stats", "cost,value\n0_2.7,1\n0_-2.7,2\n");
+    StartGame("");
+    CurrencyTableArraySync prices("cost");
+    prices.Sync();
+    ASSERT_EQ(prices.Currencies.size(), 2u);
+    EXPECT_FLOAT_EQ(prices.Currencies[0]->Amount, 3);
+    EXPECT_FLOAT_EQ(prices.Currencies[1]->Amount, -3);
+}
+
 class Syncable : public platform::Component, public ISyncable {
 public:
     void Sync() override { hp.Sync(); }
@@ -305,6 +317,11 @@ TEST(BalanceSheetTest, Normalisation) {
         {"\"k\",1\n\"k\",2", "k,1\nk,2"},
         {"a。b、c：d！e（f）g", "a。 b、 c： d！ e （f） g"},
         {"  \n\nkey,1 \n ", "key,1"},
+        // Each quoted cell is unquoted where it stands; an unpaired last quote stays as written.
+        {"\"a,b\",\"c\nd\",\"e\"", "a[_comma_]b,c[_newline_]d,e"},
+        {"k,\"x\"\nk2,\"open", "k,x\nk2,\"open"},
+        {"k,\"\"\"q\"\"\"", "k,[_quote_]q[_quote_]"},
+        {"\"a\",\"b\"\n\"a\",1", "a,b\na,1"},
     };
     for (const Case& c : cases) EXPECT_EQ(BalanceSheet::Normalize(c.in).text, c.out) << c.in;
     EXPECT_EQ(BalanceSheet::Normalize("\n\nkey,1").firstLine, 3);
