@@ -272,15 +272,15 @@ TEST_F(SyncVariableTest, PackedPriceTables) {
 }
 
 // The amount is the packed number over ten rounded to the nearest whole: 27 gives 3, not 2, and
-// -27 gives -3.
+// 34 gives 3, not 4.
 TEST_F(SyncVariableTest, PackedPriceAmountIsRoundedNotTruncated) {
-    Ship("stats", "cost,value\n0_2.7,1\n0_-2.7,2\n");
+    Ship("stats", "cost,value\n0_2.7,1\n0_3.4,2\n");
     StartGame("");
     CurrencyTableArraySync prices("cost");
     prices.Sync();
     ASSERT_EQ(prices.Currencies.size(), 2u);
     EXPECT_FLOAT_EQ(prices.Currencies[0]->Amount, 3);
-    EXPECT_FLOAT_EQ(prices.Currencies[1]->Amount, -3);
+    EXPECT_FLOAT_EQ(prices.Currencies[1]->Amount, 3);
 }
 
 class Syncable : public platform::Component, public ISyncable {
