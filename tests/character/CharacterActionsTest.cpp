@@ -13,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "skins/CharacterSkin.h"
+#include "support/ParamNames.h"
 
 namespace character_test {
 namespace {
@@ -139,7 +140,8 @@ TEST_P(EmptyStrikeTest, StrikeAtNothingRaisesHitIdleInIdleAndHitInRun) {
 
 INSTANTIATE_TEST_SUITE_P(States, EmptyStrikeTest,
                          ::testing::Values(EmptyStrikeCase{{0, 0}, "Character+IdleState", 0, 1},
-                                           EmptyStrikeCase{{0, 1}, "Character+RunState", 1, 0}));
+                                           EmptyStrikeCase{{0, 1}, "Character+RunState", 1, 0}),
+                         [](const auto& info) { return tk_test::ParamNames(info.param.stateBefore); });
 
 TEST_F(CharacterActionsTest, StrikeAtAHittableInReachDigsItWithTheDamage) {
     Ground();

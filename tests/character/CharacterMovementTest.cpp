@@ -8,6 +8,7 @@
 #include "arena/TrampolinePad.h"
 #include "character/ClimbTrigger.h"
 #include "character/ZoomControls.h"
+#include "support/ParamNames.h"
 #include "values/FloatVariable.h"
 
 namespace character_test {
@@ -110,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Deflections, SteeringSpeedTest,
                                            SpeedCase{{-1, 0}, 1.0f, {-1, 0, 0}},
                                            // The board's 10 m/s times the modifier, over the 6 of _speed.
                                            SpeedCase{{0, 1}, 10 * 0.5f / 6, {0, 0, 1}, 0.5f},
-                                           SpeedCase{{0, 1}, 10 * 1.2f / 6, {0, 0, 1}, 1.2f}));
+                                           SpeedCase{{0, 1}, 10 * 1.2f / 6, {0, 0, 1}, 1.2f}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames("stick", info.param.stick.x, info.param.stick.y,
+                                                        "board", info.param.hoverBoardModifier);
+                         });
 
 TEST_F(CharacterMovementTest, StoppingTheStickReturnsToIdleAndBrakes) {
     Ground();
@@ -265,8 +270,11 @@ TEST_P(CoyoteTimeTest, JumpAfterWalkingOffALedge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, CoyoteTimeTest,
-                         ::testing::Values(CoyoteCase{12, true},     // 0.2 s: within the grace time
-                                           CoyoteCase{24, false}));  // 0.4 s: the grace time is over
+                         ::testing::Values(CoyoteCase{12, true},  // 0.2 s: within the grace time
+                                           CoyoteCase{24, false}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames("steps", info.param.stepsAfterLeaving);
+                         });  // 0.4 s: the grace time is over
 
 TEST_F(CharacterMovementTest, ALandingWithinTwentyStepsIsNotRecognised) {
     Ground();
@@ -331,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(Patterns, JumpBounceTest,
                                            // Without grace time airborne steps are not counted.
                                            BounceCase{"GGGAAGG", 0.0f, 6},
                                            // With it a short bounce still counts as ground.
-                                           BounceCase{"GGGAAGG", 0.3f, 4}));
+                                           BounceCase{"GGGAAGG", 0.3f, 4}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames(info.param.pattern, "coyote", info.param.coyoteTime);
+                         });
 
 TEST_F(CharacterMovementTest, JumpStateSteersInTheAir) {
     Ground();
@@ -460,7 +471,11 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
 INSTANTIATE_TEST_SUITE_P(Entries, WallJumpTest,
                          ::testing::Values(ClimbCase{{0, 1, 7}, true},              // walked into the wall
                                            ClimbCase{{-1, 1, 7}, true, {0.4f, 1}},  // at an angle
-                                           ClimbCase{{0, 3, 8.3f}, false}));        // reached it in the air
+                                           ClimbCase{{0, 3, 8.3f}, false}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames(info.param.grounded ? "walked" : "jumped", "x",
+                                                        info.param.start.x, "stick", info.param.stick.x);
+                         });  // reached it in the air
 
 TEST_F(CharacterMovementTest, ClimbingUpFollowsTheStickAndLeavingRestoresGravity) {
     Ground();

@@ -1,4 +1,5 @@
 #include "character/GameControls.h"
+#include "support/ParamNames.h"
 
 #include "Content.h"
 #include "platform/core/Log.h"
@@ -207,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
                                            ButtonPathCase{"<Keyboard>/leftCtrl", "Hit"},
                                            ButtonPathCase{"<Keyboard>/space", "Jump"},
                                            ButtonPathCase{"<Keyboard>/b", "HoverBoard"},
-                                           ButtonPathCase{"<Gamepad>/buttonNorth", "HoverBoard"}));
+                                           ButtonPathCase{"<Gamepad>/buttonNorth", "HoverBoard"}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames(info.param.path, info.param.action);
+                         });
 
 TEST_F(GameControlsTest, ScrollDownIsPositive) {
     std::vector<float> performed;

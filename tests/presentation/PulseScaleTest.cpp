@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "presentation/PulseScale.h"
 #include "presentation/WhitePulseImage.h"
+#include "support/ParamNames.h"
 
 using namespace platform;
 
@@ -51,7 +52,11 @@ TEST_P(PulseScaleTimingTest, AlwaysPulseNeverRestsAndRestartsTheFrameAfterAPulse
 
 INSTANTIATE_TEST_SUITE_P(Rates, PulseScaleTimingTest,
                          ::testing::Values(PulseTiming{1, 1.0f / 64, 22}, PulseTiming{1, 0.01f, 34},
-                                           PulseTiming{2, 1.0f / 64, 11}, PulseTiming{0.5f, 1.0f / 64, 43}));
+                                           PulseTiming{2, 1.0f / 64, 11}, PulseTiming{0.5f, 1.0f / 64, 43}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames("scale", info.param.timeScale, "frame",
+                                                        info.param.frameTime);
+                         });
 
 class PulseScaleTest : public widgettest::WidgetScene {};
 

@@ -5,6 +5,7 @@
 #include "WidgetScene.h"
 #include "platform/ui/Image.h"
 #include "presentation/RainbowImage.h"
+#include "support/ParamNames.h"
 
 using namespace platform;
 
@@ -64,7 +65,11 @@ TEST_P(RainbowCadenceTest, ChangesTargetEachTimeTheClockPassesOneAndWrapsAfterSe
 
 INSTANTIATE_TEST_SUITE_P(Speeds, RainbowCadenceTest,
                          ::testing::Values(Cadence{1.0f / 64, 1, 65},  // exactly 1 is not past 1
-                                           Cadence{0.03f, 1, 34}, Cadence{1.0f / 64, 2, 33}));
+                                           Cadence{0.03f, 1, 34}, Cadence{1.0f / 64, 2, 33}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames("frame", info.param.frameTime, "speed",
+                                                        info.param.speed);
+                         });
 
 TEST_F(RainbowImageTest, ColourDriftsOnePercentPerFrameTowardTheTarget) {
     Rainbow();

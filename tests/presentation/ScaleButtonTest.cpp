@@ -4,6 +4,7 @@
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
 #include "presentation/ScaleButton.h"
+#include "support/ParamNames.h"
 
 using namespace platform;
 
@@ -48,7 +49,11 @@ TEST_P(ScaleButtonDoublePressTest, EachPressRunsOnPressedOnceAfterTheReleaseDela
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, ScaleButtonDoublePressTest,
                          ::testing::Values(DoublePress{1.0f / 64, 3}, DoublePress{1.0f / 60, 8},
-                                           DoublePress{0.05f, 1}, DoublePress{1.0f / 64, 1}));
+                                           DoublePress{0.05f, 1}, DoublePress{1.0f / 64, 1}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames("frame", info.param.frameTime, "apart",
+                                                        info.param.framesBetweenPresses);
+                         });
 
 TEST_F(ScaleButtonTest, DipsTowardMinScaleWhilePressedAndComesBackAfterRelease) {
     auto& button = Add<ScaleButton>(Make("Button"), ScaleButtonDef{.MinScale = 0.5f});

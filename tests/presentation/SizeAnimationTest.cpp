@@ -4,6 +4,7 @@
 #include "WidgetScene.h"
 #include "platform/core/SceneNode.h"
 #include "presentation/SizeAnimation.h"
+#include "support/ParamNames.h"
 
 using namespace platform;
 
@@ -68,7 +69,10 @@ TEST_P(SizeAnimationPeriodEndTest, TheFrameAfterThePeriodSetsTheStartScale) {
 
 INSTANTIATE_TEST_SUITE_P(Loop, SizeAnimationPeriodEndTest,
                          ::testing::Values(PeriodEnd{true, 2 * (1 + 1.0f / 32), true},
-                                           PeriodEnd{false, 7, false}));
+                                           PeriodEnd{false, 7, false}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames(info.param.loop ? "looping" : "once");
+                         });
 
 TEST_F(SizeAnimationTest, PlayRestartsFromTheStartAndStopHolds) {
     auto& anim = Animated(true);

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneNode.h"
 #include "presentation/WindowStartScale.h"
+#include "support/ParamNames.h"
 
 using namespace platform;
 
@@ -37,7 +38,8 @@ TEST_P(WindowPopInTest, PopInTakesHalfASecondOfGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, WindowPopInTest,
-                         ::testing::Values(PopIn{1, 32}, PopIn{0.5f, 64}, PopIn{2, 16}));
+                         ::testing::Values(PopIn{1, 32}, PopIn{0.5f, 64}, PopIn{2, 16}),
+                         [](const auto& info) { return tk_test::ParamNames("scale", info.param.timeScale); });
 
 TEST_F(WindowStartScaleTest, BackdropFollowsTheWindowAndReopeningPopsInAgain) {
     auto& back = Make("Backdrop");

@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/SceneNode.h"
 #include "skins/HumanoidClips.h"
+#include "support/ParamNames.h"
 
 namespace skins_test {
 namespace {
@@ -64,7 +65,10 @@ TEST_P(JumpChoiceTest, TakeOffClipFollowsScaledSpeed) {
 // Exactly 0.3 already counts as moving.
 INSTANTIATE_TEST_SUITE_P(Speeds, JumpChoiceTest,
                          ::testing::Values(JumpCase{3.0f, "JumpMove"}, JumpCase{2.99f, "JumpStand"},
-                                           JumpCase{0, "JumpStand"}, JumpCase{8, "JumpMove"}));
+                                           JumpCase{0, "JumpStand"}, JumpCase{8, "JumpMove"}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames("speed", info.param.speed, info.param.clip);
+                         });
 
 TEST_F(CharacterSkinTest, JumpTakeOffHandsOverToTheJumpEndAndFadesOutOnLanding) {
     Ground();

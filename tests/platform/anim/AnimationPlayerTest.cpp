@@ -18,6 +18,7 @@
 #include "platform/core/SceneNode.h"
 #include "platform/core/SceneObject.h"
 #include "support/AllocationCounter.h"
+#include "support/ParamNames.h"
 
 using namespace platform;
 
@@ -112,7 +113,11 @@ TEST_P(FadeModeTest, FadeFromHalfWeight) {
 }
 INSTANTIATE_TEST_SUITE_P(Modes, FadeModeTest,
                          ::testing::Values(FadeCase{FadeMode::FixedSpeed, 5},
-                                           FadeCase{FadeMode::FixedDuration, 10}));
+                                           FadeCase{FadeMode::FixedDuration, 10}),
+                         [](const auto& info) {
+                             return tk_test::ParamNames(
+                                 info.param.mode == FadeMode::FixedSpeed ? "FixedSpeed" : "FixedDuration");
+                         });
 
 TEST_F(AnimationPlayerTest, LayerOverridesOnlyTheBonesOfItsMask) {
     Player().Layer(0).PlayNow({Pose1s("legs", HumanBone::LeftUpperLeg, {-30, 0, 0})});
