@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the QA script reader, the input definition reader and the font loader with libFuzzer
-# (clang, with AddressSanitizer and UndefinedBehaviorSanitizer).
-#   tools/fuzz.sh [SECONDS_EACH] [script|input|font ...]
+# Fuzzes the QA script reader, the input definition reader, the font loader, the settings loader
+# and the WAV reader with libFuzzer (clang, with AddressSanitizer and UndefinedBehaviorSanitizer).
+#   tools/fuzz.sh [SECONDS_EACH] [script|input|font|settings|wav ...]
 # Starts from the committed corpus in fuzz/corpus/<name>; new inputs collect in
 # build/fuzz/corpus/<name>, and a crashing input is saved as build/fuzz/findings/<name>-crash-*.
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-120}
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(script input font)
+[ ${#names[@]} -eq 0 ] && names=(script input font settings wav)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang is needed; installing Debian's clang" >&2
