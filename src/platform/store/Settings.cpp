@@ -315,8 +315,12 @@ struct Store {
     // Guards every field below. The writer holds it only to take queued changes and to record how
     // they went, never while sqlite works, so a caller waits for it no longer than a map update.
     std::mutex Mutex;
-    std::condition_variable Wake;  // the writer's: changes were queued, or it is asked to stop
-    std::condition_variable Idle;  // the writer finished a round, or stopped
+    // Behind pointers so a child made by fork can drop them: the parent's writer may be waiting on
+    // one, and a waiter that does not exist in the child could swallow the child's signals.
+    std::unique_ptr<std::condition_variable> Wake =
+        std::make_unique<std::condition_variable>();  // the writer's: changes were queued, or stop
+    std::unique_ptr<std::condition_variable> Idle =
+        std::make_unique<std::condition_variable>();  // the writer finished a round, or stopped
     bool Opened = false;
     bool WarnedNotOpen = false;
     // Set and reset only while no writer runs (Open and Close stop it first). The writer uses the
@@ -466,7 +470,7 @@ struct Store {
     void WriterLoop() {
         std::unique_lock lock(Mutex);
         for (;;) {
-            Wake.wait(lock, [&] { return StopAsked || !Queue.empty(); });
+            Wake->wait(lock, [&] { return StopAsked || !Queue.empty(); });
             if (Queue.empty()) break;  // asked to stop, with everything written
             const std::vector<Changes> groups = std::exchange(Queue, std::vector<Changes>{});
             Busy = true;
@@ -478,10 +482,10 @@ struct Store {
                             [](const Attempt& a) { return a.Code == SQLITE_OK; }))
                 RetryUnsaved(lock);
             Busy = false;
-            Idle.notify_all();
+            Idle->notify_all();
         }
         WriterRunning = false;
-        Idle.notify_all();
+        Idle->notify_all();
     }
 
     // --- The callers' side, under the lock ---
@@ -502,19 +506,19 @@ struct Store {
     void StopWriter(std::unique_lock<std::mutex>& lock) {
         if (!WriterRunning) return;
         StopAsked = true;
-        Wake.notify_all();
-        Idle.wait(lock, [&] { return !WriterRunning; });
+        Wake->notify_all();
+        Idle->wait(lock, [&] { return !WriterRunning; });
         StopAsked = false;
     }
 
     void WaitForWrites(std::unique_lock<std::mutex>& lock) {
-        Idle.wait(lock, [&] { return !WriterRunning || (Queue.empty() && !Busy); });
+        Idle->wait(lock, [&] { return !WriterRunning || (Queue.empty() && !Busy); });
     }
 
     void Enqueue(Changes group) {
         if (WriterRunning) {
             Queue.push_back(std::move(group));
-            Wake.notify_one();
+            Wake->notify_one();
             return;
         }
         if (!WantsFile) return;
@@ -740,14 +744,21 @@ struct Store {
     static void BeforeFork() {
         Store& s = TheStore();
         std::unique_lock lock(s.Mutex);
-        s.Idle.wait(lock, [&] { return !s.Busy; });
+        s.Idle->wait(lock, [&] { return !s.Busy; });
         lock.release();  // held across the fork, given back by the handlers below
     }
     static void AfterForkInParent() { TheStore().Mutex.unlock(); }
     static void AfterForkInChild() {
         Store& s = TheStore();
         // The writer thread did not come along; its queue is the parent's to write.
+        if (s.WriterRunning) {
+            (void)s.Wake.release();
+            (void)s.Idle.release();
+            s.Wake = std::make_unique<std::condition_variable>();
+            s.Idle = std::make_unique<std::condition_variable>();
+        }
         s.WriterRunning = false;
+        s.Busy = false;
         s.Queue.clear();
         if (s.Connection) {
             // The parent's connection is never closed here: closing it could checkpoint or remove
