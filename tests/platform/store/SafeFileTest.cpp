@@ -19,10 +19,7 @@ namespace platform {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tk_test::ReadBytes;
 
 class SafeFile : public ::testing::Test {
 protected:
