@@ -142,10 +142,12 @@ bool WriteFileSafely(const fs::path& target, std::string_view what,
     std::error_code ec;
     fs::path real = target;
     struct stat st {};
-    // A link is followed, so the file it names is the one replaced.
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        real = fs::weakly_canonical(target, ec);
+    // A link is followed, so the file it names is the one replaced, even one that does not exist yet.
+    for (int hops = 0; ::lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+        if (hops == 40) return fail("too many levels of symbolic links");
+        const fs::path next = fs::read_symlink(real, ec);
         if (ec) return fail(ec.message());
+        real = next.is_absolute() ? next : real.parent_path() / next;
         if (auto own = OwnDescriptor(real)) return writeInPlace(::fcntl(*own, F_DUPFD_CLOEXEC, 3));
     }
     if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

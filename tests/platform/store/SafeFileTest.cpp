@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,34 +49,53 @@ TEST_F(SafeFile, ALinkIsFollowedAndItsTargetReplaced) {
     ASSERT_TRUE(WriteFileSafely(dangling, "state dump", "new"));
     EXPECT_TRUE(fs::is_symlink(dangling));
     EXPECT_EQ(ReadBytes(_tmp.Path() / "made.json"), "new");
+
+    fs::create_symlink("loop-b", _tmp.Path() / "loop-a");
+    fs::create_symlink("loop-a", _tmp.Path() / "loop-b");
+    LogCapture log;
+    EXPECT_FALSE(WriteFileSafely(_tmp.Path() / "loop-a", "state dump", "x")) << "an error, not a hang";
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(_tmp.Path() / "loop-a"));
+}
+
+// Devices of our own when we may make them: a write that replaced its target would otherwise replace
+// the machine's /dev/null.
+fs::path Device(const fs::path& dir, const char* name, unsigned minor) {
+    if (::geteuid() != 0) return fs::path("/dev") / name;  // nobody else may replace these
+    const fs::path p = dir / name;
+    EXPECT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0);
+    return p;
 }
 
 TEST_F(SafeFile, ADeviceIsWrittenInPlaceWithItsErrorsReported) {
     struct Case {
         const char* device;
+        unsigned minor;
         bool ok;
     };
-    for (const Case& c : {Case{"/dev/null", true}, Case{"/dev/full", false}}) {
+    for (const Case& c : {Case{"null", 3, true}, Case{"full", 7, false}}) {
         SCOPED_TRACE(c.device);
+        const fs::path device = Device(_tmp.Path(), c.device, c.minor);
         struct stat before {};
-        ASSERT_EQ(::stat(c.device, &before), 0);
+        ASSERT_EQ(::stat(device.c_str(), &before), 0);
         ASSERT_TRUE(S_ISCHR(before.st_mode));
         LogCapture log;
-        EXPECT_EQ(WriteFileSafely(c.device, "screenshot", std::string(4096, 'x')), c.ok);
+        EXPECT_EQ(WriteFileSafely(device, "screenshot", std::string(4096, 'x')), c.ok);
         EXPECT_EQ(log.Lines().size(), c.ok ? 0u : 1u);
         if (!c.ok) {
-            EXPECT_TRUE(log.Contains(c.device));
+            EXPECT_TRUE(log.Contains(device.string()));
         }
         struct stat after {};
-        ASSERT_EQ(::stat(c.device, &after), 0);
+        ASSERT_EQ(::stat(device.c_str(), &after), 0);
         EXPECT_TRUE(S_ISCHR(after.st_mode)) << "still the device, not a file in its place";
         EXPECT_EQ(after.st_rdev, before.st_rdev);
+
+        // Through a link the device is still written, not the link replaced.
+        const fs::path link = _tmp.Path() / (std::string(c.device) + "-link");
+        fs::create_symlink(device, link);
+        EXPECT_EQ(WriteFileSafely(link, "state dump", "x"), c.ok);
+        EXPECT_TRUE(fs::is_symlink(link));
     }
-    // Through a link the device is still written, not the link replaced.
-    const fs::path link = _tmp.Path() / "sink";
-    fs::create_symlink("/dev/null", link);
-    EXPECT_TRUE(WriteFileSafely(link, "state dump", "x"));
-    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST_F(SafeFile, AFifoGetsTheBytesAndOneWithoutAReaderIsAnError) {
@@ -135,13 +155,17 @@ TEST_F(SafeFile, StandardOutputIsWrittenToTheDescriptorNotReplaced) {
     ASSERT_EQ(::write(file, "log line\n", 9), 9);
     ::dup2(file, 1);
     ::close(file);
-    const bool ok = WriteFileSafely("/dev/stdout", "state dump", "{\"json\": 1}\n");
+    // Through a link of our own, so a write that replaced its target could never replace /dev/stdout.
+    const fs::path link = _tmp.Path() / "stdout";
+    fs::create_symlink("/dev/stdout", link);
+    const bool ok = WriteFileSafely(link, "state dump", "{\"json\": 1}\n");
     const bool viaFd = WriteFileSafely("/proc/self/fd/1", "state dump", "{\"again\": 2}\n");
     ::dup2(saved, 1);
     ::close(saved);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(viaFd);
     EXPECT_EQ(ReadBytes(out), "log line\n{\"json\": 1}\n{\"again\": 2}\n") << "appended where output was";
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace

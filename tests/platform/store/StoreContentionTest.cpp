@@ -302,10 +302,10 @@ TEST_F(StoreContention, WritesMadeWhileBlockedReachTheFileInOrder) {
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= 200; ++i) {
+        if (i == 120) Settings::DeleteAll();
         Settings::SetInt("coins", i);
         if (i % 50 == 0) Settings::DeleteKey("gone");
         if (i % 50 == 25) Settings::SetString("gone", std::to_string(i));
-        if (i == 120) Settings::DeleteAll();
         EXPECT_EQ(Settings::GetInt("coins"), i);
     }
     Settings::SetString("kept", "late");
