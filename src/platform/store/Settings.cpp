@@ -337,6 +337,7 @@ struct Store {
     std::map<std::string, std::optional<Value>, std::less<>> Unsaved;
     // Groups of changes in the order they were made; a group is never split between transactions.
     std::vector<Changes> Queue;
+    std::unique_ptr<std::thread> Writer;  // behind a pointer so a child made by fork can drop it
     bool WriterRunning = false;
     bool StopAsked = false;
     bool Busy = false;  // the writer holds changes taken from Queue whose outcome is not recorded yet
@@ -469,6 +470,8 @@ struct Store {
 
     void WriterLoop() {
         std::unique_lock lock(Mutex);
+        WriterRunning = true;
+        Idle->notify_all();
         for (;;) {
             Wake->wait(lock, [&] { return StopAsked || !Queue.empty(); });
             if (Queue.empty()) break;  // asked to stop, with everything written
@@ -490,24 +493,32 @@ struct Store {
 
     // --- The callers' side, under the lock ---
 
-    void StartWriter() {
-        WriterRunning = true;
+    // Returns once the writer runs: a fork while a new thread is still starting could copy the
+    // allocator's locks held.
+    void StartWriter(std::unique_lock<std::mutex>& lock) {
         try {
-            // Detached: a child made by fork has no writer to join, and Close waits on Idle instead.
-            std::thread([this] { WriterLoop(); }).detach();
+            Writer = std::make_unique<std::thread>([this] { WriterLoop(); });
+            Idle->wait(lock, [&] { return WriterRunning; });
         } catch (const std::system_error& e) {
-            WriterRunning = false;
             Connection.reset();
             Log::Error("Settings: cannot start the store's writer ({}); keeping settings in memory only",
                        e.what());
         }
     }
 
+    // Joined, not just awaited: a thread still ending in the background could hold the allocator's
+    // locks when a fork copies them.
     void StopWriter(std::unique_lock<std::mutex>& lock) {
-        if (!WriterRunning) return;
+        if (!Writer) {
+            Idle->wait(lock, [&] { return !WriterRunning; });  // another caller is joining it
+            return;
+        }
         StopAsked = true;
         Wake->notify_all();
-        Idle->wait(lock, [&] { return !WriterRunning; });
+        const std::unique_ptr<std::thread> writer = std::move(Writer);
+        lock.unlock();
+        writer->join();
+        lock.lock();
         StopAsked = false;
     }
 
@@ -710,7 +721,7 @@ struct Store {
         }
         Connection = std::move(std::get<Database>(result));
         File = dbFile;
-        StartWriter();
+        StartWriter(lock);
         return Connection ? Settings::OpenOutcome::Stored : Settings::OpenOutcome::MemoryOnly;
     }
 
@@ -752,6 +763,8 @@ struct Store {
         Store& s = TheStore();
         // The writer thread did not come along; its queue is the parent's to write.
         if (s.WriterRunning) {
+            // Not joinable here, and destroying a joinable thread ends the process: left to the end.
+            (void)s.Writer.release();
             (void)s.Wake.release();
             (void)s.Idle.release();
             s.Wake = std::make_unique<std::condition_variable>();
