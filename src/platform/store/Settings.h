@@ -54,13 +54,13 @@ public:
     static void SetFloat(std::string_view key, float value);
     static float GetFloat(std::string_view key, float def = 0.f);
     static void SetString(std::string_view key, std::string_view value);
+    static std::string GetString(std::string_view key, std::string_view def = "");
     struct KeyValue {
         std::string Key;
         SettingValue Value;
     };
     // Writes all of `values` in one transaction: the file never holds some of them without the others.
     static void SetMany(std::vector<KeyValue> values);
-    static std::string GetString(std::string_view key, std::string_view def = "");
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
