@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the QA script reader, the input definition reader, the font loader, the balance sheet reader
-# and the readers of the stored pet and skin records with libFuzzer (clang, with AddressSanitizer and
+# Fuzzes the QA script reader, the input definition reader, the font loader, the balance sheet reader,
+# the readers of the stored pet and skin records, the settings loader and the WAV reader with libFuzzer (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer).
-#   tools/fuzz.sh [SECONDS_EACH] [script|input|font|sheet|pet_record|skins_record ...]
+#   tools/fuzz.sh [SECONDS_EACH] [script|input|font|sheet|pet_record|skins_record|settings|wav ...]
 # Starts from the committed corpus in fuzz/corpus/<name>; new inputs collect in
 # build/fuzz/corpus/<name>, and a crashing input is saved as build/fuzz/findings/<name>-crash-*.
 set -euo pipefail
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-120}
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(script input font sheet pet_record skins_record)
+[ ${#names[@]} -eq 0 ] && names=(script input font sheet pet_record skins_record settings wav)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang is needed; installing Debian's clang" >&2

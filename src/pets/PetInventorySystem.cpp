@@ -358,8 +358,8 @@ void PetInventorySystem::Save() {
     data.openedEggs = Instance()->_openedEggs;
     for (const auto& e : Instance()->_petsInInventory) data.petsInInventory.push_back(*e);
     for (const PetSaved& e : Instance()->_unknownPets) data.petsInInventory.push_back(e);
-    Settings::SetString(SaveKey, WriteRecord(data));
-    Settings::SetInt(VersionKey, 1);
+    // One transaction: a record without its version would be read as the legacy format.
+    Settings::SetMany({{SaveKey, WriteRecord(data)}, {VersionKey, 1}});
 }
 
 void PetInventorySystem::ClearData() {

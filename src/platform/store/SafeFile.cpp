@@ -3,12 +3,17 @@
 #include "platform/core/Log.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -25,6 +30,71 @@ ssize_t RawWriteOnce(int fd, const void* data, std::size_t size) {
     }
     return ::write(fd, data, size);
 }
+
+// The names of this process's own open files: opening them anew would start at offset 0 (or open
+// a pipe's other end), so their descriptor is written instead.
+std::optional<int> OwnDescriptor(const fs::path& target) {
+    const std::string p = target.lexically_normal().string();
+    if (p == "/dev/stdout") return 1;
+    if (p == "/dev/stderr") return 2;
+    for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!p.starts_with(prefix)) continue;
+        int fd = -1;
+        const char* first = p.data() + prefix.size();
+        const char* last = p.data() + p.size();
+        if (auto [end, ec] = std::from_chars(first, last, fd); ec == std::errc() && end == last && fd >= 0)
+            return fd;
+    }
+    return std::nullopt;
+}
+
+// Syncing a terminal, pipe or device that cannot be synced is not a failure of the write.
+bool SyncFailed(int fd) {
+    if (::fsync(fd) == 0) return false;
+    return errno != EINVAL && errno != ENOTSUP && errno != EROFS;
+}
+
+// A reader that goes away mid-write must give EPIPE, not end the game with SIGPIPE.
+class PipeSignalBlocked {
+public:
+    PipeSignalBlocked() {
+        sigemptyset(&_pipe);
+        sigaddset(&_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &_pipe, &_old);
+    }
+    ~PipeSignalBlocked() {
+        // A SIGPIPE raised while blocked stays pending and would be delivered on unblocking.
+        timespec none{};
+        while (sigtimedwait(&_pipe, nullptr, &none) == SIGPIPE) {
+        }
+        pthread_sigmask(SIG_SETMASK, &_old, nullptr);
+    }
+    PipeSignalBlocked(const PipeSignalBlocked&) = delete;
+    PipeSignalBlocked& operator=(const PipeSignalBlocked&) = delete;
+
+private:
+    sigset_t _pipe{};
+    sigset_t _old{};
+};
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return _fd; }
+    int Close() {  // errno of a failed close, else 0
+        const int fd = _fd;
+        _fd = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int _fd;
+};
 }  // namespace
 
 bool FileSink::Write(const void* data, std::size_t size) {
@@ -52,21 +122,55 @@ bool WriteFileSafely(const fs::path& target, std::string_view what,
         return false;
     };
     if (target.empty() || !target.has_filename()) return fail("not a file name");
+
+    // Devices, FIFOs and our own descriptors are written where they are: renaming a file over them
+    // would replace a device node (or a link) with a plain file.
+    auto writeInPlace = [&](int fd) {
+        Descriptor file(fd);
+        if (file.Get() < 0) return fail(std::strerror(errno));
+        PipeSignalBlocked noSignal;
+        FileSink sink(file.Get());
+        const bool produced = produce(sink);
+        int err = sink.Error();
+        if (err == 0 && SyncFailed(file.Get())) err = errno;
+        if (const int closeErr = file.Close(); err == 0) err = closeErr;
+        if (err == 0 && !produced) return fail("its content could not be made");
+        return err == 0 || fail(std::strerror(err));
+    };
+    if (auto own = OwnDescriptor(target)) return writeInPlace(::fcntl(*own, F_DUPFD_CLOEXEC, 3));
+
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    fs::path real = target;
+    struct stat st {};
+    // A link is followed, so the file it names is the one replaced, even one that does not exist yet.
+    for (int hops = 0; ::lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+        if (hops == 40) return fail("too many levels of symbolic links");
+        const fs::path next = fs::read_symlink(real, ec);
+        if (ec) return fail(ec.message());
+        real = next.is_absolute() ? next : real.parent_path() / next;
+        if (auto own = OwnDescriptor(real)) return writeInPlace(::fcntl(*own, F_DUPFD_CLOEXEC, 3));
+    }
+    if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return fail("it is a folder");
+        // Non-blocking, so a FIFO nobody reads is an error rather than a wait for ever.
+        const int fd = ::open(real.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return writeInPlace(fd);
+    }
+    if (real.has_parent_path()) fs::create_directories(real.parent_path(), ec);
 
-    fs::path temp = target;
+    fs::path temp = real;
     temp += fmt::format(".tmp-{}-{}", ::getpid(), g_counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(std::strerror(errno));
+    Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.Get() < 0) return fail(std::strerror(errno));
 
-    FileSink sink(fd);
+    FileSink sink(file.Get());
     const bool produced = produce(sink);
     int err = sink.Error();
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::fsync(file.Get()) != 0) err = errno;
+    if (const int closeErr = file.Close(); err == 0) err = closeErr;
     if (err == 0 && !produced) err = -1;
-    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err == 0 && ::rename(temp.c_str(), real.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
         return fail(err == -1 ? "its content could not be made" : std::strerror(err));

@@ -1,7 +1,9 @@
 #pragma once
 // Files the game writes for people (state dumps, screenshots) appear whole or not at all: the bytes
 // go to a temporary file beside the target, which is synced, checked and renamed over it. A full
-// disk or any other write error leaves the old file (or none) and is reported.
+// disk or any other write error leaves the old file (or none) and is reported. A symbolic link is
+// followed and the file it names replaced. A target that exists and is not a regular file (a device,
+// a FIFO, /dev/stdout) is written in place, its errors reported: it cannot appear whole or not at all.
 
 #include <sys/types.h>
 #include <cstddef>

@@ -10,11 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -23,6 +27,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -198,7 +203,7 @@ std::variant<Database, OpenFailure> OpenDatabase(const fs::path& file,
     if (check != "ok") return OpenFailure{true, fmt::format("integrity check: {}", check)};
     if (auto failure = CheckLayout(raw)) return *failure;
 
-    // WAL + FULL syncs each commit before it returns; every write is its own autocommit transaction.
+    // WAL + FULL syncs each commit before it returns.
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema})
         if (rc = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return Failure(raw, rc, sql == kSchema ? "creating the table" : sql);
@@ -256,25 +261,96 @@ fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
     return out;
 }
 
+// One change of the file: a key's new value, its deletion (no value), or the deletion of every key.
+struct Change {
+    std::string Key;
+    std::optional<Value> NewValue;
+    bool Everything = false;
+    std::vector<std::string> Dropped;  // Everything: the keys it deleted, to report them if it fails
+
+    static Change Of(std::string key, std::optional<Value> value) {
+        return Change{std::move(key), std::move(value), false, {}};
+    }
+    static Change DeleteAll(std::vector<std::string> keys) {
+        return Change{{}, std::nullopt, true, std::move(keys)};
+    }
+};
+using Changes = std::vector<Change>;
+
+std::string Describe(const Changes& changes) {
+    constexpr std::size_t kNamed = 8;  // a round can hold a whole frame's writes; the log line stays short
+    std::string out;
+    for (std::size_t i = 0; i < changes.size() && i < kNamed; ++i) {
+        const Change& c = changes[i];
+        out += i == 0 ? "" : ", ";
+        out += c.Everything ? std::string("delete all keys")
+                            : fmt::format("{} '{}'", c.NewValue ? "save" : "delete", c.Key);
+    }
+    if (changes.size() > kNamed) out += fmt::format(" and {} more", changes.size() - kNamed);
+    return out;
+}
+
+// What a write round did with one set of changes.
+struct Attempt {
+    Changes Done;
+    int Code = SQLITE_OK;
+    int Tries = 0;
+    std::int64_t Ms = 0;
+};
+
+struct Store;
+Store& TheStore();
+
+// The file is written by one background thread, so a store blocked by another program (or a slow
+// disk) never holds up a frame. Callers change the in-memory view and queue the change; the writer
+// takes everything queued, in order, and commits it in one transaction.
 struct Store {
+    Store() { pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); }
+    ~Store() {
+        // A normal exit without Close still gets every queued write onto the disk.
+        std::unique_lock lock(Mutex);
+        StopWriter(lock);
+    }
+
+    // Guards every field below. The writer holds it only to take queued changes and to record how
+    // they went, never while sqlite works, so a caller waits for it no longer than a map update.
     std::mutex Mutex;
+    // Behind pointers so a child made by fork can drop them: the parent's writer may be waiting on
+    // one, and a waiter that does not exist in the child could swallow the child's signals.
+    std::unique_ptr<std::condition_variable> Wake =
+        std::make_unique<std::condition_variable>();  // the writer's: changes were queued, or stop
+    std::unique_ptr<std::condition_variable> Idle =
+        std::make_unique<std::condition_variable>();  // the writer finished a round, or stopped
     bool Opened = false;
     bool WarnedNotOpen = false;
-    std::optional<Database> Connection;  // empty: values live in `cache` only
+    // Set and reset only while no writer runs (Open and Close stop it first). The writer uses the
+    // connection without the lock; everyone else only asks whether there is one.
+    std::optional<Database> Connection;  // empty: values live in `Cache` only
     fs::path File;
     FolderLock Lock;
     // A file was asked for, so values that do not reach it are unsaved (not just memory by choice).
     bool WantsFile = false;
-    // Reads are frequent (every frame in places); the database is only read when opening.
+    // The values as the game last wrote them: reads never wait for the file.
     std::map<std::string, Value, std::less<>> Cache;
-    // Latest value of each key that did not reach the file; nullopt stands for a deletion.
+    // Latest value of each key that did not reach the file; nullopt stands for a deletion. While a
+    // writer runs only the writer changes it.
     std::map<std::string, std::optional<Value>, std::less<>> Unsaved;
+    // Groups of changes in the order they were made; a group is never split between transactions.
+    std::vector<Changes> Queue;
+    std::unique_ptr<std::thread> Writer;  // behind a pointer so a child made by fork can drop it
+    bool WriterRunning = false;
+    bool StopAsked = false;
+    bool Busy = false;  // the writer holds changes taken from Queue whose outcome is not recorded yet
+    // The log is not made for several threads: the writer's lines wait here for the next caller.
+    std::vector<std::pair<LogLevel, std::string>> Notes;
 
     void NoteUse() {
         if (Opened || WarnedNotOpen) return;
         WarnedNotOpen = true;
         Log::Warning("Settings: no store is open; keeping settings in memory only, they will not be saved");
     }
+
+    // --- The writer's side: sqlite work, without the lock ---
 
     int StoreRow(std::string_view key, const Value& value) {
         sqlite3_stmt* s = Connection->Write.get();
@@ -306,71 +382,201 @@ struct Store {
         return rc == SQLITE_OK ? Run(stmt) : (sqlite3_clear_bindings(stmt), rc);
     }
 
-    int Apply(std::string_view key, const std::optional<Value>& value) {
-        return value ? StoreRow(key, *value) : RemoveRow(key);
+    int Apply(const Change& c) {
+        if (c.Everything) return Run(Connection->RemoveAll.get());
+        return c.NewValue ? StoreRow(c.Key, *c.NewValue) : RemoveRow(c.Key);
     }
 
-    // Writes one key with retries; a failure is logged and the key stays unsaved.
-    void Commit(std::string_view key, std::optional<Value> value) {
-        if (!Connection) {
-            if (WantsFile) Unsaved.insert_or_assign(std::string(key), std::move(value));
-            return;
-        }
-        int tries = 0;
+    // All of `changes` or none of them reach the file.
+    int Transaction(const Changes& changes) {
+        if (changes.size() == 1) return Apply(changes.front());
+        sqlite3* db = Connection->Db.get();
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const Change& c : changes)
+            if (rc == SQLITE_OK) rc = Apply(c);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+
+    Attempt Try(Changes changes) {
+        Attempt a{std::move(changes)};
         const auto start = std::chrono::steady_clock::now();
-        const int rc = WithRetry([&] { return Apply(key, value); }, tries);
-        if (rc != SQLITE_OK) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            Log::Error(
-                "Settings: could not {} '{}' in {} after {} tries in {} ms: {}; the value is kept for this "
-                "run only",
-                value ? "save" : "delete", key, File.string(), tries, ms.count(),
-                sqlite3_errmsg(Connection->Db.get()));
-            Unsaved.insert_or_assign(std::string(key), std::move(value));
+        a.Code = WithRetry([&] { return Transaction(a.Done); }, a.Tries);
+        a.Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count();
+        return a;
+    }
+
+    std::vector<Attempt> WriteRound(const std::vector<Changes>& groups) {
+        std::vector<Attempt> attempts;
+        if (groups.size() > 1) {
+            Changes all;
+            for (const Changes& g : groups) all.insert(all.end(), g.begin(), g.end());
+            attempts.push_back(Try(std::move(all)));
+            if (attempts.back().Code == SQLITE_OK || IsBusy(attempts.back().Code)) return attempts;
+            attempts.clear();
+        }
+        // One change the file refuses (a string over sqlite's limit) must not keep the others out.
+        for (const Changes& g : groups) attempts.push_back(Try(g));
+        return attempts;
+    }
+
+    // --- The writer's side: bookkeeping, under the lock ---
+
+    void Note(LogLevel level, std::string text) { Notes.emplace_back(level, std::move(text)); }
+
+    void Record(const Attempt& a) {
+        if (a.Code == SQLITE_OK) {
+            for (const Change& c : a.Done) {
+                if (c.Everything)
+                    Unsaved.clear();
+                else if (auto it = Unsaved.find(c.Key); it != Unsaved.end())
+                    Unsaved.erase(it);
+            }
             return;
         }
-        if (auto it = Unsaved.find(key); it != Unsaved.end()) Unsaved.erase(it);
-        FlushUnsaved();
-    }
-
-    // The store answers again: earlier failures get one more try each, without waiting.
-    void FlushUnsaved() {
-        for (auto it = Unsaved.begin(); it != Unsaved.end();) {
-            if (Apply(it->first, it->second) != SQLITE_OK) return;
-            Log::Info("Settings: '{}' is saved now", it->first);
-            it = Unsaved.erase(it);
+        Note(LogLevel::Error,
+             fmt::format("Settings: could not {} in {} after {} tries in {} ms: {}; kept for this run only",
+                         Describe(a.Done), File.string(), a.Tries, a.Ms, sqlite3_errstr(a.Code)));
+        for (const Change& c : a.Done) {
+            if (c.Everything)
+                for (const std::string& key : c.Dropped) Unsaved.insert_or_assign(key, std::nullopt);
+            else
+                Unsaved.insert_or_assign(c.Key, c.NewValue);
         }
     }
 
-    void Write(std::string_view key, Value value) {
-        NoteUse();
-        Commit(key, value);
-        // The run goes on with the new value even if the disk refused it.
+    // The store answers again: earlier failures get one more try, without waiting.
+    void RetryUnsaved(std::unique_lock<std::mutex>& lock) {
+        if (Unsaved.empty()) return;
+        Changes retry;
+        for (const auto& [key, value] : Unsaved) retry.push_back(Change::Of(key, value));
+        lock.unlock();
+        std::vector<int> codes{Transaction(retry)};
+        if (codes[0] != SQLITE_OK && !IsBusy(codes[0]) && retry.size() > 1) {
+            codes.clear();
+            for (const Change& c : retry) codes.push_back(Apply(c));
+        }
+        lock.lock();
+        // Only this thread changes Unsaved while it runs, so these entries are the ones just written.
+        for (std::size_t i = 0; i < retry.size(); ++i) {
+            if (codes[codes.size() == 1 ? 0 : i] != SQLITE_OK) continue;
+            Note(LogLevel::Info, fmt::format("Settings: '{}' is saved now", retry[i].Key));
+            if (auto it = Unsaved.find(retry[i].Key); it != Unsaved.end()) Unsaved.erase(it);
+        }
+    }
+
+    void WriterLoop() {
+        std::unique_lock lock(Mutex);
+        WriterRunning = true;
+        Idle->notify_all();
+        for (;;) {
+            Wake->wait(lock, [&] { return StopAsked || !Queue.empty(); });
+            if (Queue.empty()) break;  // asked to stop, with everything written
+            const std::vector<Changes> groups = std::exchange(Queue, std::vector<Changes>{});
+            Busy = true;
+            lock.unlock();
+            const std::vector<Attempt> attempts = WriteRound(groups);
+            lock.lock();
+            for (const Attempt& a : attempts) Record(a);
+            if (std::all_of(attempts.begin(), attempts.end(),
+                            [](const Attempt& a) { return a.Code == SQLITE_OK; }))
+                RetryUnsaved(lock);
+            Busy = false;
+            Idle->notify_all();
+        }
+        WriterRunning = false;
+        Idle->notify_all();
+    }
+
+    // --- The callers' side, under the lock ---
+
+    // Returns once the writer runs: a fork while a new thread is still starting could copy the
+    // allocator's locks held.
+    void StartWriter(std::unique_lock<std::mutex>& lock) {
+        try {
+            Writer = std::make_unique<std::thread>([this] { WriterLoop(); });
+            Idle->wait(lock, [&] { return WriterRunning; });
+        } catch (const std::system_error& e) {
+            Connection.reset();
+            Log::Error("Settings: cannot start the store's writer ({}); keeping settings in memory only",
+                       e.what());
+        }
+    }
+
+    // Joined, not just awaited: a thread still ending in the background could hold the allocator's
+    // locks when a fork copies them.
+    void StopWriter(std::unique_lock<std::mutex>& lock) {
+        if (!Writer) {
+            Idle->wait(lock, [&] { return !WriterRunning; });  // another caller is joining it
+            return;
+        }
+        StopAsked = true;
+        Wake->notify_all();
+        const std::unique_ptr<std::thread> writer = std::move(Writer);
+        lock.unlock();
+        writer->join();
+        lock.lock();
+        StopAsked = false;
+    }
+
+    void WaitForWrites(std::unique_lock<std::mutex>& lock) {
+        Idle->wait(lock, [&] { return !WriterRunning || (Queue.empty() && !Busy); });
+    }
+
+    void Enqueue(Changes group) {
+        if (WriterRunning) {
+            Queue.push_back(std::move(group));
+            Wake->notify_one();
+            return;
+        }
+        if (!WantsFile) return;
+        for (Change& c : group) {
+            if (c.Everything)
+                for (const std::string& key : c.Dropped) Unsaved.insert_or_assign(key, std::nullopt);
+            else
+                Unsaved.insert_or_assign(std::move(c.Key), std::move(c.NewValue));
+        }
+    }
+
+    void Remember(std::string_view key, Value value) {
         if (auto it = Cache.find(key); it != Cache.end())
             it->second = std::move(value);
         else
             Cache.emplace(std::string(key), std::move(value));
     }
 
+    void Write(std::string_view key, Value value) {
+        NoteUse();
+        Enqueue(Changes{Change::Of(std::string(key), value)});
+        // The run goes on with the new value even if the disk refuses it.
+        Remember(key, std::move(value));
+    }
+
+    void WriteMany(std::vector<Settings::KeyValue> values) {
+        NoteUse();
+        Changes group;
+        group.reserve(values.size());
+        for (auto& v : values) {
+            group.push_back(Change::Of(v.Key, v.Value));
+            Remember(v.Key, std::move(v.Value));
+        }
+        Enqueue(std::move(group));
+    }
+
     void Remove(std::string_view key) {
         NoteUse();
-        Commit(key, std::nullopt);
+        Enqueue(Changes{Change::Of(std::string(key), std::nullopt)});
         if (auto it = Cache.find(key); it != Cache.end()) Cache.erase(it);
     }
 
     void RemoveAll() {
         NoteUse();
-        int rc = SQLITE_OK, tries = 0;
-        if (Connection) rc = WithRetry([&] { return Run(Connection->RemoveAll.get()); }, tries);
-        if (rc != SQLITE_OK || (!Connection && WantsFile)) {
-            if (Connection)
-                Log::Error("Settings: could not delete all keys in {} after {} tries: {}", File.string(),
-                           tries, sqlite3_errmsg(Connection->Db.get()));
-            for (const auto& [key, value] : Cache) Unsaved.insert_or_assign(key, std::nullopt);
-        } else {
-            Unsaved.clear();
-        }
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : Cache) keys.push_back(key);
+        Enqueue(Changes{Change::DeleteAll(std::move(keys))});
         Cache.clear();
     }
 
@@ -406,22 +612,36 @@ struct Store {
         return true;
     }
 
-    // Files of the store that we cannot write, with their owners; empty when all is well.
-    std::string UnwritableFiles(const fs::path& dbFile, const fs::path& folder) {
-        std::string found;
+    struct Unwritable {
+        std::string Files;     // each with why: its owner, or that it is read-only
+        bool Foreign = false;  // one belongs to another user, whom only chown can replace
+        bool ReadOnlyFileSystem = false;
+    };
+
+    // Files of the store that we cannot write; no Files when all is well.
+    Unwritable UnwritableFiles(const fs::path& dbFile, const fs::path& folder) {
+        Unwritable found;
+        const uid_t me = ::geteuid();
         auto check = [&](const fs::path& p) {
             struct stat st {};
             if (::stat(p.c_str(), &st) != 0) return;
             if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0) return;
-            found +=
-                fmt::format("{}{} (owned by {})", found.empty() ? "" : ", ", p.string(), UserName(st.st_uid));
+            std::string why = "read-only";
+            if (errno == EROFS) {
+                found.ReadOnlyFileSystem = true;
+                why = "on a read-only file system";
+            } else if (st.st_uid != me) {
+                found.Foreign = true;
+                why = fmt::format("owned by {}", UserName(st.st_uid));
+            }
+            found.Files += fmt::format("{}{} ({})", found.Files.empty() ? "" : ", ", p.string(), why);
         };
         check(folder);
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) check(WithSuffix(dbFile, suffix));
         return found;
     }
 
-    Settings::OpenOutcome Open(const fs::path& dbFile) {
+    Settings::OpenOutcome Open(const fs::path& dbFile, std::unique_lock<std::mutex>& lock) {
         std::error_code ec;
         const fs::path absolute = fs::absolute(dbFile, ec);
         const fs::path folder = (ec ? dbFile : absolute).parent_path();
@@ -445,17 +665,28 @@ struct Store {
                 break;
         }
 
-        CloseLocked();
+        CloseLocked(lock);
         Lock = std::move(newLock);
         Opened = true;
         WantsFile = true;
 
-        if (std::string unwritable = UnwritableFiles(dbFile, folder); !unwritable.empty()) {
+        if (const Unwritable unwritable = UnwritableFiles(dbFile, folder); !unwritable.Files.empty()) {
             const std::string me = UserName(::geteuid());
-            Log::Error(
-                "Settings: {} cannot be written by {}; settings are kept in memory only this run. Fix: "
-                "chown -R {} '{}'",
-                unwritable, me, me, folder.string());
+            if (unwritable.Foreign)
+                Log::Error(
+                    "Settings: {} cannot be written by {}; settings are kept in memory only this run. Fix: "
+                    "chown -R {} '{}'",
+                    unwritable.Files, me, me, folder.string());
+            else if (unwritable.ReadOnlyFileSystem)
+                Log::Error(
+                    "Settings: the store is read-only: {}; settings are kept in memory only this run. Fix: "
+                    "use a data folder on a writable file system",
+                    unwritable.Files);
+            else
+                Log::Error(
+                    "Settings: the store is read-only: {}; settings are kept in memory only this run. Fix: "
+                    "chmod -R u+w '{}'",
+                    unwritable.Files, folder.string());
             // The player's values still show; nothing can change on disk.
             if (auto loaded = OpenDatabaseRetrying(dbFile, true); std::holds_alternative<OpenFailure>(loaded))
                 Cache.clear();
@@ -490,7 +721,8 @@ struct Store {
         }
         Connection = std::move(std::get<Database>(result));
         File = dbFile;
-        return Settings::OpenOutcome::Stored;
+        StartWriter(lock);
+        return Connection ? Settings::OpenOutcome::Stored : Settings::OpenOutcome::MemoryOnly;
     }
 
     std::variant<Database, OpenFailure> OpenDatabaseRetrying(const fs::path& dbFile, bool readOnly) {
@@ -507,7 +739,8 @@ struct Store {
         return result;
     }
 
-    void CloseLocked() {
+    void CloseLocked(std::unique_lock<std::mutex>& lock) {
+        StopWriter(lock);
         Connection.reset();
         File.clear();
         Cache.clear();
@@ -517,12 +750,67 @@ struct Store {
         WarnedNotOpen = false;
         Lock.Release();
     }
+
+    // A fork waits for the writer's round, so the child finds sqlite and these fields whole.
+    static void BeforeFork() {
+        Store& s = TheStore();
+        std::unique_lock lock(s.Mutex);
+        s.Idle->wait(lock, [&] { return !s.Busy; });
+        lock.release();  // held across the fork, given back by the handlers below
+    }
+    static void AfterForkInParent() { TheStore().Mutex.unlock(); }
+    static void AfterForkInChild() {
+        Store& s = TheStore();
+        // The writer thread did not come along; its queue is the parent's to write.
+        if (s.WriterRunning) {
+            // Not joinable here, and destroying a joinable thread ends the process: left to the end.
+            (void)s.Writer.release();
+            (void)s.Wake.release();
+            (void)s.Idle.release();
+            s.Wake = std::make_unique<std::condition_variable>();
+            s.Idle = std::make_unique<std::condition_variable>();
+        }
+        s.WriterRunning = false;
+        s.Busy = false;
+        s.Queue.clear();
+        if (s.Connection) {
+            // The parent's connection is never closed here: closing it could checkpoint or remove
+            // the journal the parent is still using. Its handles are left to the end of the child.
+            (void)s.Connection->Write.release();
+            (void)s.Connection->Remove.release();
+            (void)s.Connection->RemoveAll.release();
+            (void)s.Connection->Db.release();
+            s.Connection.reset();
+        }
+        s.Mutex.unlock();
+    }
 };
 
 Store& TheStore() {
     static Store store;
     return store;
 }
+
+// Holds the store's lock; lines the writer left are logged when the caller lets go, on its thread.
+class Access {
+public:
+    Access() : _store(TheStore()), _lock(_store.Mutex) {}
+    ~Access() {
+        if (_store.Notes.empty()) return;
+        auto notes = std::exchange(_store.Notes, decltype(_store.Notes){});
+        _lock.unlock();
+        for (const auto& [level, text] : notes) Log::Write(level, text);
+    }
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+
+    Store* operator->() { return &_store; }
+    std::unique_lock<std::mutex>& Lock() { return _lock; }
+
+private:
+    Store& _store;
+    std::unique_lock<std::mutex> _lock;
+};
 }  // namespace
 
 std::string Settings::Entry::ValueText() const {
@@ -530,9 +818,8 @@ std::string Settings::Entry::ValueText() const {
 }
 
 Settings::OpenOutcome Settings::OpenStore(const fs::path& dbFile) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    return s.Open(dbFile);
+    Access s;
+    return s->Open(dbFile, s.Lock());
 }
 
 bool Settings::Open(const fs::path& dbFile) {
@@ -540,30 +827,29 @@ bool Settings::Open(const fs::path& dbFile) {
 }
 
 void Settings::Close() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    if (!s.Unsaved.empty())
-        Log::Error("Settings: closing {} with {} unsaved setting(s); their values are lost",
-                   s.File.empty() ? std::string("the store") : s.File.string(), s.Unsaved.size());
-    s.CloseLocked();
+    Access s;
+    s->StopWriter(s.Lock());
+    if (!s->Unsaved.empty())
+        s->Note(
+            LogLevel::Error,
+            fmt::format("Settings: closing {} with {} unsaved setting(s); their values are lost",
+                        s->File.empty() ? std::string("the store") : s->File.string(), s->Unsaved.size()));
+    s->CloseLocked(s.Lock());
 }
 
 bool Settings::IsOpen() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    return s.Opened;
+    Access s;
+    return s->Opened;
 }
 
 bool Settings::Persistent() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    return s.Connection.has_value();
+    Access s;
+    return s->Connection.has_value();
 }
 
 fs::path Settings::File() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    return s.File;
+    Access s;
+    return s->File;
 }
 
 fs::path Settings::DefaultFile() {
@@ -572,17 +858,15 @@ fs::path Settings::DefaultFile() {
 
 template <class T, class Default>
 T Settings::Get(std::string_view key, Default def) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    const T* v = s.Read<T>(key);
+    Access s;
+    const T* v = s->template Read<T>(key);
     return v ? *v : T(def);
 }
 
 template <class T>
 void Settings::Set(std::string_view key, T value) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.Write(key, Value(std::in_place_type<T>, std::move(value)));
+    Access s;
+    s->Write(key, Value(std::in_place_type<T>, std::move(value)));
 }
 
 void Settings::SetInt(std::string_view key, int value) {
@@ -604,42 +888,48 @@ std::string Settings::GetString(std::string_view key, std::string_view def) {
     return Get<std::string>(key, def);
 }
 
+void Settings::SetMany(std::vector<KeyValue> values) {
+    Access s;
+    s->WriteMany(std::move(values));
+}
+
 bool Settings::HasKey(std::string_view key) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.NoteUse();
-    return s.Cache.find(key) != s.Cache.end();
+    Access s;
+    s->NoteUse();
+    return s->Cache.find(key) != s->Cache.end();
 }
 
 void Settings::DeleteKey(std::string_view key) {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.Remove(key);
+    Access s;
+    s->Remove(key);
 }
 
 void Settings::DeleteAll() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.RemoveAll();
+    Access s;
+    s->RemoveAll();
 }
 
 std::vector<Settings::Entry> Settings::All() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
-    s.NoteUse();
+    Access s;
+    s->NoteUse();
     std::vector<Entry> entries;
-    entries.reserve(s.Cache.size());
-    for (const auto& [key, value] : s.Cache)
+    entries.reserve(s->Cache.size());
+    for (const auto& [key, value] : s->Cache)
         entries.push_back(Entry{key, static_cast<SettingType>(value.index()), value});
     return entries;
 }
 
+void Settings::WaitForWrites() {
+    Access s;
+    s->WaitForWrites(s.Lock());
+}
+
 std::vector<std::string> Settings::UnsavedKeys() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.Mutex);
+    Access s;
+    s->WaitForWrites(s.Lock());
     std::vector<std::string> keys;
-    keys.reserve(s.Unsaved.size());
-    for (const auto& [key, value] : s.Unsaved) keys.push_back(key);
+    keys.reserve(s->Unsaved.size());
+    for (const auto& [key, value] : s->Unsaved) keys.push_back(key);
     return keys;
 }
 

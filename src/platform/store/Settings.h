@@ -1,7 +1,9 @@
 #pragma once
-// The game's settings store: ints, floats and strings by key. Every write reaches the disk before the
-// call returns, because the game has no save step: progress is stored the moment it changes and
-// the process may be killed at any time.
+// The game's settings store: ints, floats and strings by key. The game has no save step: progress is
+// stored the moment it changes. A write changes the in-memory view at once (reads see it) and is
+// committed by a background writer a moment later, in the order written, so a store blocked by
+// another program never holds up a frame. Closing the store, or a normal exit, waits for the writer;
+// a process killed mid-run loses at most the writes of the last moment, never older ones.
 
 #include <chrono>
 #include <filesystem>
@@ -53,18 +55,28 @@ public:
     static float GetFloat(std::string_view key, float def = 0.f);
     static void SetString(std::string_view key, std::string_view value);
     static std::string GetString(std::string_view key, std::string_view def = "");
+    struct KeyValue {
+        std::string Key;
+        SettingValue Value;
+    };
+    // Writes all of `values` in one transaction: the file never holds some of them without the others.
+    static void SetMany(std::vector<KeyValue> values);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
     static std::vector<Entry> All();  // sorted by key
 
+    // Waits until every write made so far has reached the file or been reported unsaved (up to the
+    // retry budget when the store is blocked). For the end of a run and for tests, never a frame.
+    static void WaitForWrites();
     // Keys whose latest value (or deletion) did not reach the file: the store could not be opened or
     // a write kept failing. They hold their value for this run; each later write tries them again.
+    // Waits for the writes in flight first, so the answer is final.
     static std::vector<std::string> UnsavedKeys();  // sorted
 
-    // How long a write blocked by another connection is retried (with growing pauses) before it is
-    // reported as failed.
+    // How long the writer retries a write blocked by another connection (with growing pauses) before
+    // it is reported as failed.
     static void SetWriteRetryBudget(std::chrono::milliseconds budget);
     static std::chrono::milliseconds WriteRetryBudget();
 

@@ -11,7 +11,9 @@
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -22,14 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using tk_test::ReadBytes;
+using tk_test::WriteBytes;
 std::vector<fs::path> FilesStartingWith(const fs::path& dir, std::string_view prefix) {
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(dir))
@@ -198,31 +194,50 @@ TEST_F(SettingsTest, AllIsSortedByKeyWithTypedValues) {
     EXPECT_EQ(all[2].ValueText(), "-2");
 }
 
-// A writer that dies without closing must still have committed every value it wrote.
+// A game that ends without closing the store still has every value it wrote: a normal exit waits for
+// the writer, and a kill after the writer took the values cannot undo them.
 TEST_F(SettingsTest, ValuesSurviveAProcessThatNeverCloses) {
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        bool ok = Settings::Open(Db());
-        Settings::SetInt("coins", 1234);
-        Settings::SetString("PetSystem", "{\"openedEggs\":3}");
-        Settings::SetFloat("c_0", 0.3f);
-        Settings::DeleteKey("coins");
-        Settings::SetInt("coins", 4321);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct Case {
+        const char* name;
+        void (*end)();
+    };
+    const Case cases[] = {
+        {"exit without closing", [] { std::exit(0); }},
+        {"killed once written",
+         [] {
+             Settings::WaitForWrites();
+             ::kill(::getpid(), SIGKILL);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (!Settings::Open(Db())) _exit(1);
+            Settings::SetInt("coins", 1234);
+            Settings::SetString("PetSystem", "{\"openedEggs\":3}");
+            Settings::SetFloat("c_0", 0.3f);
+            Settings::DeleteKey("coins");
+            Settings::SetInt("coins", 4321);
+            c.end();
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : 0, 1);
 
-    ASSERT_TRUE(Settings::Open(Db()));
-    EXPECT_EQ(Settings::GetInt("coins"), 4321);
-    EXPECT_EQ(Settings::GetString("PetSystem"), "{\"openedEggs\":3}");
-    EXPECT_EQ(Settings::GetFloat("c_0"), 0.3f);
+        ASSERT_TRUE(Settings::Open(Db()));
+        EXPECT_EQ(Settings::GetInt("coins"), 4321);
+        EXPECT_EQ(Settings::GetString("PetSystem"), "{\"openedEggs\":3}");
+        EXPECT_EQ(Settings::GetFloat("c_0"), 0.3f);
+        Settings::DeleteAll();
+        Settings::Close();
+    }
 }
 
-// A second connection sees each value while the store is still open: nothing waits in a transaction.
+// A second connection sees each value while the store is still open, once the writer has had it:
+// nothing waits in a transaction.
 TEST_F(SettingsTest, WritesAreVisibleToAnotherConnectionAtOnce) {
     ASSERT_TRUE(Settings::Open(Db()));
     sqlite3* raw = nullptr;
@@ -236,10 +251,13 @@ TEST_F(SettingsTest, WritesAreVisibleToAnotherConnectionAtOnce) {
         return sqlite3_column_int(stmt, 0);
     };
     Settings::SetInt("a", 1);
+    Settings::WaitForWrites();
     EXPECT_EQ(count(), 1);
     Settings::SetString("b", "x");
+    Settings::WaitForWrites();
     EXPECT_EQ(count(), 2);
     Settings::DeleteKey("a");
+    Settings::WaitForWrites();
     EXPECT_EQ(count(), 1);
 }
 

@@ -22,14 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using tk_test::ReadBytes;
+using tk_test::WriteBytes;
 std::vector<fs::path> Backups(const fs::path& dir) {
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -131,16 +125,22 @@ TEST_F(StoreContention, AnotherOwnerOfTheFolderKeepsItUntilItEnds) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
+// The retries run on the writer: the caller goes on at once with the new value.
 TEST_F(StoreContention, AWriteBlockedByAnotherTransactionIsRetriedThenReportedAndKept) {
+    Settings::SetWriteRetryBudget(600ms);
     ASSERT_TRUE(Settings::Open(Db()));
     Settings::SetInt("coins", 1);
     OtherConnection other(Db());
+    Settings::WaitForWrites();
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
 
     LogCapture log;
     const auto start = std::chrono::steady_clock::now();
     Settings::SetInt("coins", 7);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms) << "retried for the whole budget";
+    EXPECT_EQ(Settings::GetInt("coins"), 7) << "reads see the new value at once";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms) << "the caller does not wait for the store";
+    Settings::WaitForWrites();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms) << "retried for the whole budget";
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].Level, LogLevel::Error);
     EXPECT_TRUE(log.Contains("'coins'")) << log.Lines()[0].Text;
@@ -171,6 +171,7 @@ TEST_F(StoreContention, AWriteBlockedForLessThanTheBudgetSucceedsQuietly) {
     LogCapture log;
     Settings::SetString("name", "Pip");
     releaser.join();
+    Settings::WaitForWrites();
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_TRUE(Settings::UnsavedKeys().empty());
     Settings::Close();
@@ -251,8 +252,11 @@ TEST_F(StoreContention, StoreFilesWeCannotWriteAreReportedAtStartWithTheFix) {
         if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
         LogCapture log;
         if (Settings::OpenStore(Db()) != Settings::OpenOutcome::MemoryOnly) return 11;
-        if (log.Lines().size() != 1 || !log.Contains(shm.string()) || !log.Contains("chown")) return 12;
-        if (root && !log.Contains("owned by root")) return 13;
+        if (log.Lines().size() != 1 || !log.Contains(shm.string())) return 12;
+        // A file of our own is read-only; only another owner's file wants chown.
+        if (root ? !log.Contains("owned by root") || !log.Contains("chown")
+                 : !log.Contains("read-only") || log.Contains("chown"))
+            return 13;
         if (Settings::GetInt("coins") != 42) return 14;
         Settings::SetInt("coins", 43);
         if (log.Lines().size() != 1) return 15;  // said once, not on every write
@@ -260,6 +264,107 @@ TEST_F(StoreContention, StoreFilesWeCannotWriteAreReportedAtStartWithTheFix) {
         return 0;
     });
     EXPECT_EQ(code, 0);
+}
+
+// A folder that is ours but read-only is called read-only: telling the owner to chown it to themselves
+// fixes nothing.
+TEST_F(StoreContention, AReadOnlyFolderOfOurOwnIsCalledReadOnly) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::Close();
+    const bool root = geteuid() == 0;
+    const uid_t player = root ? 65534 : geteuid();
+    if (root) {
+        ASSERT_EQ(chown(_tmp.Path().c_str(), player, player), 0);
+        for (const auto& e : fs::directory_iterator(_tmp.Path()))
+            ASSERT_EQ(chown(e.path().c_str(), player, player), 0);
+    }
+    fs::permissions(_tmp.Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const int code = InChild([&] {
+        if (root && (setgid(player) != 0 || setuid(player) != 0)) return 10;
+        LogCapture log;
+        if (Settings::OpenStore(Db()) != Settings::OpenOutcome::MemoryOnly) return 11;
+        if (log.Lines().size() != 1) return 12;
+        if (!log.Contains("read-only") || !log.Contains(_tmp.Path().string())) return 13;
+        if (log.Contains("chown") || log.Contains("owned by")) return 14;
+        return 0;
+    });
+    fs::permissions(_tmp.Path(), fs::perms::owner_all);
+    EXPECT_EQ(code, 0);
+}
+
+// However long the store is blocked, the writes reach it in the order made: the last value of each
+// key wins, a deletion between two writes stays in its place, and nothing waits for the file.
+TEST_F(StoreContention, WritesMadeWhileBlockedReachTheFileInOrder) {
+    Settings::SetWriteRetryBudget(5000ms);
+    ASSERT_TRUE(Settings::Open(Db()));
+    OtherConnection other(Db());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 200; ++i) {
+        if (i == 120) Settings::DeleteAll();
+        Settings::SetInt("coins", i);
+        if (i % 50 == 0) Settings::DeleteKey("gone");
+        if (i % 50 == 25) Settings::SetString("gone", std::to_string(i));
+        EXPECT_EQ(Settings::GetInt("coins"), i);
+    }
+    Settings::SetString("kept", "late");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << "no write waited for the blocked store";
+    std::this_thread::sleep_for(50ms);  // the writer is now retrying a round
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_TRUE(Settings::UnsavedKeys().empty());
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetInt("coins"), 200);
+    EXPECT_FALSE(Settings::HasKey("gone")) << "deleted at 200, after the write at 175";
+    EXPECT_EQ(Settings::GetString("kept"), "late");
+}
+
+// Values written together reach the file together or not at all: a refused second value leaves no
+// first one behind.
+TEST_F(StoreContention, ValuesWrittenTogetherAreOneTransaction) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::SetInt("before", 1);
+    Settings::WaitForWrites();
+    OtherConnection other(Db());
+    ASSERT_EQ(other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'PetSysV' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    LogCapture log;
+    Settings::SetMany({{"PetSystem", std::string("{\"openedEggs\":3}")}, {"PetSysV", 1}});
+    EXPECT_EQ(Settings::GetString("PetSystem"), "{\"openedEggs\":3}");
+    EXPECT_EQ(Settings::GetInt("PetSysV"), 1);
+    EXPECT_EQ(Settings::UnsavedKeys(), (std::vector<std::string>{"PetSysV", "PetSystem"}));
+    EXPECT_TRUE(log.Contains("'PetSystem'"));
+    Settings::Close();
+    ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), SQLITE_OK);
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_FALSE(Settings::HasKey("PetSystem")) << "no record without its version";
+    EXPECT_EQ(Settings::GetInt("before"), 1);
+
+    Settings::SetMany({{"PetSystem", std::string("{}")}, {"PetSysV", 1}, {"coins", 2.5f}});
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetString("PetSystem"), "{}");
+    EXPECT_EQ(Settings::GetInt("PetSysV"), 1);
+    EXPECT_EQ(Settings::GetFloat("coins"), 2.5f);
+}
+
+// A fork while the writer is busy leaves the child a usable store of its own.
+TEST_F(StoreContention, AChildMadeWhileTheWriterWorksOpensItsOwnStore) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    for (int i = 0; i < 50; ++i) Settings::SetInt("parent" + std::to_string(i), i);
+    const fs::path childDb = _tmp.Path() / "child" / "settings.db";
+    const int code = InChild([&] {
+        if (!Settings::Open(childDb)) return 1;
+        Settings::SetInt("child", 7);
+        Settings::Close();
+        return Settings::Open(childDb) && Settings::GetInt("child") == 7 ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    Settings::Close();
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetInt("parent49"), 49) << "the parent's writes are its own to finish";
 }
 
 }  // namespace
