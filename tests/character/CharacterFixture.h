@@ -20,16 +20,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/GameWorld.h"
 
 namespace character_test {
 
-constexpr float Step = 1.0f / 60.0f;
-
-inline platform::RuntimeDef OneStepPerFrame() {
-    platform::RuntimeDef def;
-    def.Engine.FixedDeltaTime = Step;
-    return def;
-}
+using tk_test::OneStepPerFrame;
+using tk_test::Step;
 
 // Something that can be struck; records what it took.
 class HittableProbe : public platform::Component, public IHittable {
@@ -48,41 +44,15 @@ struct FixedDamage final : IDamageSource {
     int value = 0;
 };
 
-class CharacterFixture : public ::testing::Test {
+class CharacterFixture : public tk_test::GameWorld {
 protected:
-    CharacterFixture() {
-        platform::Log::SetQuiet(true);
-        content::RegisterContent();
-    }
-
-    platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
-
-    void Ground(float top = 0) { content::BuildBox(Scene(), "Ground", {0, top - 0.5f, 0}, {80, 1, 80}); }
-
-    // Camera first: the character takes the main camera when it is created.
     Character& Spawn(platform::Vec3 position = {0, 1, 0}, platform::Vec3 cameraEuler = {30, 0, 0}) {
         return SpawnWith(content::CharacterTuning(), position, cameraEuler);
     }
     // As Spawn, moving by def instead of the game's tuning.
     Character& SpawnWith(CharacterDef def, platform::Vec3 position = {0, 1, 0},
                          platform::Vec3 cameraEuler = {30, 0, 0}) {
-        auto& camera = content::BuildMainCamera(Scene(), position);
-        camera.Node().SetEulerAngles(cameraEuler);
-        return content::BuildCharacter(Scene(), position, std::move(def));
-    }
-
-    void Frames(int n) { rt.RunFrames(n, Step); }
-    void Frame() { rt.Tick(Step); }
-    void Stick(platform::Vec2 v) { rt.Input().SetControl("<Gamepad>/leftStick", v); }
-    void Key(const char* name, bool down) {
-        rt.Input().SetControl(std::string("<Keyboard>/") + name, down ? 1.0f : 0.0f);
-    }
-    // Press in one frame, release in the next.
-    void Tap(const char* key) {
-        Key(key, true);
-        Frame();
-        Key(key, false);
-        Frame();
+        return SpawnCharacter(std::move(def), position, cameraEuler);
     }
 
     static float HorizontalSpeed(const Character& c) {
@@ -90,9 +60,11 @@ protected:
         return std::sqrt(v.x * v.x + v.z * v.z);
     }
 
-    // Declared before the runtime, so it outlives the character it is plugged into.
+    // The base's runtime, and the character in it, outlive this member: unplug it first.
+    ~CharacterFixture() override {
+        if (Character* c = Character::Instance()) c->SetDamageSource(nullptr);
+    }
     FixedDamage damage;
-    platform::Runtime rt{OneStepPerFrame()};
 };
 
 }  // namespace character_test

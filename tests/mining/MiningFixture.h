@@ -23,21 +23,16 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "support/GameWorld.h"
 
 namespace mining_test {
 
-constexpr float Step = 1.0f / 60.0f;
+using tk_test::OneStepPerFrame;
+using tk_test::Step;
 
-inline platform::RuntimeDef OneStepPerFrame() {
-    platform::RuntimeDef def;
-    def.Engine.FixedDeltaTime = Step;
-    return def;
-}
-
-class MiningFixture : public ::testing::Test {
+class MiningFixture : public tk_test::GameWorld {
 protected:
     MiningFixture() {
-        platform::Log::SetQuiet(true);
         // Drop pieces without a model, counted by name.
         for (const char* name : {"DropCoin", "DropGem"})
             platform::Templates::Register(
@@ -48,12 +43,10 @@ protected:
                 });
     }
 
-    platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
-    void Frames(int n) { rt.RunFrames(n, Step); }
     void Seconds(float s) { Frames(static_cast<int>(s / Step + 0.5f)); }
 
     LocationDependencies& Dependencies(Character* character = nullptr) {
-        content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {80, 1, 80});
+        Ground();
         return content::BuildMiningDependencies(Scene(), character);
     }
 
@@ -86,8 +79,6 @@ protected:
             if (o->Name() == "Piece" && !o->IsDestroyed()) ++n;
         return n;
     }
-
-    platform::Runtime rt{OneStepPerFrame()};
 };
 
 }  // namespace mining_test

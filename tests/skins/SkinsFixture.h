@@ -21,35 +21,25 @@
 #include "skins/CharacterSkin.h"
 #include "skins/Skins.h"
 #include "skins/SkinsMetaData.h"
+#include "support/GameWorld.h"
 
 namespace skins_test {
 
-constexpr float Step = 1.0f / 60.0f;
+using tk_test::OneStepPerFrame;
+using tk_test::Step;
 
-inline platform::RuntimeDef OneStepPerFrame() {
-    platform::RuntimeDef def;
-    def.Engine.FixedDeltaTime = Step;
-    return def;
-}
-
-class SkinsFixture : public ::testing::Test {
+class SkinsFixture : public tk_test::GameWorld {
 protected:
-    SkinsFixture() {
-        platform::Log::SetQuiet(true);
-        content::RegisterContent();
-        platform::Settings::DeleteAll();
-    }
+    SkinsFixture() { platform::Settings::DeleteAll(); }
     ~SkinsFixture() override { platform::Settings::DeleteAll(); }
 
-    platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
-    void Ground(float top = 0) { content::BuildBox(Scene(), "Ground", {0, top - 0.5f, 0}, {40, 1, 40}); }
+    void Ground(float top = 0) { GameWorld::Ground(top, 40); }
     Character& Spawn(platform::Vec3 position = {0, 1, 0}) {
         return SpawnWith(content::CharacterTuning(), position);
     }
     // As Spawn, moving by def instead of the game's tuning.
     Character& SpawnWith(CharacterDef def, platform::Vec3 position = {0, 1, 0}) {
-        content::BuildMainCamera(Scene(), position);
-        return content::BuildCharacter(Scene(), position, std::move(def));
+        return SpawnCharacter(std::move(def), position, std::nullopt);
     }
     static CharacterSkin* WornSkin(Character& c) {
         std::vector<CharacterSkin*> skins;
@@ -58,10 +48,6 @@ protected:
             if (s->IsActiveAndEnabled()) return s;
         return nullptr;
     }
-    void Frames(int n) { rt.RunFrames(n, Step); }
-    void Frame() { rt.Tick(Step); }
-
-    platform::Runtime rt{OneStepPerFrame()};
 };
 
 }  // namespace skins_test
