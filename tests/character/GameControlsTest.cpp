@@ -287,11 +287,14 @@ TEST_F(GameControlsTest, MouseClickIsATap) {
 }
 
 TEST_F(GameControlsTest, DisposeDestroysTheAsset) {
+    int jumps = 0;
+    controls.Player.Jump().Performed.Add([&](const CallbackContext&) { ++jumps; });
     controls.Dispose();
     EXPECT_EQ(controls.asset, nullptr);
     EXPECT_EQ(controls.begin(), controls.end());
     system.Keyboard().SetKey("space", true);
-    Frame();  // no action left to call
+    Frame();
+    EXPECT_EQ(jumps, 0) << "a disposed map's actions are gone, and nothing of them runs";
 }
 
 }  // namespace
