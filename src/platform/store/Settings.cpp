@@ -548,9 +548,13 @@ struct Store {
             Cache.emplace(std::string(key), std::move(value));
     }
 
+    // Whether a change has anywhere to go: a store in memory only (tests, a refused file) keeps
+    // nothing, and building the change would cost an allocation per write for nothing.
+    bool Keeps() const { return WriterRunning || WantsFile; }
+
     void Write(std::string_view key, Value value) {
         NoteUse();
-        Enqueue(Changes{Change::Of(std::string(key), value)});
+        if (Keeps()) Enqueue(Changes{Change::Of(std::string(key), value)});
         // The run goes on with the new value even if the disk refuses it.
         Remember(key, std::move(value));
     }
@@ -568,7 +572,7 @@ struct Store {
 
     void Remove(std::string_view key) {
         NoteUse();
-        Enqueue(Changes{Change::Of(std::string(key), std::nullopt)});
+        if (Keeps()) Enqueue(Changes{Change::Of(std::string(key), std::nullopt)});
         if (auto it = Cache.find(key); it != Cache.end()) Cache.erase(it);
     }
 
