@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "values/DataUpdater.h"
 #include "values/FloatVariable.h"
@@ -24,10 +25,11 @@ void PetData::DamageSync::ApplySync() {
     if (Index >= 0 && static_cast<std::size_t>(Index) < row.size()) {
         const float v = row[static_cast<std::size_t>(Index)];
         if (!(v >= 0 && v <= MaxDamage)) {
-            platform::Log::Warning(
-                "Balance row '{}': pet damage {} at position {} is not a number from 0 to "
-                "{}; keeping {}",
-                SyncId, v, Index, MaxDamage, Value);
+            // The catalogue's model and every follower copied from it read this cell; one line says it.
+            WarnOnce(
+                platform::Format("Balance row '{}': pet damage {} at position {} is not a number from 0 to "
+                                 "{}; keeping {}",
+                                 SyncId, v, Index, MaxDamage, Value));
             return;
         }
     }

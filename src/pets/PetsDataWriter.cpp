@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "pets/PetData.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "values/DataUpdater.h"
 #include "values/FloatVariable.h"
@@ -17,8 +18,9 @@ void PetsDataWriter::ScaleSync::ApplySync() {
     const float v = DataUpdater::GetValue(SyncId);
     if (v == DataUpdater::NoValue || !_owner._damageScale) return;
     if (!(v > 0) || !std::isfinite(v)) {
-        platform::Log::Warning("Balance row '{}': pet damage scale {} is not a positive number; keeping {}",
-                               SyncId, v, _owner._damageScale->Value());
+        WarnOnce(
+            platform::Format("Balance row '{}': pet damage scale {} is not a positive number; keeping {}",
+                             SyncId, v, _owner._damageScale->Value()));
         return;
     }
     Value = v;

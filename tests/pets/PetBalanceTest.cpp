@@ -83,8 +83,9 @@ TEST_F(PetBalanceTest, ABadRowIsLoggedAndTheBuiltInValueStays) {
         for (const auto& line : log.Lines())
             if (line.Level >= platform::LogLevel::Warning && line.Text.find(c.key) != std::string::npos)
                 ++lines;
-        // The catalogue's model syncs once; the follower made from it finds the same bad row.
-        EXPECT_GE(lines, 1u);
+        // The catalogue's model and the follower made from it both read the bad row, yet it is
+        // logged once.
+        EXPECT_EQ(lines, 1u);
         EXPECT_EQ(inventory.GetPet("1")->Power(), c.power);
         EXPECT_EQ(character->Damage(), c.power);
         End();

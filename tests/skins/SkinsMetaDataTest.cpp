@@ -179,6 +179,8 @@ TEST_F(SkinsMetaDataTest, SelectedSkinMissingFromTheCatalogueKeepsTheCurrentSkin
 TEST_F(SkinsMetaDataTest, CatalogueHasSixDifferentSkinsThatAllBuild) {
     const auto catalogue = content::SkinCatalogue();
     EXPECT_GE(catalogue.size(), 6u);
+    std::set<std::string> ids;
+    for (const SkinModel& m : catalogue) EXPECT_TRUE(ids.insert(m.SkinId).second) << m.SkinId << " twice";
     Build();
     Frames(1);
     for (const SkinModel& m : catalogue) {
