@@ -7,6 +7,7 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -59,12 +60,26 @@ std::string Digits(std::int64_t mantissa, int exponent) {
 
 // Numbers near every range in the README, written plainly or with an exponent, plus words a
 // reader of floating-point text would take as numbers.
-rc::Gen<Typed> TypedNumber(bool wholeOnly) {
+rc::Gen<Typed> TypedNumber(bool wholeOnly, std::int64_t limit) {
     const auto mantissa = rc::gen::oneOf(rc::gen::inRange<std::int64_t>(0, 20),
                                          rc::gen::elementOf(std::vector<std::int64_t>{
                                              1, 10, 100, 1000000, 1000001, 999999, 10000000, 10000001}),
                                          rc::gen::inRange<std::int64_t>(0, 3'000'000'000));
     const auto exponent = wholeOnly ? rc::gen::inRange(0, 12) : rc::gen::inRange(-7, 12);
+    // A hair either side of a bound: limit x 10^k + d over 10^k.
+    const auto nearBound = rc::gen::apply(
+        [](bool negative, std::int64_t limit, int k, int d) {
+            Typed t;
+            t.Negative = negative;
+            std::int64_t scale = 1;
+            for (int i = 0; i < k; ++i) scale *= 10;
+            t.Mantissa = std::max<std::int64_t>(0, limit * scale + d);
+            t.Exponent = -k;
+            t.Text = (negative ? "-" : "") + Digits(t.Mantissa, t.Exponent);
+            return t;
+        },
+        rc::gen::arbitrary<bool>(), rc::gen::elementOf(std::vector<std::int64_t>{0, limit}),
+        wholeOnly ? rc::gen::just(0) : rc::gen::inRange(0, 4), rc::gen::inRange(-15, 16));
     const auto number = rc::gen::apply(
         [wholeOnly](bool negative, std::int64_t m, int e, bool scientific) {
             Typed t;
@@ -86,7 +101,7 @@ rc::Gen<Typed> TypedNumber(bool wholeOnly) {
             t.IsNumber = false;
             return t;
         });
-    return rc::gen::weightedOneOf<Typed>({{6, number}, {1, word}});
+    return rc::gen::weightedOneOf<Typed>({{3, number}, {3, nearBound}, {1, word}});
 }
 
 platform::ScriptParseResult Parse(const std::string& line) {
@@ -96,7 +111,7 @@ platform::ScriptParseResult Parse(const std::string& line) {
 }  // namespace
 
 RC_GTEST_PROP(ScriptNumbersProperty, WaitFramesTakeWholeNumbersFromZeroToTenMillion, ()) {
-    const Typed n = *TypedNumber(true);
+    const Typed n = *TypedNumber(true, 10'000'000);
     const auto r = Parse("wait " + n.Text + "f");
     RC_ASSERT(r.Error.empty() == n.InRange(0, 10'000'000));
     if (!r.Error.empty()) return;
@@ -106,7 +121,7 @@ RC_GTEST_PROP(ScriptNumbersProperty, WaitFramesTakeWholeNumbersFromZeroToTenMill
 }
 
 RC_GTEST_PROP(ScriptNumbersProperty, WaitSecondsTakeZeroToAMillion, ()) {
-    const Typed n = *TypedNumber(false);
+    const Typed n = *TypedNumber(false, 1'000'000);
     const auto r = Parse("wait " + n.Text + "s");
     RC_ASSERT(r.Error.empty() == n.InRange(0, 1'000'000));
     if (!r.Error.empty()) return;
@@ -116,25 +131,31 @@ RC_GTEST_PROP(ScriptNumbersProperty, WaitSecondsTakeZeroToAMillion, ()) {
 }
 
 // Every command with a pair of numbers: each number in its range, or the line is refused.
-RC_GTEST_PROP(ScriptNumbersProperty, PositionsAndStickAxesTakeTheirRanges, ()) {
-    const struct {
-        const char* prefix;
-        std::int64_t limit;
-    } commands[] = {{"mouse move", 1'000'000}, {"pad leftStick", 1}, {"touch 0 down", 1'000'000}};
-    const auto& command = commands[*rc::gen::inRange(0, 3)];
-    const Typed x = *TypedNumber(false);
-    const Typed y = *TypedNumber(false);
-    const auto r = Parse(std::string(command.prefix) + " " + x.Text + " " + y.Text);
-    RC_ASSERT(r.Error.empty() ==
-              (x.InRange(-command.limit, command.limit) && y.InRange(-command.limit, command.limit)));
+void CheckPair(const std::string& prefix, std::int64_t limit) {
+    const Typed x = *TypedNumber(false, limit);
+    const Typed y = *TypedNumber(false, limit);
+    const auto r = Parse(prefix + " " + x.Text + " " + y.Text);
+    RC_ASSERT(r.Error.empty() == (x.InRange(-limit, limit) && y.InRange(-limit, limit)));
     if (!r.Error.empty()) return;
     RC_ASSERT(r.Commands.size() == 1u);
     RC_ASSERT(r.Commands[0].Value.x == x.Value());
     RC_ASSERT(r.Commands[0].Value.y == y.Value());
 }
 
+RC_GTEST_PROP(ScriptNumbersProperty, MousePositionsTakeAMillionEitherWay, ()) {
+    CheckPair("mouse move", 1'000'000);
+}
+
+RC_GTEST_PROP(ScriptNumbersProperty, StickAxesTakeMinusOneToOne, ()) {
+    CheckPair("pad leftStick", 1);
+}
+
+RC_GTEST_PROP(ScriptNumbersProperty, TouchPositionsTakeAMillionEitherWay, ()) {
+    CheckPair("touch 0 down", 1'000'000);
+}
+
 RC_GTEST_PROP(ScriptNumbersProperty, ScrollTakesAMillionEitherWay, ()) {
-    const Typed dy = *TypedNumber(false);
+    const Typed dy = *TypedNumber(false, 1'000'000);
     const auto r = Parse("scroll " + dy.Text);
     RC_ASSERT(r.Error.empty() == dy.InRange(-1'000'000, 1'000'000));
     if (!r.Error.empty()) return;
@@ -143,7 +164,7 @@ RC_GTEST_PROP(ScriptNumbersProperty, ScrollTakesAMillionEitherWay, ()) {
 }
 
 RC_GTEST_PROP(ScriptNumbersProperty, TouchIdsTakeZeroToAMillion, ()) {
-    const Typed id = *TypedNumber(true);
+    const Typed id = *TypedNumber(true, 1'000'000);
     const auto r = Parse("touch " + id.Text + " down 5 6");
     RC_ASSERT(r.Error.empty() == id.InRange(0, 1'000'000));
     if (!r.Error.empty()) return;
