@@ -53,9 +53,7 @@ Character::Character(CharacterDef def)
       _boardHolder(def.BoardHolder),
       _coyoteTime(def.CoyoteTime),
       _turningMultiplier(std::move(def.TurningMultiplier)) {}
-Character::~Character() {
-    Withdraw(*this);
-}
+Character::~Character() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Set-up and hooks
@@ -132,10 +130,6 @@ void Character::Enabled() {
               static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     Subscribe(ZoomControls::OnZoomStart(), this, &Character::LockMovement);
     Subscribe(ZoomControls::OnZoomEnd(), this, &Character::UnlockMovement);
-}
-
-void Character::Destroyed() {
-    Withdraw(*this);
 }
 
 Vec3 Character::FlatCameraAxis(const Vec3& axis) const {

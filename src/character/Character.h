@@ -284,7 +284,6 @@ public:
     void Enabled() override;
     void Frame() override;
     void FixedStep() override;
-    void Destroyed() override;
 
     // ---- events (raising with no listener is safe) ----
     platform::Event<> OnStatesInstalled;

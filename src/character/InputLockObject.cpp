@@ -12,10 +12,6 @@ void InputLockObject::Created() {
     if (Count() <= 0) Object().SetActive(false);
 }
 
-void InputLockObject::Destroyed() {
-    Withdraw(*this);
-}
-
 void InputLockObject::Lock() {
     ++Count();
     if (!Instance()) {

@@ -18,7 +18,6 @@ public:
     static int LockCount();
 
     void Created() override;
-    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
 private:

@@ -12,10 +12,6 @@
 
 using platform::Vec2;
 
-ZoomControls::~ZoomControls() {
-    Withdraw(*this);
-}
-
 void ZoomControls::Created() {
     if (!Instance()) {
         Publish(*this);
@@ -66,11 +62,6 @@ void ZoomControls::FirstFrame() {
             std::swap(_minDistances[i], _maxDistances[i]);
         }
     }
-}
-
-void ZoomControls::Destroyed() {
-    if (_isDuplicate) return;
-    Withdraw(*this);
 }
 
 void ZoomControls::SubscribeInput() {

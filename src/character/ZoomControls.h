@@ -49,7 +49,6 @@ public:
 
     explicit ZoomControls(ZoomControlsDef def = {})
         : _orbitRig(def.OrbitRig), _minDistances(def.MinDistances), _maxDistances(def.MaxDistances) {}
-    ~ZoomControls() override;
 
     // New radius limits for the following zooms (metres, per orbit); the current radii stay.
     void SetDistanceLimits(const std::array<float, 3>& min, const std::array<float, 3>& max) {
@@ -76,7 +75,6 @@ public:
     void Enabled() override;
     void Disabled() override;
     void FirstFrame() override;
-    void Destroyed() override;
 
 private:
     platform::Routine Pinch();

@@ -14,11 +14,6 @@ void PurchaseController::Created() {
         if (currency) currency->Init();
 }
 
-void PurchaseController::Destroyed() {
-    Withdraw(*this);
-    Withdraw<IPlayerCurrencies>(*this);
-}
-
 std::shared_ptr<CurrencyScriptable> PurchaseController::CurrencyAt(std::size_t n) const {
     return n < PlayerCurrencies.size() ? PlayerCurrencies[n] : nullptr;
 }

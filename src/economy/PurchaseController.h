@@ -17,7 +17,6 @@ public:
     static PurchaseController* Instance() { return platform::Published<PurchaseController>(); }
 
     void Created() override;
-    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
     // Currency number n of the balance tables, or nullptr when there is none.

@@ -60,7 +60,6 @@ void DropPool::Created() {
 }
 
 void DropPool::Destroyed() {
-    Withdraw(*this);
     _shelves.clear();
 }
 

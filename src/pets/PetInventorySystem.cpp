@@ -60,7 +60,6 @@ void PetInventorySystem::Destroyed() {
     if (Character* character = Character::Instance(); character && _pluggedCharacter == character)
         character->SetDamageSource(nullptr);
     _pluggedCharacter = nullptr;
-    Withdraw(*this);
 }
 
 void PetInventorySystem::PlugIntoCharacter() {

@@ -20,10 +20,6 @@ void PetSystemSettings::FirstFrame() {
     inventory->InitializePlayer(*_player);
 }
 
-void PetSystemSettings::Destroyed() {
-    Withdraw(*this);
-}
-
 void PetSystemSettings::OpenEgg(bool state) {
     if (!instance()) return;
     for (platform::SceneObject* object : instance()->_toDisableOnOpenEgg)

@@ -28,7 +28,6 @@ public:
 
     void Created() override;
     void FirstFrame() override;
-    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
 private:

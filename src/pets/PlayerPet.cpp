@@ -255,7 +255,6 @@ void PlayerPet::Frame() {
 
 void PlayerPet::Destroyed() {
     for (PetReference& pet : _pets) Unlisten(pet);
-    Withdraw(*this);
     if (LocationDependencies* dependencies = LocationDependencies::Get())
         if (dependencies->PlayerPets() == this) dependencies->SetPlayerPets(nullptr);
 }

@@ -305,7 +305,6 @@ void SkinsMetaData::FirstFrame() {
 void SkinsMetaData::Destroyed() {
     if (_pluggedInto && Character::Instance() == _pluggedInto) _pluggedInto->SetSkinApplier(nullptr);
     _pluggedInto = nullptr;
-    Withdraw(*this);
 }
 
 void SkinsMetaData::Describe(platform::Description& d) const {

@@ -114,11 +114,6 @@ void DataUpdater::Created() {
     Sync();
 }
 
-void DataUpdater::Destroyed() {
-    if (Instance() != this) return;
-    Withdraw(*this);
-}
-
 void DataUpdater::Sync() {
     StopRoutine(_update);
     _downloaded.clear();

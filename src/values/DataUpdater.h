@@ -75,7 +75,6 @@ public:
     static std::filesystem::path CacheFolder();
 
     void Created() override;
-    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
     // Configuration. The launch options "balance-host" and "balance-doc" override the first two.

@@ -17,10 +17,6 @@ void WalletUI::Created() {
     Publish(*this);
 }
 
-void WalletUI::Destroyed() {
-    Withdraw(*this);
-}
-
 void WalletUI::Enabled() {
     Subscribe(OnDropApplied(), this, &WalletUI::PulseCoins);
 }

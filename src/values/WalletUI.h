@@ -41,7 +41,6 @@ public:
 
     void Created() override;
     void Enabled() override;
-    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
     void PulseCoins();

@@ -5,7 +5,6 @@
 //  - a published object is withdrawn when its owning component is destroyed;
 //  - an object kept for a scene is destroyed right after that scene's components are.
 
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -89,11 +88,6 @@ public:
                 s.KeptFor = nullptr;
                 s.Kept.reset();
             }
-    }
-    bool Empty() const {
-        for (const Slot& s : _slots)
-            if (s.Published || s.Kept) return false;
-        return true;
     }
     void Clear() {
         // Kept objects may reach each other while they go: release them one by one, newest type first.

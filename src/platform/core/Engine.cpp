@@ -217,18 +217,6 @@ void ProcessList::Settle() {
     _joiningBlanks = 0;
 }
 
-std::vector<Component*> ProcessList::Members() const {
-    std::vector<Entry> all;
-    for (const Entry& e : _entries)
-        if (e.C) all.push_back(e);
-    for (const Entry& e : _joining)
-        if (e.C) all.push_back(e);
-    std::sort(all.begin(), all.end());
-    std::vector<Component*> out;
-    for (const Entry& e : all) out.push_back(e.C);
-    return out;
-}
-
 void Engine::JoinProcessing(Component& c) {
     for (int h = 0; h < HookCount; ++h)
         if ((c._hooks >> h) & 1u) _process[h].Join(c);

@@ -45,8 +45,6 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             if (Component* c = _entries[i].C; c && c->_started) f(c);
     }
-    // Live members in walk order (tests and the inspector).
-    std::vector<Component*> Members() const;
     std::size_t Size() const { return _entries.size() - _blanks + _joining.size() - _joiningBlanks; }
 
 private:
@@ -216,7 +214,7 @@ private:
     std::vector<std::unique_ptr<DelayEntry>> _delays;
     std::uint64_t _nextRoutineId = 1;
     int _routinePassDepth = 0;
-    int _walking = 0;  // > 0 while a frame, a scene load or an unload runs hooks
+    int _walking = 0;                         // > 0 while a frame, a scene load or an unload runs hooks
     CurrentInstance<Engine> _current{*this};  // last, so it is undone first
 };
 
