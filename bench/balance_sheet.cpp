@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "values/BalanceSheet.h"
@@ -50,6 +53,24 @@ void ReadQuotedCells(benchmark::State& state) {
     Read(state, MakeQuotedSheet(static_cast<int>(state.range(0))));
 }
 BENCHMARK(ReadQuotedCells)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// TK_SHEET_FILE=<file>: that sheet, read from memory (bench/sheet_vs_python.py compares it with
+// Python's csv module on the same file).
+void ReadSheetFile(benchmark::State& state) {
+    const char* file = std::getenv("TK_SHEET_FILE");
+    if (!file) {
+        state.SkipWithError("TK_SHEET_FILE names no sheet");
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (text.empty()) {
+        state.SkipWithError("the sheet could not be read");
+        return;
+    }
+    Read(state, text);
+}
+BENCHMARK(ReadSheetFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 //   BM_ArenaFrame        the arena as it is built today
 //   BM_StressWorldFrame  the arena plus a full world's worth of things: 300 of the game's
 //                        diggables of 12 kinds, 5 of its pets, 100 drops in flight and 10
-//                        bot-sized characters walking about
+//                        bot-sized characters walking about; `copies` such worlds side by side
 //
 // Counters: GL draw calls per frame (shadow pass and UI included), objects submitted, frames per
 // second, CPU milliseconds per frame over all the process's threads (the software rasteriser's
@@ -93,9 +93,19 @@ struct StressWorld {
     std::vector<Vec3> dropStart, dropVelocity;
     std::vector<SceneObject*> pets;
     std::vector<SceneObject*> bots;
+    std::vector<float> centres, petCentres;  // x of the copy each bot and pet belongs to
     float time = 0;
 
-    void Build(platform::Scene& scene) {
+    // `copies` worlds side by side along x, 40 m apart, the first around the start.
+    void Build(platform::Scene& scene, int copies) {
+        for (int k = 0; k < copies; ++k) {
+            const float dx = static_cast<float>((k + 1) / 2) * 40.0f * (k % 2 == 1 ? 1.0f : -1.0f);
+            BuildOne(scene, dx);
+        }
+        Move(0);
+    }
+
+    void BuildOne(platform::Scene& scene, float dx) {
         platform::SceneBatch batch(scene);
         const std::vector<content::DigableKind>& kinds = content::DigableKinds();
         // Two generation zones of 135 diggables each, on either side of the start, and a row of
@@ -108,6 +118,7 @@ struct StressWorld {
                 x = -15.0f + static_cast<float>(cell % 2) * 3.0f;
                 z = 25.0f + static_cast<float>(cell) * 2.5f;
             }
+            x += dx;
             const content::DigableKind& kind = kinds[static_cast<std::size_t>((i * 7) % 12) % kinds.size()];
             SceneObject& diggable =
                 content::BuildDiggable(scene, kind, {x, 0, z}, static_cast<float>(i * 37 % 360)).Object();
@@ -131,7 +142,7 @@ struct StressWorld {
             coin.Node().SetLocalEulerAngles({90, 0, 0});
             drops.push_back(&drop);
             const float a = static_cast<float>(i) * 0.7f;
-            dropStart.push_back({std::cos(a) * 6, 1, std::sin(a) * 6 + 4});
+            dropStart.push_back({std::cos(a) * 6 + dx, 1, std::sin(a) * 6 + 4});
             dropVelocity.push_back(
                 {std::cos(a * 1.3f) * 2, 6 + static_cast<float>(i % 5), std::sin(a * 1.3f) * 2});
         }
@@ -139,8 +150,9 @@ struct StressWorld {
             auto& bot = scene.CreateObject("Bot");
             content::DressCharacter(scene, bot);
             bots.push_back(&bot);
+            centres.push_back(dx);
         }
-        Move(0);
+        for (std::size_t i = petCentres.size(); i < pets.size(); ++i) petCentres.push_back(dx);
     }
 
     // Drops fly their arcs over and over, pets circle the start, bots walk rings.
@@ -154,13 +166,13 @@ struct StressWorld {
         }
         for (std::size_t i = 0; i < pets.size(); ++i) {
             const float a = time * 0.8f + static_cast<float>(i) * 1.25f;
-            pets[i]->Node().SetPosition({std::cos(a) * 3, 0, std::sin(a) * 3 + 2});
+            pets[i]->Node().SetPosition({std::cos(a) * 3 + petCentres[i], 0, std::sin(a) * 3 + 2});
             pets[i]->Node().SetEulerAngles({0, -a * 57.3f, 0});
         }
         for (std::size_t i = 0; i < bots.size(); ++i) {
             const float a = time * 0.4f + static_cast<float>(i) * 0.63f;
             const float r = 8 + static_cast<float>(i % 3) * 4;
-            bots[i]->Node().SetPosition({std::cos(a) * r, 1, std::sin(a) * r});
+            bots[i]->Node().SetPosition({std::cos(a) * r + centres[i], 1, std::sin(a) * r});
             bots[i]->Node().SetEulerAngles({0, -a * 57.3f, 0});
         }
     }
@@ -229,13 +241,14 @@ void BM_StressWorldFrame(benchmark::State& state) {
     if (!game.Open(state)) return;
     game.presenter->Renderer().Environment().ShadowMap = state.range(0) != 0;
     StressWorld world;
-    world.Build(game.runtime->GetEngine().ActiveScene());
+    world.Build(game.runtime->GetEngine().ActiveScene(), static_cast<int>(state.range(1)));
     Measure(state, game, &world);
 }
 BENCHMARK(BM_StressWorldFrame)
-    ->ArgName("shadowMap")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"shadowMap", "copies"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/core/NumberFormat.h"
 
@@ -147,7 +148,18 @@ BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
     int line = 1;
     std::size_t seen = 0;
     bool quoted = false;
+    unsigned high = 0;  // the bits of every byte copied in runs; bit 7 set when any is not ASCII
     for (std::size_t i = 0; i < size; ++i) {
+        // Plain bytes go over in runs: most of a sheet is numbers and commas outside quotes.
+        const std::size_t run = i;
+        while (i < size) {
+            const char b = source[i];
+            if (b == '\r' || b == '\n' || b == '"' || (b == ',' && quoted)) break;
+            high |= static_cast<unsigned char>(b);
+            ++i;
+        }
+        text.append(source, run, i - run);
+        if (i == size) break;
         char c = source[i];
         if (c == '\r' && i + 1 < size && source[i + 1] == '\n') c = source[++i];
         if (c == '\n') {
@@ -171,21 +183,30 @@ BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
         }
     }
 
-    ReplaceAll(text, "。", "。 ");
-    ReplaceAll(text, "、", "、 ");
-    ReplaceAll(text, "：", "： ");
-    ReplaceAll(text, "！", "！ ");
-    ReplaceAll(text, "（", " （");
-    ReplaceAll(text, "）", "） ");
+    // The punctuation below is all outside ASCII: a sheet of plain ASCII needs no pass for it.
+    if (high & 0x80u) {
+        ReplaceAll(text, "。", "。 ");
+        ReplaceAll(text, "、", "、 ");
+        ReplaceAll(text, "：", "： ");
+        ReplaceAll(text, "！", "！ ");
+        ReplaceAll(text, "（", " （");
+        ReplaceAll(text, "）", "） ");
+    }
 
     Normalized out;
     const std::string_view trimmed = Trim(text);
     const auto lead = static_cast<std::size_t>(trimmed.data() - text.data());
     const auto leadLines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lead), '\n');
     const auto lines = std::count(trimmed.begin(), trimmed.end(), '\n') + 1;
-    out.lineStarts.assign(starts.begin() + leadLines, starts.begin() + leadLines + lines);
+    // In place: the text of a large sheet is not copied again.
+    starts.erase(starts.begin() + leadLines + lines, starts.end());
+    starts.erase(starts.begin(), starts.begin() + leadLines);
+    out.lineStarts = std::move(starts);
     out.firstLine = out.lineStarts.front();
-    out.text = std::string(trimmed);
+    const std::size_t kept = trimmed.size();
+    text.erase(lead + kept);
+    text.erase(0, lead);
+    out.text = std::move(text);
     return out;
 }
 
@@ -194,19 +215,31 @@ std::optional<SheetReadError> BalanceSheet::ReadRows(const Normalized& sheet, st
     const std::vector<Line> lines = Lines(sheet);
     table.reserve(table.size() + lines.size());
     std::vector<std::string_view> cells;
+    // The keys' hashes first, so each row can ask for the slot of a row further on.
+    constexpr std::size_t kAhead = 16;
+    std::vector<std::uint64_t> hashes(lines.size(), 0);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i].text;
+        hashes[i] = BalanceTable::Hash(Trim(line.substr(0, line.find(','))));
+    }
     for (std::size_t i = 1; i < lines.size(); ++i) {
         Cells(lines[i].text, cells);
         if (!IsUtf8(cells[0])) return Error(name, lines[i].number, 1, Printable(cells[0]), "not UTF-8 text");
-        if (table.find(cells[0]) != table.end()) continue;
-        std::vector<float> numbers(cells.size() - 1, 0.0f);
+        if (i + kAhead < lines.size()) table.Prefetch(hashes[i + kAhead]);
+        // One look-up per row: the row goes in first and is filled in place.
+        const auto [row, added] = table.emplace(cells[0], hashes[i], {});
+        if (!added) continue;
+        std::vector<float>& numbers = row->second;
+        numbers.assign(cells.size() - 1, 0.0f);
         for (std::size_t c = 1; c < cells.size(); ++c) {
             if (cells[c].empty()) continue;
             const auto value = ParseFloat(cells[c]);
-            if (!value)
+            if (!value) {
+                table.RemoveNewest();
                 return Error(name, lines[i].number, static_cast<int>(c) + 1, cells[c], "not a number");
+            }
             numbers[c - 1] = *value;
         }
-        table.emplace(std::string(cells[0]), std::move(numbers));
     }
     return std::nullopt;
 }
@@ -238,13 +271,17 @@ std::optional<SheetReadError> BalanceSheet::ReadColumns(const Normalized& sheet,
             return Error(name, lines[0].number, static_cast<int>(c) + 1, Printable(header[c]),
                          "not UTF-8 text");
     const std::size_t levels = lines.size() - 1;
-    std::vector<std::vector<float>*> columns;
-    columns.reserve(header.size());
+    // By place in the table: adding a key may move the rows (never their numbers).
+    std::vector<std::size_t> places;
+    places.reserve(header.size());
     for (std::string_view key : header) {
         auto it = table.find(key);
-        if (it == table.end()) it = table.emplace(std::string(key), std::vector<float>(levels, 0.0f)).first;
-        columns.push_back(&it->second);
+        if (it == table.end()) it = table.emplace(key, std::vector<float>(levels, 0.0f)).first;
+        places.push_back(static_cast<std::size_t>(it - table.begin()));
     }
+    std::vector<std::vector<float>*> columns;
+    columns.reserve(header.size());
+    for (const std::size_t place : places) columns.push_back(&(table.begin() + place)->second);
     std::vector<std::string_view> cells;
     for (std::size_t r = 1; r < lines.size(); ++r) {
         Cells(lines[r].text, cells);
@@ -264,4 +301,93 @@ std::optional<SheetReadError> BalanceSheet::ReadColumns(const Normalized& sheet,
         }
     }
     return std::nullopt;
+}
+
+// ---- BalanceTable ----
+
+std::uint64_t BalanceTable::Hash(std::string_view key) {
+    // FNV-1a over the bytes, then a full mix: FNV's low bits (the slot index) depend only on the
+    // low bits of each byte, which clusters keys that differ in a trailing number.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+std::size_t BalanceTable::Find(std::string_view key, std::uint64_t hash) const {
+    if (_slots.empty()) return _entries.size();
+    const std::size_t mask = _slots.size() - 1;
+    const std::uint64_t tag = hash >> 32;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = _slots[i];
+        if (slot == 0) return _entries.size();
+        if ((slot >> 32) == tag) {
+            const std::size_t index = (slot & 0xFFFFFFFFu) - 1;
+            if (_entries[index].first == key) return index;
+        }
+    }
+}
+
+void BalanceTable::Grow(std::size_t slots) {
+    std::size_t n = 16;
+    while (n < slots) n *= 2;
+    if (n <= _slots.size()) return;
+    _slots.assign(n, 0);
+    const std::size_t mask = n - 1;
+    for (std::size_t index = 0; index < _entries.size(); ++index) {
+        const std::uint64_t hash = Hash(_entries[index].first);
+        std::size_t i = hash & mask;
+        while (_slots[i] != 0) i = (i + 1) & mask;
+        _slots[i] = (hash >> 32 << 32) | (index + 1);
+    }
+}
+
+void BalanceTable::reserve(std::size_t n) {
+    _entries.reserve(n);
+    Grow(n + n / 2 + 1);  // at most two thirds full
+}
+
+std::vector<float>& BalanceTable::at(std::string_view key) {
+    const auto it = find(key);
+    if (it == end()) throw std::out_of_range("no balance row '" + std::string(key) + "'");
+    return it->second;
+}
+
+const std::vector<float>& BalanceTable::at(std::string_view key) const {
+    const auto it = find(key);
+    if (it == end()) throw std::out_of_range("no balance row '" + std::string(key) + "'");
+    return it->second;
+}
+
+void BalanceTable::RemoveNewest() {
+    if (_entries.empty()) return;
+    // No probe runs through the newest key's slot: every key added before it found its place
+    // while that slot was still free. So emptying the slot breaks no other key's run.
+    const std::size_t mask = _slots.size() - 1;
+    const std::uint64_t hash = Hash(_entries.back().first);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+        if ((_slots[i] & 0xFFFFFFFFu) == _entries.size()) {
+            _slots[i] = 0;
+            break;
+        }
+    _entries.pop_back();
+}
+
+std::pair<BalanceTable::iterator, bool> BalanceTable::emplace(std::string_view key, std::vector<float> row) {
+    return emplace(key, Hash(key), std::move(row));
+}
+
+std::pair<BalanceTable::iterator, bool> BalanceTable::emplace(std::string_view key, std::uint64_t hash,
+                                                              std::vector<float> row) {
+    if (const std::size_t index = Find(key, hash); index != _entries.size()) return {begin() + index, false};
+    if ((_entries.size() + 1) * 3 > _slots.size() * 2) Grow(_slots.size() * 2);
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (_slots[i] != 0) i = (i + 1) & mask;
+    _entries.emplace_back(std::string(key), std::move(row));
+    _slots[i] = (hash >> 32 << 32) | _entries.size();
+    return {begin() + (_entries.size() - 1), true};
 }

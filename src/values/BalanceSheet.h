@@ -7,17 +7,64 @@
 // per level; even columns hold packed prices "A_B" (currency A, amount B) stored as A + B * 10,
 // odd columns plain numbers. The first row with a key wins, also across sheets.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// Keys to rows of numbers. Open addressing over one array of slots, the rows side by side in the
+// order read: a sheet of a hundred thousand keys costs a few large allocations and one per row,
+// never a node per key. Rows keep their address until the next key is added; the numbers of a
+// row keep theirs for the table's life.
+class BalanceTable {
+public:
+    using value_type = std::pair<std::string, std::vector<float>>;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+
+    BalanceTable() = default;
+
+    std::size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    void reserve(std::size_t n);
+
+    iterator begin() { return _entries.data(); }
+    iterator end() { return _entries.data() + _entries.size(); }
+    const_iterator begin() const { return _entries.data(); }
+    const_iterator end() const { return _entries.data() + _entries.size(); }
+
+    iterator find(std::string_view key) { return begin() + Find(key, Hash(key)); }
+    const_iterator find(std::string_view key) const { return begin() + Find(key, Hash(key)); }
+    // The row of key; throws std::out_of_range when there is none.
+    std::vector<float>& at(std::string_view key);
+    const std::vector<float>& at(std::string_view key) const;
+    // Adds the row unless the key has one; the row of the key either way.
+    std::pair<iterator, bool> emplace(std::string_view key, std::vector<float> row);
+    // Takes away the key added last (a row that turned out unreadable), as if never added.
+    void RemoveNewest();
+
+    // For readers of many keys: the key's hash, asked for ahead, lets the table fetch the key's
+    // slot while the rows before it are read (a large table's slots are not in the cache), and
+    // emplace then uses it instead of hashing again.
+    static std::uint64_t Hash(std::string_view key);
+    void Prefetch(std::uint64_t hash) const {
+        if (!_slots.empty()) __builtin_prefetch(&_slots[hash & (_slots.size() - 1)]);
+    }
+    std::pair<iterator, bool> emplace(std::string_view key, std::uint64_t hash, std::vector<float> row);
+
+private:
+    // Index of the key's entry, or size() when absent.
+    std::size_t Find(std::string_view key, std::uint64_t hash) const;
+    void Grow(std::size_t slots);
+
+    std::vector<value_type> _entries;
+    // Per slot: the entry's index + 1 (0 = empty) in the low half, the key's hash in the high
+    // half, so a probe compares strings only when the hashes match.
+    std::vector<std::uint64_t> _slots;
 };
-using BalanceTable = std::unordered_map<std::string, std::vector<float>, StringHash, std::equal_to<>>;
 
 struct SheetReadError {
     std::string sheet;

@@ -454,3 +454,30 @@ TEST_F(DropTest, PooledPiecesAndIconsServeTheNextDropsAsNewOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a burst the pool keeps what a few drops need and gives the rest back, a little each
+// frame, once the spares have gone unused for a while; pieces still in use are never touched.
+TEST_F(DropTest, ThePoolGivesBackWhatABurstLeftOnceItGoesUnused) {
+    auto& pool = dropCanvas->Object().AddComponent<DropPool>();
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(Drop(100, {static_cast<float>(i % 5), 0, 0}), 3);
+    Frames(240);
+    ASSERT_EQ(pool.Kept(), 240u) << "120 pieces and 120 icons landed";
+    const std::size_t objects = S().Objects().size();
+
+    // Unused for a whole window: each shelf comes down to its floor, a few objects a frame.
+    const int window = static_cast<int>(DropPool::TrimAfter / Step);
+    Frames(window * 2 + 60);
+    EXPECT_EQ(pool.Kept(), 2 * DropPool::KeepAtLeast) << "each shelf keeps its floor";
+    const std::size_t trimmed = S().Objects().size();
+    EXPECT_LE(trimmed + (240 - 2 * DropPool::KeepAtLeast), objects) << "the rest were removed";
+
+    // The kept ones still serve: a drop makes no new object.
+    ASSERT_EQ(Drop(100), 3);
+    EXPECT_EQ(S().Objects().size(), trimmed);
+    Frames(240);
+    EXPECT_EQ(pool.Kept(), 2 * DropPool::KeepAtLeast);
+}
+
+}  // namespace

@@ -84,6 +84,8 @@ public:
     // Where this component runs in a hook's list: lower first; equal ones in creation order
     // (object, then component). Whether it is on the list at all: does its class override it.
     int Priority(Hook hook) const { return _priority[static_cast<int>(hook)]; }
+    // Its place among its object's components, in attach order.
+    std::uint32_t IndexOnObject() const { return static_cast<std::uint32_t>(_order & 0xFFFFFu); }
     bool Processes(Hook hook) const { return (_hooks >> static_cast<int>(hook)) & 1u; }
 
     // Makes this the T that T::Instance()-style façades find (Engine::Current().GetContext()),
@@ -127,7 +129,11 @@ private:
     std::uint64_t _order = 0;                      // creation order: object serial, then index on the object
     int _priority[HookCount] = {};
     std::int32_t _listSlot[HookCount] = {-1, -1, -1};  // place in the engine's lists; -1 = none
-    std::uint8_t _hooks = (1u << HookCount) - 1;       // overridden hooks; AddComponent narrows it
+    // Routines and delays of this component still running, so switching off or removing one that
+    // has none (most, and every pooled piece) need not look through everyone's.
+    std::uint32_t _routineCount = 0;
+    std::uint32_t _delayCount = 0;
+    std::uint8_t _hooks = (1u << HookCount) - 1;  // overridden hooks; AddComponent narrows it
     bool _published = false;
     bool _enabled = true;
     bool _created = false;

@@ -31,6 +31,19 @@ struct Engine::DelayEntry {
     bool Dead = false;
 };
 
+// Marks a routine or a delay finished, once, and counts it off its owner.
+void Engine::Finish(RoutineEntry& e) {
+    if (e.Dead) return;
+    e.Dead = true;
+    if (e.Owner) --e.Owner->_routineCount;
+}
+
+void Engine::Finish(DelayEntry& d) {
+    if (d.Dead) return;
+    d.Dead = true;
+    if (d.Owner) --d.Owner->_delayCount;
+}
+
 Engine::Engine(EngineDef def) : _def(def) {
     _time.FixedDeltaTime = def.FixedDeltaTime;
     _persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
@@ -312,25 +325,27 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     }
     const std::uint64_t id = _nextRoutineId++;
     _routines.push_back(std::make_unique<RoutineEntry>(RoutineEntry{id, owner, h}));
+    if (owner) ++owner->_routineCount;
     RoutineEntry* entry = _routines.back().get();
     ++_routinePassDepth;
     bool done = true;
     Call(owner, "routine", [&] { done = ResumeNow(h); });
     --_routinePassDepth;
-    if (done) entry->Dead = true;
+    if (done) Finish(*entry);
     CleanupRoutines();
     return {id};
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
     for (auto& e : _routines)
-        if (e->Id == handle.Id) e->Dead = true;
+        if (e->Id == handle.Id) Finish(*e);
     CleanupRoutines();
 }
 
 void Engine::StopRoutines(const Component* owner) {
+    if (owner && owner->_routineCount == 0) return;
     for (auto& e : _routines)
-        if (e->Owner == owner) e->Dead = true;
+        if (e->Owner == owner) Finish(*e);
     CleanupRoutines();
 }
 
@@ -405,7 +420,7 @@ void Engine::RunRoutines(bool endOfFrame) {
         if (e->Dead) continue;
         bool done = true;
         Call(e->Owner, "routine", [&] { done = AdvanceRoutine(e->Handle, endOfFrame); });
-        if (done) e->Dead = true;
+        if (done) Finish(*e);
     }
     --_routinePassDepth;
     CleanupRoutines();
@@ -424,11 +439,12 @@ void Engine::CleanupRoutines() {
 void Engine::AddDelay(Component* owner, float seconds, std::function<void()> fn, std::string name) {
     _delays.push_back(std::make_unique<DelayEntry>(
         DelayEntry{owner, _time.Time + seconds, _time.FrameCount, std::move(fn), std::move(name)}));
+    if (owner) ++owner->_delayCount;
 }
 
 void Engine::CancelDelays(const Component* owner, std::string_view name) {
     for (auto& d : _delays)
-        if (d->Owner == owner && !d->Name.empty() && (name.empty() || d->Name == name)) d->Dead = true;
+        if (d->Owner == owner && !d->Name.empty() && (name.empty() || d->Name == name)) Finish(*d);
 }
 
 bool Engine::HasDelay(const Component* owner, std::string_view name) const {
@@ -441,7 +457,7 @@ void Engine::RunDelays() {
     for (std::size_t i = 0; i < n; ++i) {
         DelayEntry* d = _delays[i].get();
         if (d->Dead || _time.Time < d->Until || _time.FrameCount <= d->SetFrame) continue;
-        d->Dead = true;
+        Finish(*d);
         Call(d->Owner, "delay", [d] { d->Fn(); });
     }
     std::erase_if(_delays, [](auto& d) { return d->Dead; });
@@ -450,8 +466,9 @@ void Engine::RunDelays() {
 void Engine::ComponentDestroyed(const Component* owner) {
     if (owner->_published) _context.OwnerDestroyed(*owner);
     StopRoutines(owner);
-    for (auto& d : _delays)
-        if (d->Owner == owner) d->Dead = true;
+    if (owner->_delayCount > 0)
+        for (auto& d : _delays)
+            if (d->Owner == owner) Finish(*d);
     std::erase(_firstFrameQueue, owner);
 }
 

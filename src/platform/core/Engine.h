@@ -185,6 +185,8 @@ private:
     struct RoutineEntry;
     struct DelayEntry;
 
+    static void Finish(RoutineEntry& e);
+    static void Finish(DelayEntry& d);
     void ReportException(const Component* c, const char* hook, const char* what);
     void RunFirstFrames();
     template <class F>

@@ -18,6 +18,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *_objects.back();
     o._serial = _engine.NextObjectSerial();
+    o._sceneOrder = o._serial;
     if (parent) {
         // A new object has no components yet, so linking it cannot run hooks.
         o._node._parent = &parent->_node;
@@ -192,6 +193,8 @@ std::unique_ptr<SceneObject> Scene::Take(SceneObject& object) {
 
 void Scene::Adopt(std::unique_ptr<SceneObject> object) {
     object->_scene = this;
+    object->_sceneOrder = _engine.NextObjectSerial();
+    SceneObject::MovedBetweenScenes();
     _objects.push_back(std::move(object));
 }
 

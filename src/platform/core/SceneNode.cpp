@@ -7,6 +7,14 @@
 
 namespace platform {
 
+namespace {
+std::uint64_t g_hierarchyGeneration = 0;
+}  // namespace
+
+std::uint64_t SceneNode::HierarchyGeneration() {
+    return g_hierarchyGeneration;
+}
+
 void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
@@ -16,6 +24,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     const Vec3 worldScale = LossyScale();
     if (_parent) std::erase(_parent->_children, this);
     _parent = parent;
+    ++g_hierarchyGeneration;
     if (_parent) _parent->_children.push_back(this);
     if (keepWorld) {
         SetPosition(worldPos);

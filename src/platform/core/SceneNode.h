@@ -23,6 +23,9 @@ public:
     SceneNode* Parent() const { return _parent; }
     // keepWorld keeps the world placement unchanged (as dragging in an editor does).
     void SetParent(SceneNode* parent, bool keepWorld = true);
+    // Changes whenever any node anywhere gets another parent: what was found up a hierarchy
+    // (the body a collider moves with) stays true while it holds.
+    static std::uint64_t HierarchyGeneration();
     const std::vector<SceneNode*>& Children() const { return _children; }
     std::size_t ChildCount() const { return _children.size(); }
     SceneNode* Child(std::size_t i) const { return i < _children.size() ? _children[i] : nullptr; }

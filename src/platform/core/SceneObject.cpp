@@ -46,6 +46,19 @@ std::string SceneObject::Path() const {
     return _name;
 }
 
+namespace {
+// Only ever grows: registries keyed by scene order compare it with the value they last saw.
+std::uint64_t g_orderEpoch = 0;
+}  // namespace
+
+std::uint64_t SceneObject::OrderEpoch() {
+    return g_orderEpoch;
+}
+
+void SceneObject::MovedBetweenScenes() {
+    ++g_orderEpoch;
+}
+
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._object = this;

@@ -44,6 +44,10 @@ public:
     bool IsDestroyed() const { return _pendingDestroy; }
     // Creation order within the engine (the order the process lists follow).
     std::uint64_t Serial() const { return _serial; }
+    // Place among its scene's objects: later objects have larger numbers. An object moved to
+    // another scene goes last there, and every move changes OrderEpoch().
+    std::uint64_t SceneOrder() const { return _sceneOrder; }
+    static std::uint64_t OrderEpoch();
 
     template <class T, class... A>
     T& AddComponent(A&&... args) {
@@ -98,10 +102,12 @@ private:
     friend class Component;
 
     void Attach(std::unique_ptr<Component> component);
+    static void MovedBetweenScenes();
     void HierarchyChanged(bool wasActiveInHierarchy);
 
     Scene* _scene;
     std::uint64_t _serial = 0;
+    std::uint64_t _sceneOrder = 0;
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;

@@ -153,6 +153,14 @@ Rigidbody* WorldImpl::FindAttachedBody(const Collider& c) const {
     return nullptr;
 }
 
+void WorldImpl::NoteReparenting() {
+    // Only a change of parent or of the bodies can change which body a collider moves with;
+    // looking again for every collider on every step cost a cast per component up each hierarchy.
+    if (Hierarchy == SceneNode::HierarchyGeneration()) return;
+    Hierarchy = SceneNode::HierarchyGeneration();
+    ++AttachStamp;
+}
+
 Rigidbody* WorldImpl::AttachedBodyOf(const Collider& c) {
     auto& s = *c._state;
     if (s.AttachedStamp != AttachStamp) {
@@ -168,6 +176,7 @@ void WorldImpl::AddCollider(Collider& c) {
     s.World = &Owner;
     s.Id = NextId++;
     s.Trigger = c.IsTrigger();
+    s.Mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
     s.AttachedStamp = 0;  // stamps of another world mean nothing here
     Colliders.push_back(&c);
     if (s.Trigger) Triggers.push_back(&c);
@@ -346,12 +355,12 @@ void WorldImpl::Flush() {
     if (!Dirty) return;
     Dirty = false;
     // Colliders may have been re-parented since the last look.
-    ++AttachStamp;
+    NoteReparenting();
     std::vector<Rigidbody*> touched;
     for (Collider* c : Colliders) {
         auto& s = *c->_state;
         Rigidbody* rb = AttachedBodyOf(*c);
-        const bool isMesh = dynamic_cast<MeshCollider*>(c) != nullptr;
+        const bool isMesh = s.Mesh;
         Rigidbody* want = (s.Trigger || isMesh) ? nullptr : rb;
         const Vec3 scale = AbsScale(c->Node());
         const int layer = c->Object().Layer();
@@ -590,7 +599,7 @@ void WorldImpl::UpdateContacts() {
 
 void WorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
-    ++AttachStamp;
+    NoteReparenting();
     DetectChanges();
     Flush();
     SyncBodiesIn(dt);

@@ -16,6 +16,9 @@
 
 namespace platform {
 
+template <class>
+class LiveRegistry;
+
 class Camera : public Component {
 public:
     static constexpr const char* MainCameraTag = "MainCamera";
@@ -76,6 +79,9 @@ private:
     float _depth = 0;
     ClearMode _clearMode = ClearMode::SolidColor;
     std::shared_ptr<RenderTexture> _target;
+    template <class>
+    friend class LiveRegistry;
+    std::int32_t _liveSlot = -1;  // place in the live registry
 };
 
 }  // namespace platform

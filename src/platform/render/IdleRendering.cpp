@@ -31,13 +31,22 @@ bool IdleRendering::Idle(double now) const {
 }
 
 bool IdleRendering::ShouldDraw(double now) {
+    const double period = _rate > 0 ? 1.0 / _rate : 0;
     if (!_started) {
         // The run's start counts as activity, so a game left alone from launch idles too.
         _started = true;
         _lastActivity = now;
-    } else if (Idle(now) && now - _lastDrawn < 1.0 / _rate - FrameSlack) {
-        return false;
+    } else if (Idle(now)) {
+        if (now < _due - FrameSlack) return false;
+        // The next draw is due a period after this one was due, not after it happened: frames
+        // land on the display's beat, and waiting a period from each would lose part of a frame
+        // every time (8 a second would come out as 7.5). A draw more than a period late starts
+        // the beat again rather than catching up.
+        _due = now - _due > period ? now + period : _due + period;
+        _lastDrawn = now;
+        return true;
     }
+    _due = now + period;
     _lastDrawn = now;
     return true;
 }

@@ -41,6 +41,7 @@ private:
     double _after;
     double _lastActivity = 0;
     double _lastDrawn = 0;
+    double _due = 0;  // when the next idle frame is due
     bool _started = false;
     bool _focused = true;
 };

@@ -5,7 +5,12 @@
 #include "platform/core/Component.h"
 #include "platform/render/Renderer3D.h"
 
+#include <cstdint>
+
 namespace platform {
+
+template <class>
+class LiveRegistry;
 
 class Light : public Component {
 public:
@@ -34,6 +39,9 @@ private:
     float _intensity = 1;
     Color _ambientSky{0.55f, 0.62f, 0.75f, 1};
     Color _ambientGround{0.32f, 0.28f, 0.25f, 1};
+    template <class>
+    friend class LiveRegistry;
+    std::int32_t _liveSlot = -1;  // place in the live registry
 };
 
 }  // namespace platform

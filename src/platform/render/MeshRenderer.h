@@ -12,6 +12,9 @@
 
 namespace platform {
 
+template <class>
+class LiveRegistry;
+
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
@@ -56,6 +59,9 @@ private:
     friend class StaticBatches;
     mutable const Mesh* _mesh = nullptr;
     mutable bool _resolved = false;
+    template <class>
+    friend class LiveRegistry;
+    std::int32_t _liveSlot = -1;  // place in the live registry
 };
 
 }  // namespace platform

@@ -73,7 +73,7 @@ void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const
     const Vec3 eye = camera.Node().Position();
     const Frustum frustum(view.ViewProjection());
     for (const MeshRenderer* r : MeshRenderer::Live()) {
-        if (batches && r->InStaticBatch()) continue;
+        if (!r || (batches && r->InStaticBatch())) continue;
         if (!LiveRegistry<MeshRenderer>::Usable(*r, engine) || !camera.SeesLayer(r->Object().Layer()))
             continue;
         const Mesh* mesh = r->GetMesh();

@@ -75,7 +75,7 @@ void StaticBatches::Regroup(const Engine& engine, Renderer3D* gpu) {
     using Key = std::tuple<int, int, int, bool, MaterialKey>;
     std::map<Key, std::size_t> index;
     for (MeshRenderer* r : MeshRenderer::Live()) {
-        if (&r->Object().GetScene().GetEngine() != &engine) continue;
+        if (!r || &r->Object().GetScene().GetEngine() != &engine) continue;
         r->_inBatch = false;
         if (!LiveRegistry<MeshRenderer>::Usable(*r, engine) || !Mergeable(*r)) continue;
         const Bounds bounds = r->GetMesh()->LocalBounds().Transformed(r->Node().LocalToWorld());

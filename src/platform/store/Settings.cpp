@@ -25,8 +25,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -301,6 +303,11 @@ struct Attempt {
 struct Store;
 Store& TheStore();
 
+// How long the writer gathers changes before it commits them. A process killed at any moment
+// loses at most this and one commit's time of writes, and the file always holds every write up
+// to some point, in the order made.
+constexpr std::chrono::milliseconds kGatherWindow{60};
+
 // The file is written by one background thread, so a store blocked by another program (or a slow
 // disk) never holds up a frame. Callers change the in-memory view and queue the change; the writer
 // takes everything queued, in order, and commits it in one transaction.
@@ -341,6 +348,8 @@ struct Store {
     bool WriterRunning = false;
     bool StopAsked = false;
     bool Busy = false;  // the writer holds changes taken from Queue whose outcome is not recorded yet
+    std::chrono::steady_clock::time_point QueuedSince;  // when the oldest change in Queue was made
+    int Flushers = 0;                                   // callers waiting for every write to land
     // The log is not made for several threads: the writer's lines wait here for the next caller.
     std::vector<std::pair<LogLevel, std::string>> Notes;
 
@@ -409,12 +418,36 @@ struct Store {
         return a;
     }
 
+    // What a round of groups leaves in the file, with the steps nobody can see dropped: inside one
+    // transaction only a key's last change counts, and nothing before the last deletion of every key.
+    static Changes Coalesce(const std::vector<Changes>& groups) {
+        std::size_t total = 0;
+        for (const Changes& g : groups) total += g.size();
+        std::vector<const Change*> all;
+        all.reserve(total);
+        for (const Changes& g : groups)
+            for (const Change& c : g) all.push_back(&c);
+        std::size_t from = 0;
+        for (std::size_t i = all.size(); i-- > 0;)
+            if (all[i]->Everything) {
+                from = i;
+                break;
+            }
+        std::unordered_map<std::string_view, std::size_t> last;
+        last.reserve(all.size() - from);
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (!all[i]->Everything) last[all[i]->Key] = i;
+        Changes out;
+        out.reserve(last.size() + 1);
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i]->Everything || last[all[i]->Key] == i) out.push_back(*all[i]);
+        return out;
+    }
+
     std::vector<Attempt> WriteRound(const std::vector<Changes>& groups) {
         std::vector<Attempt> attempts;
         if (groups.size() > 1) {
-            Changes all;
-            for (const Changes& g : groups) all.insert(all.end(), g.begin(), g.end());
-            attempts.push_back(Try(std::move(all)));
+            attempts.push_back(Try(Coalesce(groups)));
             if (attempts.back().Code == SQLITE_OK || IsBusy(attempts.back().Code)) return attempts;
             attempts.clear();
         }
@@ -475,6 +508,10 @@ struct Store {
         for (;;) {
             Wake->wait(lock, [&] { return StopAsked || !Queue.empty(); });
             if (Queue.empty()) break;  // asked to stop, with everything written
+            // The writes of the next moment join this round: one commit (one sync of the disk)
+            // for every write of a few frames, not one per write. Stopping or someone waiting for
+            // the writes cuts the wait short.
+            Wake->wait_until(lock, QueuedSince + kGatherWindow, [&] { return StopAsked || Flushers > 0; });
             const std::vector<Changes> groups = std::exchange(Queue, std::vector<Changes>{});
             Busy = true;
             lock.unlock();
@@ -523,13 +560,19 @@ struct Store {
     }
 
     void WaitForWrites(std::unique_lock<std::mutex>& lock) {
+        ++Flushers;
+        Wake->notify_all();
         Idle->wait(lock, [&] { return !WriterRunning || (Queue.empty() && !Busy); });
+        --Flushers;
     }
 
     void Enqueue(Changes group) {
         if (WriterRunning) {
+            // Only the first change of a round wakes the writer; it gathers the rest itself.
+            const bool first = Queue.empty();
+            if (first) QueuedSince = std::chrono::steady_clock::now();
             Queue.push_back(std::move(group));
-            Wake->notify_one();
+            if (first) Wake->notify_one();
             return;
         }
         if (!WantsFile) return;
@@ -776,6 +819,7 @@ struct Store {
         }
         s.WriterRunning = false;
         s.Busy = false;
+        s.Flushers = 0;
         s.Queue.clear();
         if (s.Connection) {
             // The parent's connection is never closed here: closing it could checkpoint or remove

@@ -2,8 +2,10 @@
 // The game's settings store: ints, floats and strings by key. The game has no save step: progress is
 // stored the moment it changes. A write changes the in-memory view at once (reads see it) and is
 // committed by a background writer a moment later, in the order written, so a store blocked by
-// another program never holds up a frame. Closing the store, or a normal exit, waits for the writer;
-// a process killed mid-run loses at most the writes of the last moment, never older ones.
+// another program never holds up a frame. The writer gathers the writes of a few frames (under
+// 100 ms) into one transaction, so a burst of coins costs one sync of the disk, not one per coin.
+// Closing the store, or a normal exit, waits for the writer; a process killed mid-run loses at most
+// the writes of the last 100 ms, never older ones, and the file holds every write up to some point.
 
 #include <chrono>
 #include <filesystem>

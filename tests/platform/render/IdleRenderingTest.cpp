@@ -32,6 +32,25 @@ TEST(IdleRendering, DrawsEveryFrameWhilePlayedAndAFewOnceLeftAlone) {
         EXPECT_NEAR(idleFrames[i] - idleFrames[i - 1], 0.1, Frame / 2 + 1e-9);
 }
 
+// The set rate holds whether the period is a whole number of frames or not, and with frames that
+// come early or late by a few milliseconds.
+TEST(IdleRendering, IdleFramesComeAtTheSetRate) {
+    struct Case {
+        double rate;
+        double jitter;  // each frame early or late by up to this
+    };
+    for (const Case c : {Case{8, 0}, Case{8, 0.004}, Case{7, 0.003}, Case{12, 0.002}, Case{10, 0.005}}) {
+        IdleRendering idle(c.rate, 1);
+        idle.ShouldDraw(0);
+        int drawn = 0;
+        for (int frame = 60; frame < 60 + 60 * 20; ++frame) {
+            const double wobble = c.jitter * ((frame * 7919) % 11 - 5) / 5.0;
+            if (idle.ShouldDraw(frame * Frame + wobble)) ++drawn;
+        }
+        EXPECT_NEAR(drawn / 20.0, c.rate, 0.1) << c.rate << " a second, jitter " << c.jitter;
+    }
+}
+
 TEST(IdleRendering, TheFirstInputDrawsTheNextFrame) {
     IdleRendering idle(10, 5);
     Drawn(idle, 0, 7);

@@ -66,6 +66,7 @@ struct ColliderState {
     Vec3 BuiltCenter{0};
     int Layer = 0;
     bool Trigger = false;
+    bool Mesh = false;  // a MeshCollider: never part of a body's compound
     // Standalone object for static colliders and triggers.
     std::unique_ptr<btCollisionObject> Object;
     bool InWorld = false;
@@ -195,6 +196,7 @@ struct WorldImpl {
     // The same, remembered until attachStamp moves on: at every step and flush, and whenever a
     // body joins or leaves. A re-parent inside a hook shows in the next step's events.
     Rigidbody* AttachedBodyOf(const Collider& c);
+    void NoteReparenting();
 
     int OverlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask,
                       QueryTriggers triggers);
@@ -225,6 +227,7 @@ struct WorldImpl {
     int DeliveryDepth = 0;
     std::vector<PendingExit> PendingExits;  // reused so queries do not allocate
     std::uint64_t AttachStamp = 1;
+    std::uint64_t Hierarchy = ~std::uint64_t{0};  // SceneNode::HierarchyGeneration() at the last look
     std::vector<std::unique_ptr<StepEvents>> EventFrames;  // one per nesting depth of Step
     std::size_t StepDepth = 0;
 };

@@ -4,39 +4,25 @@
 // engine the list keeps the order Engine::FindComponents reports: the persistent scene first,
 // then objects in the order their scene holds them, then components in attach order. That order
 // picks the main camera when several qualify and is the order draws are submitted in.
+//
+// Coming and going cost the same whatever the number of objects: each entry carries its order
+// key, a leaver's slot is blanked at once and joiners wait in a side list, merged in one pass the
+// next time the list is read. A burst of pieces enabled in one frame is one sort of the burst and
+// one merge, not a search of the scene per piece.
+//
+// T keeps its place in a `std::int32_t _liveSlot = -1` member and befriends LiveRegistry<T>.
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace platform {
-
-// Whether `a` comes before `b` in FindComponents order; both are on objects of the same engine.
-inline bool SceneOrderBefore(const Component& a, const Component& b) {
-    const SceneObject& oa = a.Object();
-    const SceneObject& ob = b.Object();
-    if (&oa == &ob) {
-        for (const auto& c : oa.Components()) {
-            if (c.get() == &a) return true;
-            if (c.get() == &b) return false;
-        }
-        return false;
-    }
-    const Scene& sa = oa.GetScene();
-    const Scene& sb = ob.GetScene();
-    if (&sa != &sb) return &sa == &sa.GetEngine().PersistentScene();
-    // From the back: a component usually goes live on the newest object.
-    const auto& objects = sa.Objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (it->get() == &ob) return true;
-        if (it->get() == &oa) return false;
-    }
-    return false;
-}
 
 template <class T>
 class LiveRegistry {
@@ -44,31 +30,131 @@ public:
     constexpr LiveRegistry() = default;
 
     void Add(T& c) {
-        const Engine* engine = &c.Object().GetScene().GetEngine();
-        auto at = _items.end();
-        for (auto it = _items.end(); it != _items.begin();) {
-            --it;
-            if (&(*it)->Object().GetScene().GetEngine() != engine) continue;
-            if (SceneOrderBefore(**it, c)) break;
-            at = it;
-        }
-        _items.insert(at, &c);
+        if (c._liveSlot != -1) return;
+        c._liveSlot = -2 - static_cast<std::int32_t>(_joining.size());
+        _joining.push_back(Entry{&c, KeyOf(c)});
     }
-    void Remove(T& c) { std::erase(_items, &c); }
+    void Remove(T& c) {
+        const std::int32_t slot = std::exchange(c._liveSlot, -1);
+        if (slot >= 0) {
+            _items[static_cast<std::size_t>(slot)] = nullptr;
+            _keys[static_cast<std::size_t>(slot)] = {};
+            ++_blanks;
+        } else if (slot <= -2) {
+            _joining[static_cast<std::size_t>(-2 - slot)].C = nullptr;
+        }
+    }
 
-    // Every engine's entries; callers keep those that Usable() accepts.
-    std::span<T* const> Items() const { return _items; }
+    // Every engine's entries; callers keep those that Usable() accepts. Valid until the next
+    // Add or Remove; an entry removed while a caller walks the span reads as null.
+    std::span<T* const> Items() const {
+        const_cast<LiveRegistry&>(*this).Settle();
+        return _items;
+    }
 
     // What FindComponents would report for `engine`, live: active in the hierarchy, not being
     // destroyed (those stay live until the end of the frame), enabled.
-    static bool Usable(const T& c, const Engine& engine) {
-        const SceneObject& o = c.Object();
-        return &o.GetScene().GetEngine() == &engine && c.IsActiveAndEnabled() && o.ActiveInHierarchy() &&
+    static bool Usable(const T* c, const Engine& engine) {
+        if (!c) return false;
+        const SceneObject& o = c->Object();
+        return &o.GetScene().GetEngine() == &engine && c->IsActiveAndEnabled() && o.ActiveInHierarchy() &&
                !o.IsDestroyed();
     }
+    static bool Usable(const T& c, const Engine& engine) { return Usable(&c, engine); }
 
 private:
-    std::vector<T*> _items;
+    struct Key {
+        std::uintptr_t Engine = 0;
+        std::uint64_t Order = 0;  // scene (persistent first), object's place in it, index on it
+        bool operator<(const Key& o) const {
+            return Engine != o.Engine ? Engine < o.Engine : Order < o.Order;
+        }
+    };
+    struct Entry {
+        T* C;
+        Key K;
+    };
+
+    static Key KeyOf(const T& c) {
+        const SceneObject& o = c.Object();
+        const Scene& scene = o.GetScene();
+        const Engine& engine = scene.GetEngine();
+        const bool persistent = &scene == &const_cast<Engine&>(engine).PersistentScene();
+        const std::uint64_t order =
+            (persistent ? 0u : 1ull << 63) | (o.SceneOrder() << 20) | c.IndexOnObject();
+        return Key{reinterpret_cast<std::uintptr_t>(&engine), order};
+    }
+
+    void Settle() {
+        // An object moved between scenes changes the keys of everything on it: re-key all.
+        if (_epoch != SceneObject::OrderEpoch()) {
+            _epoch = SceneObject::OrderEpoch();
+            for (std::size_t i = 0; i < _items.size(); ++i)
+                if (_items[i]) _keys[i] = KeyOf(*_items[i]);
+            for (Entry& e : _joining)
+                if (e.C) e.K = KeyOf(*e.C);
+            Resort();
+            return;
+        }
+        if (_joining.empty() && _blanks == 0) return;
+        std::sort(_joining.begin(), _joining.end(), [](const Entry& a, const Entry& b) {
+            if (!a.C || !b.C) return a.C && !b.C;  // blanks last, then dropped
+            return a.K < b.K;
+        });
+        while (!_joining.empty() && !_joining.back().C) _joining.pop_back();
+        _mergedItems.clear();
+        _mergedKeys.clear();
+        const std::size_t needed = _items.size() - _blanks + _joining.size();
+        if (needed > _mergedItems.capacity()) {
+            _mergedItems.reserve(needed * 2);
+            _mergedKeys.reserve(needed * 2);
+        }
+        std::size_t in = 0, join = 0;
+        while (in < _items.size() || join < _joining.size()) {
+            if (in < _items.size() && !_items[in]) {
+                ++in;
+                continue;
+            }
+            const bool takeJoiner =
+                join < _joining.size() && (in == _items.size() || _joining[join].K < _keys[in]);
+            T* c = takeJoiner ? _joining[join].C : _items[in];
+            const Key k = takeJoiner ? _joining[join++].K : _keys[in++];
+            c->_liveSlot = static_cast<std::int32_t>(_mergedItems.size());
+            _mergedItems.push_back(c);
+            _mergedKeys.push_back(k);
+        }
+        _items.swap(_mergedItems);
+        _keys.swap(_mergedKeys);
+        _joining.clear();
+        _blanks = 0;
+    }
+
+    void Resort() {
+        std::vector<Entry> all;
+        all.reserve(_items.size() + _joining.size());
+        for (std::size_t i = 0; i < _items.size(); ++i)
+            if (_items[i]) all.push_back(Entry{_items[i], _keys[i]});
+        for (const Entry& e : _joining)
+            if (e.C) all.push_back(e);
+        std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.K < b.K; });
+        _items.clear();
+        _keys.clear();
+        for (const Entry& e : all) {
+            e.C->_liveSlot = static_cast<std::int32_t>(_items.size());
+            _items.push_back(e.C);
+            _keys.push_back(e.K);
+        }
+        _joining.clear();
+        _blanks = 0;
+    }
+
+    std::vector<T*> _items;  // sorted by key; null for a member that left
+    std::vector<Key> _keys;  // beside _items, so the span callers see holds only pointers
+    std::vector<Entry> _joining;
+    std::vector<T*> _mergedItems;  // the buffers trade places on every merge
+    std::vector<Key> _mergedKeys;
+    std::size_t _blanks = 0;
+    std::uint64_t _epoch = 0;
 };
 
 }  // namespace platform
