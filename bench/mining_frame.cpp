@@ -9,15 +9,15 @@
 //   BM_MiningFrame/rocks/drops   300, 1 200 and 4 800 diggables × 100, 400 and 1 600 drops
 //   BM_DropBurst                 the idle frame, a burst of 2 900 pieces at once, and the idle
 //                                frame again once the burst has landed and the pool given back
-//                                what it no longer needs
+//                                what it no longer needs (processor time of the game's thread)
 //
 // Counters: heap allocations per frame through operator new (our code) and through malloc (every
 // library, and every thread), breaks per second of game time.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "arena/Box.h"
 #include "camera/MainCamera.h"
@@ -68,7 +68,9 @@ struct MiningWorld {
     std::size_t nextStrike = 0;
     long breaks = 0;
 
-    explicit MiningWorld(int rockCount) {
+    // `busy`: three pets dig and the character walks; otherwise everyone stands still, so that
+    // a frame with no drops in flight is an idle one.
+    explicit MiningWorld(int rockCount, bool busy = true) {
         platform::Log::SetQuiet(true);
         content::RegisterPetTemplates();
         content::RegisterDrops();
@@ -93,6 +95,7 @@ struct MiningWorld {
         rt.RunFrames(3, Frame);
         for (int i = 0; i < 5; ++i)
             inventory->AddPet(content::PetKinds()[static_cast<std::size_t>(i) * 3].id);
+        if (!busy) return;
         // Three pets dig rocks near the start, two follow the character as it walks.
         PlayerPet* pets = PlayerPet::MainCharactersPet();
         for (int i = 0; i < 3; ++i) pets->SendPetToMine(*rocks[static_cast<std::size_t>(i) + 9]);
@@ -189,27 +192,41 @@ BENCHMARK(BM_MiningFrame)
     ->ArgsProduct({{300, 1200, 4800}, {100, 400, 1600}})
     ->Unit(benchmark::kMicrosecond);
 
-// Mean microseconds of `frames` frames of the world.
+// Mean microseconds of this thread's processor time over `frames` frames of the world: on a
+// machine busy with other work the wall clock says more about the others than about the frame.
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 double FrameMicros(MiningWorld& world, int frames) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicros();
     for (int i = 0; i < frames; ++i) {
         world.rt.Tick(Frame);
         world.Refill();
     }
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-           frames;
+    return (ThreadMicros() - start) / frames;
 }
 
 void BM_DropBurst(benchmark::State& state) {
     constexpr int Burst = 2900;
-    MiningWorld world(300);
+    MiningWorld world(300, false);
     world.rt.RunFrames(240, Frame);
     double idleBefore = 0, burst = 0, idleAfter = 0, kept = 0, keptAfter = 0;
     for (auto _ : state) {
         idleBefore = FrameMicros(world, 300);
         Flights flights(world);
+        // A first burst fills the pool; the second, measured, takes its pieces from it, as every
+        // burst after a game's first does.
         for (int i = 0; i < Burst; ++i) flights.Drop();
-        burst = FrameMicros(world, 30);  // every piece still in the air
+        FrameMicros(world, 240);
+        // The frame of the break carries the burst's start: the drops' share is spread over the
+        // 30 frames measured, while every piece is still in the air.
+        const double dropsStart = ThreadMicros();
+        for (int i = 0; i < Burst; ++i) flights.Drop();
+        const double dropsMicros = ThreadMicros() - dropsStart;
+        burst = FrameMicros(world, 30) + dropsMicros / 30;
         // Until every piece has landed and the pool has had the time to give back the spares.
         FrameMicros(world, 240);
         kept = DropPool::Instance() ? static_cast<double>(DropPool::Instance()->Kept()) : 0;

@@ -6,7 +6,9 @@
 // above 10 MB. Everything is written under the benchmark's own folder of the build.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,8 +61,11 @@ void BM_HeadlessPictures(benchmark::State& state) {
     double shortRss = 0, longRss = 0;
     for (auto _ : state) {
         if (!Run(scratch.Path(), "short", PictureEvery)) state.SkipWithError("the short headless run failed");
+        // Memory the runs gave back goes back to the system first: what is left is what they hold.
+        malloc_trim(0);
         shortRss = StatusMb("VmRSS:");
         if (!Run(scratch.Path(), "long", Frames)) state.SkipWithError("the long headless run failed");
+        malloc_trim(0);
         longRss = StatusMb("VmRSS:");
     }
     const double peak = StatusMb("VmHWM:");
@@ -69,6 +74,10 @@ void BM_HeadlessPictures(benchmark::State& state) {
     state.counters["rss_after_5000_mb"] = longRss;
     state.counters["growth_mb"] = longRss - shortRss;
     state.counters["frames"] = Frames;
+    // Printed as well: a failed benchmark shows no counters.
+    std::fprintf(stderr,
+                 "peak %.1f MB, after 500 frames %.1f MB, after 5000 frames %.1f MB, growth %.1f MB\n", peak,
+                 shortRss, longRss, longRss - shortRss);
     if (peak > LimitMb) state.SkipWithError("peak resident memory above 150 MB");
     if (longRss - shortRss > GrowthLimitMb) state.SkipWithError("resident memory grew by more than 10 MB");
 }

@@ -4,7 +4,7 @@ dict, and prints both times and their ratio.
 
     python3 bench/sheet_vs_python.py BUILD_DIR      (BUILD_DIR holds the balance_sheet benchmark)
 
-The sheet is written under BUILD_DIR; both readers start from its text in memory.
+The sheet is written under BUILD_DIR/bench/scratch and removed after; both readers start from its text in memory.
 """
 import csv
 import io
@@ -48,7 +48,9 @@ def main():
     if not os.path.exists(bench):
         print("no balance_sheet benchmark in %s/bench" % build)
         return 2
-    sheet = os.path.join(build, "bench", "sheet-5mb.csv")
+    scratch = os.path.join(build, "bench", "scratch")
+    os.makedirs(scratch, exist_ok=True)
+    sheet = os.path.join(scratch, "sheet-5mb-%d.csv" % os.getpid())
     text = make_row_sheet(5 * 1024 * 1024)
     with open(sheet, "w", newline="") as f:
         f.write(text)
@@ -64,6 +66,7 @@ def main():
         [bench, "--benchmark_filter=ReadSheetFile", "--benchmark_format=json", "--benchmark_repetitions=5",
          "--benchmark_report_aggregates_only=true"],
         env=dict(os.environ, TK_SHEET_FILE=sheet), check=True, capture_output=True, text=True).stdout
+    os.remove(sheet)
     runs = json.loads(out)["benchmarks"]
     median = next(b for b in runs if b.get("aggregate_name") == "median")
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[median["time_unit"]]

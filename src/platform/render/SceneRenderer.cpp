@@ -45,9 +45,11 @@ namespace {
 // moves goes into the shadow map only when its shadow can reach the view; static casters keep to
 // the region, so the cached map of their shadows does not change as the camera turns.
 bool Place(SceneDraw draw, const Bounds& bounds, float limit, const Vec3& eye, const Frustum& frustum,
-           const Renderer3D* shadows, std::vector<SceneDraw>& draws, bool placed) {
+           const Renderer3D* shadows, std::vector<SceneDraw>& draws, bool placed, bool small = false) {
     const float distance = DistanceToBounds(eye, bounds);
     if (distance > limit) return false;
+    if (small && glm::length(bounds.Max - bounds.Min) < distance * SceneRenderer::MinAngularSize)
+        return false;
     draw.Fade = Math::Clamp01((limit - distance) / (limit * SceneRenderer::FadeBand));
     if (frustum.Intersects(bounds)) {
         draws.push_back(draw);
@@ -80,7 +82,7 @@ void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const
         if (!mesh) continue;
         const Mat4 model = r->Node().LocalToWorld();
         Place({r, mesh, model}, mesh->LocalBounds().Transformed(model),
-              camera.CullDistance(r->Object().Layer()), eye, frustum, shadows, draws, r->IsStatic());
+              camera.CullDistance(r->Object().Layer()), eye, frustum, shadows, draws, r->IsStatic(), true);
     }
     if (!batches) return;
     for (const StaticBatches::Batch& batch : batches->Batches()) {
@@ -96,7 +98,7 @@ void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const
         }
         for (const StaticBatches::Piece& p : batch.Pieces)
             Place({p.Renderer, p.Mesh, p.Renderer->Node().LocalToWorld()}, p.WorldBounds, limit, eye, frustum,
-                  shadows, draws, true);
+                  shadows, draws, true, true);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     static constexpr const char* ShadowSettingKey = "render.shadows";
     // The last tenth of a layer's draw distance, over which objects dissolve instead of popping.
     static constexpr float FadeBand = 0.1f;
+    // Things whose size (the diagonal of their bounds) over their distance is below this are
+    // neither drawn nor cast shadows: about two pixels of a 720-line view, so a coin or a
+    // pet's eye far off costs a draw and a pass over its vertices for nothing to see.
+    static constexpr float MinAngularSize = 0.003f;
 
     // What the camera would draw: live renderers with a known mesh on a layer of its culling
     // mask, within their layer's cull distance (measured to the nearest point of their world

@@ -53,12 +53,13 @@ public:
     }
 
     // What FindComponents would report for `engine`, live: active in the hierarchy, not being
-    // destroyed (those stay live until the end of the frame), enabled.
+    // destroyed (those stay live until the end of the frame), enabled. A component stops being
+    // live the moment its object leaves the hierarchy's active part, so live says active too,
+    // without a walk up the parents for every renderer of every frame.
     static bool Usable(const T* c, const Engine& engine) {
         if (!c) return false;
         const SceneObject& o = c->Object();
-        return &o.GetScene().GetEngine() == &engine && c->IsActiveAndEnabled() && o.ActiveInHierarchy() &&
-               !o.IsDestroyed();
+        return &o.GetScene().GetEngine() == &engine && c->IsActiveAndEnabled() && !o.IsDestroyed();
     }
     static bool Usable(const T& c, const Engine& engine) { return Usable(&c, engine); }
 
