@@ -1,6 +1,8 @@
 #include "values/BalanceSheet.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -100,6 +102,19 @@ void Cells(std::string_view line, std::vector<std::string_view>& out) {
     }
 }
 
+// A trimmed cell as ParseFloat reads it, without its trimming and sign checks when the cell
+// starts as most numbers do.
+std::optional<float> CellNumber(std::string_view cell) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (cell.empty() || !(digit(cell.front()) || cell.front() == '-' || cell.front() == '.') ||
+        !(digit(cell.back()) || cell.back() == '.'))
+        return ParseFloat(cell);
+    float value = 0;
+    const auto [ptr, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (ec != std::errc() || ptr != cell.data() + cell.size()) return std::nullopt;
+    return value;
+}
+
 SheetReadError Error(std::string_view sheet, int line, int cell, std::string_view text, std::string reason) {
     return SheetReadError{std::string(sheet), line, cell, std::string(text), std::move(reason)};
 }
@@ -127,6 +142,18 @@ std::string_view BalanceSheet::StripByteOrderMark(std::string_view text) {
     return text;
 }
 
+namespace {
+// The bytes that end a run of plain text: line ends and quotes, and inside quotes commas too.
+constexpr std::array<bool, 256> Stops(bool quoted) {
+    std::array<bool, 256> stop{};
+    stop['\r'] = stop['\n'] = stop['"'] = true;
+    stop[','] = quoted;
+    return stop;
+}
+constexpr std::array<bool, 256> kStop = Stops(false);
+constexpr std::array<bool, 256> kStopQuoted = Stops(true);
+}  // namespace
+
 BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
     source = StripByteOrderMark(source);
     const std::size_t size = source.size();
@@ -152,10 +179,11 @@ BalanceSheet::Normalized BalanceSheet::Normalize(std::string_view source) {
     for (std::size_t i = 0; i < size; ++i) {
         // Plain bytes go over in runs: most of a sheet is numbers and commas outside quotes.
         const std::size_t run = i;
+        const bool* stop = quoted ? kStopQuoted.data() : kStop.data();
         while (i < size) {
-            const char b = source[i];
-            if (b == '\r' || b == '\n' || b == '"' || (b == ',' && quoted)) break;
-            high |= static_cast<unsigned char>(b);
+            const auto b = static_cast<unsigned char>(source[i]);
+            if (stop[b]) break;
+            high |= b;
             ++i;
         }
         text.append(source, run, i - run);
@@ -233,7 +261,7 @@ std::optional<SheetReadError> BalanceSheet::ReadRows(const Normalized& sheet, st
         numbers.assign(cells.size() - 1, 0.0f);
         for (std::size_t c = 1; c < cells.size(); ++c) {
             if (cells[c].empty()) continue;
-            const auto value = ParseFloat(cells[c]);
+            const auto value = CellNumber(cells[c]);
             if (!value) {
                 table.RemoveNewest();
                 return Error(name, lines[i].number, static_cast<int>(c) + 1, cells[c], "not a number");
