@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace tk_test {
@@ -78,4 +79,29 @@ TEST(BalanceSheetTest, ColumnSheetKeepsTheArrayOfAKeyAlreadyRead) {
 }
 
 }  // namespace
+// The table finds every key among many that share slots, keeps the first row of a key, and a row
+// that turns out unreadable leaves no trace: its key is absent and later keys go in as usual.
+TEST(BalanceSheetTest, TheTableKeepsEveryKeyAndDropsAnUnreadableRow) {
+    std::string text = "key,a,b\n";
+    for (int i = 0; i < 5000; ++i) text += "k" + std::to_string(i) + "," + std::to_string(i) + ",+2\n";
+    text += "k7,99,99\n";  // a later row of a key read before: ignored
+    BalanceTable table;
+    ASSERT_FALSE(Read(text, false, table));
+    ASSERT_EQ(table.size(), 5000u);
+    for (int i = 0; i < 5000; i += 7)
+        EXPECT_EQ(table.at("k" + std::to_string(i)), (Row{static_cast<float>(i), 2}));
+    EXPECT_EQ(table.find("k5000"), table.end());
+    EXPECT_THROW(table.at("nope"), std::out_of_range);
+
+    const auto error = Read("key,a\nfresh,1\nbroken,1x\nlater,3\n", false, table);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(table.at("fresh"), (Row{1}));
+    EXPECT_EQ(table.find("broken"), table.end()) << "the unreadable row is not kept";
+    EXPECT_EQ(table.size(), 5001u);
+    // Its slot is free again: the table goes on finding and adding keys.
+    EXPECT_TRUE(table.emplace("broken", Row{4}).second);
+    EXPECT_EQ(table.at("broken"), (Row{4}));
+    for (int i = 0; i < 5000; i += 499) EXPECT_NE(table.find("k" + std::to_string(i)), table.end());
+}
+
 }  // namespace tk_test

@@ -33,6 +33,14 @@ public:
         if (c._liveSlot != -1) return;
         c._liveSlot = -2 - static_cast<std::int32_t>(_joining.size());
         _joining.push_back(Entry{&c, KeyOf(c)});
+        // Room for the joiners is made here, so that reading the list (a frame's draw, the
+        // main camera) never allocates.
+        const std::size_t needed = _items.size() + _joining.size();
+        if (needed > _items.capacity()) {
+            const std::size_t room = std::max(needed, _items.capacity() * 2);
+            _items.reserve(room);
+            _keys.reserve(room);
+        }
     }
     void Remove(T& c) {
         const std::int32_t slot = std::exchange(c._liveSlot, -1);
@@ -103,29 +111,31 @@ private:
             return a.K < b.K;
         });
         while (!_joining.empty() && !_joining.back().C) _joining.pop_back();
-        _mergedItems.clear();
-        _mergedKeys.clear();
-        const std::size_t needed = _items.size() - _blanks + _joining.size();
-        if (needed > _mergedItems.capacity()) {
-            _mergedItems.reserve(needed * 2);
-            _mergedKeys.reserve(needed * 2);
-        }
-        std::size_t in = 0, join = 0;
-        while (in < _items.size() || join < _joining.size()) {
-            if (in < _items.size() && !_items[in]) {
-                ++in;
-                continue;
+        // Blanks out, in place.
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < _items.size(); ++r)
+            if (_items[r]) {
+                _items[kept] = _items[r];
+                _keys[kept] = _keys[r];
+                ++kept;
             }
-            const bool takeJoiner =
-                join < _joining.size() && (in == _items.size() || _joining[join].K < _keys[in]);
-            T* c = takeJoiner ? _joining[join].C : _items[in];
-            const Key k = takeJoiner ? _joining[join++].K : _keys[in++];
-            c->_liveSlot = static_cast<std::int32_t>(_mergedItems.size());
-            _mergedItems.push_back(c);
-            _mergedKeys.push_back(k);
+        // Then the joiners merged in from the back, into room Add already made.
+        _items.resize(kept + _joining.size());
+        _keys.resize(kept + _joining.size());
+        std::size_t in = kept, join = _joining.size(), out = _items.size();
+        while (join > 0) {
+            --out;
+            if (in > 0 && _joining[join - 1].K < _keys[in - 1]) {
+                --in;
+                _items[out] = _items[in];
+                _keys[out] = _keys[in];
+            } else {
+                --join;
+                _items[out] = _joining[join].C;
+                _keys[out] = _joining[join].K;
+            }
         }
-        _items.swap(_mergedItems);
-        _keys.swap(_mergedKeys);
+        for (std::size_t k = 0; k < _items.size(); ++k) _items[k]->_liveSlot = static_cast<std::int32_t>(k);
         _joining.clear();
         _blanks = 0;
     }
@@ -152,8 +162,6 @@ private:
     std::vector<T*> _items;  // sorted by key; null for a member that left
     std::vector<Key> _keys;  // beside _items, so the span callers see holds only pointers
     std::vector<Entry> _joining;
-    std::vector<T*> _mergedItems;  // the buffers trade places on every merge
-    std::vector<Key> _mergedKeys;
     std::size_t _blanks = 0;
     std::uint64_t _epoch = 0;
 };
