@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <new>
 #include <random>
 #include <string>
@@ -118,6 +120,7 @@ protected:
 TEST_F(SettingsKill, AKillAtARandomMomentLeavesAnExactPrefix) {
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
     std::uniform_int_distribution<int> runFor(0, 120000);
+    std::int64_t worstLoss = 0;  // age at the kill of the oldest write the file lacks, in ns
     for (int trial = 0; trial < 25; ++trial) {
         tk_test::TempDir dir;
         std::int64_t killedAt = 0;
@@ -127,7 +130,11 @@ TEST_F(SettingsKill, AKillAtARandomMomentLeavesAnExactPrefix) {
         // The file keeps all but the last moment's writes. The bound is the writer's window and a
         // commit, plus room for a machine busy with other work.
         EXPECT_GT(held, StepOlderThan(killedAt, 1s)) << "trial " << trial;
+        if (held < _progress->Steps)
+            worstLoss = std::max(worstLoss, killedAt - _progress->Made[held % Progress::kRing].load());
     }
+    RecordProperty("worst_loss_ms", static_cast<int>(worstLoss / 1000000));
+    std::printf("oldest write lost: %.1f ms before the kill\n", static_cast<double>(worstLoss) / 1e6);
 }
 
 // A killed run's store opens as the next run's, and that run's writes land after the prefix.

@@ -31,6 +31,9 @@ public:
 
     void Add(T& c) {
         if (c._liveSlot != -1) return;
+        // A list nobody reads (a headless run draws nothing) still merges now and then, so the
+        // joiners never pile up: each merge costs the list once, after as many joiners.
+        if (_joining.size() >= _items.size() + 64) Settle();
         c._liveSlot = -2 - static_cast<std::int32_t>(_joining.size());
         _joining.push_back(Entry{&c, KeyOf(c)});
         // Room for the joiners is made here, so that reading the list (a frame's draw, the
