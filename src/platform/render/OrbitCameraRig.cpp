@@ -35,11 +35,37 @@ Vec3 OrbitCameraRig::LookAtPoint() const {
     return (target ? target->Position() : Node().Position()) + Vec3(0, LookAtHeight, 0);
 }
 
+Vec3 OrbitCameraRig::Cleared(const Vec3& position, float dt, bool snap) {
+    const Vec3 lookAt = LookAtPoint();
+    const Vec3 offset = position - lookAt;
+    const float full = Math::Length(offset);
+    if (!(full > 1e-4f)) {
+        _distance = full;
+        return position;
+    }
+    const Vec3 direction = offset / full;
+    float clear = full;
+    if (_obstruction) {
+        const float asked = _obstruction->ClearDistance(lookAt, direction, full);
+        clear = std::isfinite(asked) ? Math::Clamp(asked, std::min(MinDistance, full), full) : full;
+    }
+    if (snap || !_distancePlaced) {
+        _distance = clear;
+        _distancePlaced = true;
+    } else {
+        const float rate = clear < _distance ? PullInRate : EaseOutRate;
+        _distance += (clear - _distance) * Math::Clamp01(dt * rate);
+        // The orbit itself may have shrunk (a zoom): never farther out than it.
+        _distance = std::min(_distance, full);
+    }
+    return lookAt + direction * _distance;
+}
+
 void OrbitCameraRig::Snap() {
     if (!_follow) return;
     _followPoint = _follow->Position();
     _placed = true;
-    Node().SetPosition(DesiredPosition());
+    Node().SetPosition(Cleared(DesiredPosition(), 0, true));
     Node().LookAt(LookAtPoint());
 }
 
@@ -84,7 +110,7 @@ void OrbitCameraRig::LateFrame() {
     _shake *= std::exp(-ShakeDecay * dt);
     if (_shake < 1e-4f) _shake = 0;
 
-    Node().SetPosition(position + ShakeOffset());
+    Node().SetPosition(Cleared(position, dt, false) + ShakeOffset());
     Node().LookAt(LookAtPoint() + ShakeOffset() * 0.5f);
 }
 
@@ -94,6 +120,7 @@ void OrbitCameraRig::Describe(Description& d) const {
     d.Set("topRadius", _orbits[TopRig].Radius);
     d.Set("middleRadius", _orbits[MiddleRig].Radius);
     d.Set("bottomRadius", _orbits[BottomRig].Radius);
+    d.Set("distance", _distance);
 }
 
 }  // namespace platform

@@ -189,6 +189,44 @@ TEST_F(QueryTest, OverlapSphereNonAllocStopsAtTheBufferSize) {
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2, AllLayers).size(), 100u);
 }
 
+// A swept sphere touches what a ray through its centre would miss, reports the centre's travel
+// to the touch, and lists every collider on its way nearest first.
+TEST_F(QueryTest, SphereCastSweepsARoundProbeAndListsItsTouchesNearestFirst) {
+    StaticBox("Near", {0.6f, 0, 5}, {1, 1, 1}, 1);  // beside the centre line, within the radius
+    StaticBox("Middle", {0, 0, 10}, {1, 1, 1}, 2);
+    StaticBox("Far", {0, 0, 15}, {1, 1, 1}, 1);
+    TriggerBox("Zone", {0, 0, 2}, {1, 1, 1}, 1);
+    RaycastHit ray;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, AllLayers, ray));
+    EXPECT_EQ(ray.Collider->Object().Name(), "Middle") << "a ray passes beside Near";
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 2}, 100, AllLayers, hit));
+    EXPECT_EQ(hit.Collider->Object().Name(), "Near");
+    EXPECT_NEAR(hit.Distance, 4.5f - 0.3f, 0.02f);
+    EXPECT_NEAR(hit.Normal.z, -1, 0.02f);
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 4, AllLayers, hit)) << "too short";
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 100, 1u << 2, hit));
+    EXPECT_EQ(hit.Collider->Object().Name(), "Middle") << "by the mask";
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 100, AllLayers, hit, QueryTriggers::Collide));
+    EXPECT_EQ(hit.Collider->Object().Name(), "Zone");
+
+    std::array<RaycastHit, 8> all{};
+    const int n = Physics::SphereCastNonAlloc({0, 0, 0}, 0.3f, {0, 0, 1}, 100, all, AllLayers);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(all[0].Collider->Object().Name(), "Near");
+    EXPECT_EQ(all[1].Collider->Object().Name(), "Middle");
+    EXPECT_EQ(all[2].Collider->Object().Name(), "Far");
+    std::array<RaycastHit, 2> two{};
+    ASSERT_EQ(Physics::SphereCastNonAlloc({0, 0, 0}, 0.3f, {0, 0, 1}, 100, two, AllLayers), 2);
+    EXPECT_EQ(two[1].Collider->Object().Name(), "Middle") << "a short buffer keeps the nearest";
+
+    // Nonsense is refused with a log line, never a crash.
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, -1, {0, 0, 1}, 100, AllLayers, hit));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 0}, 100, AllLayers, hit));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 0, AllLayers, hit));
+}
+
 TEST_F(QueryTest, PerStepQueriesAllocateNothing) {
     StaticBox("Ground", {0, 0, 0}, {50, 1, 50});
     for (int i = 0; i < 40; ++i)

@@ -39,7 +39,7 @@ TEST(SynthTest, TheGameSoundsAreAllThere) {
     std::vector<std::string> names;
     for (const auto& r : synth::GameSounds()) names.push_back(r.name);
     EXPECT_EQ(names,
-              (std::vector<std::string>{"coin_pickup", "gem_pickup", "wallet_pulse", "strike", "jump"}));
+              (std::vector<std::string>{"coin_pickup", "gem_pickup", "wallet_pulse", "strike", "whoosh", "jump"}));
 }
 
 // The WAV files in assets/sounds are the synthesiser's output: a recipe changed without running
