@@ -58,19 +58,18 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position, Cha
 
     // A swing at nothing raises a little dust where it lands.
     auto& dust = scene.CreateObject("WhiffDust", &object);
-    dust.AddComponent<ParticleEffect>(ParticleEffectDef{.Color = {0.8f, 0.72f, 0.58f, 1},
-                                                        .ShardCount = 7,
-                                                        .ShardSize = 0.12f,
-                                                        .Speed = 1.3f,
-                                                        .BurstDuration = 0.45f,
-                                                        .Gravity = 2});
-    dust.SetActive(false);
+    auto& puff = dust.AddComponent<ParticleEffect>(ParticleEffectDef{.Color = {0.8f, 0.72f, 0.58f, 1},
+                                                                     .ShardCount = 7,
+                                                                     .ShardSize = 0.12f,
+                                                                     .Speed = 1.3f,
+                                                                     .BurstDuration = 0.45f,
+                                                                     .Gravity = 2,
+                                                                     .KeepActive = true});
     if (!def.WhiffParticlesPlayer)
-        def.WhiffParticlesPlayer = [&dust](const Vec3& at) {
+        def.WhiffParticlesPlayer = [&dust, &puff](const Vec3& at) {
             // Again from the start, also while the last puff still plays.
-            dust.SetActive(false);
             dust.Node().SetPosition(at + Vec3(0, -0.7f, 0));
-            dust.SetActive(true);
+            puff.Play();
         };
     def.Rigidbody = &body;
     def.HitOverlap = &hit.Node();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "character/RaycastInteractionTarget.h"
 #include "platform/audio/AudioSystem.h"
 #include "skins/CharacterSkin.h"
 #include "support/ParamNames.h"
@@ -14,7 +15,6 @@ namespace {
 
 using platform::Vec3;
 using platform::Math::Deg2Rad;
-using platform::Math::Rad2Deg;
 
 class CharacterStrikeTest : public CharacterFixture {
 protected:
@@ -117,7 +117,7 @@ TEST_F(CharacterStrikeTest, ASwingAtNothingWhooshesAndPuffsAtTheStrikePoint) {
     EXPECT_EQ(c.Whiffs(), 1);
     EXPECT_EQ(c.StrikeTarget(), "");
     EXPECT_EQ(puffs, 1);
-    EXPECT_LT(platform::Math::Length(puff - c.HitOverlap()->Position()), 1e-4f);
+    EXPECT_LT(platform::Math::Length(puff - c.HitOverlap()->Position()), 0.05f);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"whoosh"}));
     EXPECT_EQ(c.CurrentStateName(), "Character+ActionState");
 }

@@ -206,7 +206,7 @@ TEST_F(RaycastPanelTest, AShortStillLeftClickActivatesLikeATapAndAHoldOrADragDoe
         mouse.SetPosition(from);
         Frame();
         mouse.SetButton(platform::input::MouseButton::Left, true);
-        Frame(hold);
+        Frames(static_cast<int>(hold * 60));
         mouse.SetPosition(to);
         mouse.SetButton(platform::input::MouseButton::Left, false);
         Frames(6);  // past the gap after a click

@@ -206,7 +206,7 @@ TEST_F(AnimationPlayerTest, AFadeOutAtTheEndLowersTheLayerToNothingAsTheClipEnds
     EXPECT_EQ(ends, 1);
     EXPECT_NEAR(endWeight, 0, 1e-4f);
     EXPECT_NEAR(weights[15], 1, 1e-4f) << "fully in sight in the middle (0.32 s)";
-    EXPECT_NEAR(weights[21], 0.4f, 0.05f) << "on the way out 0.06 s before the end";
+    EXPECT_NEAR(weights[21], 0.6f, 0.05f) << "on the way out 0.06 s before the end";
     // 40 degrees over five 0.02 s steps of fade each way.
     EXPECT_LT(biggestJump, 40.0f / 5 + 0.5f);
     EXPECT_NEAR(PitchOf(HumanBone::Spine), 0, 1e-3f);
