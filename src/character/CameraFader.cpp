@@ -13,7 +13,8 @@ namespace {
 
 float InRange(const char* name, float value, float low, float high, float fallback) {
     if (value >= low && value <= high) return value;
-    platform::Log::Warning("CameraFader: {} {} is outside {}..{}; using {}", name, value, low, high, fallback);
+    platform::Log::Warning("CameraFader: {} {} is outside {}..{}; using {}", name, value, low, high,
+                           fallback);
     return fallback;
 }
 
@@ -70,7 +71,8 @@ void CameraFader::Disabled() {
 
 void CameraFader::Apply(float alpha) {
     _alpha = alpha;
-    ForEachMesh(*_model, [alpha](platform::MeshRenderer& renderer) { renderer.GetMaterial().BaseColor.A = alpha; });
+    ForEachMesh(*_model,
+                [alpha](platform::MeshRenderer& renderer) { renderer.GetMaterial().BaseColor.A = alpha; });
 }
 
 void CameraFader::Describe(platform::Description& d) const {

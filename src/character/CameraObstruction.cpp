@@ -42,8 +42,9 @@ void CameraObstruction::Created() {
     if (!Instance()) Publish(*this);
     _rig = GetComponent<platform::OrbitCameraRig>();
     if (!_rig)
-        platform::Log::Warning("CameraObstruction on '{}' has no OrbitCameraRig beside it; the camera is not pulled in",
-                               Object().Name());
+        platform::Log::Warning(
+            "CameraObstruction on '{}' has no OrbitCameraRig beside it; the camera is not pulled in",
+            Object().Name());
 }
 
 void CameraObstruction::Enabled() {

@@ -32,7 +32,8 @@ public:
 
     static CameraObstruction* Instance() { return platform::Published<CameraObstruction>(); }
 
-    float ClearDistance(const platform::Vec3& lookAt, const platform::Vec3& direction, float distance) override;
+    float ClearDistance(const platform::Vec3& lookAt, const platform::Vec3& direction,
+                        float distance) override;
 
     // Whether a box (world bounds) lies on the sight line from the camera to the miner's chest.
     bool Crosses(const platform::Bounds& bounds) const;

@@ -94,8 +94,8 @@ void Character::Created() {
     _petCommandColliders.assign(static_cast<std::size_t>(_allocationLimit) * 4, nullptr);
     auto inRange = [this](const char* name, float& value, float low, float high, float fallback) {
         if (value >= low && value <= high) return;
-        platform::Log::Warning("Character '{}': {} {} is outside {}..{}; using {}", Object().Name(), name, value,
-                               low, high, fallback);
+        platform::Log::Warning("Character '{}': {} {} is outside {}..{}; using {}", Object().Name(), name,
+                               value, low, high, fallback);
         value = fallback;
     };
     inRange("StrikeReach", _strikeReach, 0.5f, 10, 1.9f);

@@ -328,7 +328,8 @@ private:
     void Strike();
     // The collider with a component T nearest to the facing direction within reach and cone.
     template <class T>
-    platform::Collider* BestInCone(float reach, float coneDegrees, std::span<platform::Collider*> buffer) const;
+    platform::Collider* BestInCone(float reach, float coneDegrees,
+                                   std::span<platform::Collider*> buffer) const;
     bool StrikeHeld() const;
     void SetVelocity(const platform::Vec3& v);
     platform::Vec3 Velocity() const;

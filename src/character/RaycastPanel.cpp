@@ -63,7 +63,8 @@ void RaycastPanel::MouseFrame(platform::input::InputSystem& input) {
     _lastPointer = pointer;
     const bool hovering = TargetAt(pointer) != nullptr;
     if (hovering != _hovering)
-        input.SetCursorShape(hovering ? platform::input::CursorShape::Hand : platform::input::CursorShape::Arrow);
+        input.SetCursorShape(hovering ? platform::input::CursorShape::Hand
+                                      : platform::input::CursorShape::Arrow);
     _hovering = hovering;
 }
 
@@ -103,7 +104,8 @@ RaycastInteractionTarget* RaycastPanel::TargetAt(Vec2 position) {
     }
     const platform::Ray ray = _camera->ScreenPointToRay(position);
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(ray.Origin, ray.Direction, _raycastDistance, _layerMask, hit)) return nullptr;
+    if (!platform::Physics::Raycast(ray.Origin, ray.Direction, _raycastDistance, _layerMask, hit))
+        return nullptr;
     if (!hit.Collider) return nullptr;
     return hit.Collider->Object().GetComponent<RaycastInteractionTarget>();
 }

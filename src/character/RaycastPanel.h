@@ -1,9 +1,9 @@
 #pragma once
 // Tap-to-interact: a short touch (down and up within TapTime) or a left click (down and up within
 // ClickTime, the pointer still) on the world activates the RaycastInteractionTarget under it,
-// and the mouse pointer turns into a hand while it is over one. Taps on on-screen buttons stay with the buttons; taps on
-// other UI (the movement stick, plain panels, labels) still reach the world. After a tap the next few frames
-// are ignored so that one finger lift is never read twice.
+// and the mouse pointer turns into a hand while it is over one. Taps on on-screen buttons stay with the
+// buttons; taps on other UI (the movement stick, plain panels, labels) still reach the world. After a tap the
+// next few frames are ignored so that one finger lift is never read twice.
 
 #include <vector>
 
@@ -31,8 +31,8 @@ struct RaycastPanelDef {
 
 class RaycastPanel : public Controls {
 public:
-    static constexpr float TapTime = 0.2f;  // seconds from touch start to release, at most
-    static constexpr int TapFrameGap = 4;   // frames ignored after a tap
+    static constexpr float TapTime = 0.2f;     // seconds from touch start to release, at most
+    static constexpr int TapFrameGap = 4;      // frames ignored after a tap
     static constexpr float ClickTime = 0.35f;  // seconds from mouse press to release, at most
     static constexpr float ClickSlop = 12;     // pixels the pointer may move during a click
 

@@ -53,7 +53,8 @@ PlayerPet::PlayerPet(PlayerPetDef def)
       _groundLayers(def.GroundLayers) {
     auto inRange = [](const char* name, float& value, float low, float high, float fallback) {
         if (value >= low && value <= high) return;
-        platform::Log::Warning("PlayerPet: {} {} is outside {}..{}; using {}", name, value, low, high, fallback);
+        platform::Log::Warning("PlayerPet: {} {} is outside {}..{}; using {}", name, value, low, high,
+                               fallback);
         value = fallback;
     };
     inRange("GroundOffset", _groundOffset, 0, 5, 0.3f);

@@ -34,7 +34,8 @@ protected:
     HittableProbe& TargetAt(float degrees, float gap, const char* name = "Target") {
         const float half = 0.2f, d = gap + half;
         const Vec3 at(std::sin(degrees * Deg2Rad) * d, 1, std::cos(degrees * Deg2Rad) * d);
-        return content::BuildBox(Scene(), name, at, {2 * half, 2 * half, 2 * half}).AddComponent<HittableProbe>();
+        return content::BuildBox(Scene(), name, at, {2 * half, 2 * half, 2 * half})
+            .AddComponent<HittableProbe>();
     }
     int SwingFrames(Character& c) {
         auto* skin = c.Object().GetComponentInChildren<CharacterSkin>();
@@ -83,14 +84,13 @@ TEST_P(StrikeConeTest, OnlyWhatIsInReachAndInFrontIsStruck) {
     EXPECT_EQ(c.Whiffs(), p.lands ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, StrikeConeTest,
-    ::testing::Values(ConeCase{"StraightAheadAtArmsLength", 0, 1.8f, true},
-                      ConeCase{"StraightAheadBeyondReach", 0, 2.0f, false},
-                      ConeCase{"FiftyDegreesLeft", -50, 0.8f, true},
-                      ConeCase{"SeventyDegreesRight", 70, 0.8f, false},
-                      ConeCase{"Behind", 180, 0.5f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, StrikeConeTest,
+                         ::testing::Values(ConeCase{"StraightAheadAtArmsLength", 0, 1.8f, true},
+                                           ConeCase{"StraightAheadBeyondReach", 0, 2.0f, false},
+                                           ConeCase{"FiftyDegreesLeft", -50, 0.8f, true},
+                                           ConeCase{"SeventyDegreesRight", 70, 0.8f, false},
+                                           ConeCase{"Behind", 180, 0.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterStrikeTest, OfTwoInReachTheOneNearestTheFacingDirectionIsStruck) {
     Character& c = Miner();

@@ -2,8 +2,8 @@
 #include "MiningFixture.h"
 #include "character/RaycastInteractionTarget.h"
 #include "character/RaycastPanel.h"
-#include "platform/render/Camera.h"
 #include "mining/IPetGroup.h"
+#include "platform/render/Camera.h"
 
 using namespace mining_test;
 
@@ -77,7 +77,8 @@ TEST_F(TapTest, ALeftClickOnARockSendsThePetsAsATapDoes) {
     eye.Node().SetPosition({5, 3, 2});  // from the side: the ray passes beside the miner
     eye.Node().LookAt({0, 0.3f, 2});
     auto& camera = eye.AddComponent<platform::Camera>();
-    auto& panel = Scene().CreateObject("TapPanel").AddComponent<RaycastPanel>(RaycastPanelDef{.Camera = &camera});
+    auto& panel =
+        Scene().CreateObject("TapPanel").AddComponent<RaycastPanel>(RaycastPanelDef{.Camera = &camera});
     Frames(5);
     platform::input::Mouse& mouse = rt.Input().Mouse();
     mouse.SetPosition({640, 360});

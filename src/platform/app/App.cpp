@@ -408,8 +408,8 @@ public:
     }
     void Present() {
         if (!_presenter) return;
-        _presenter->GetWindow().SetCursor(_system.GetCursorShape() == input::CursorShape::Hand ? WindowCursor::Hand
-                                                                                             : WindowCursor::Arrow);
+        _presenter->GetWindow().SetCursor(
+            _system.GetCursorShape() == input::CursorShape::Hand ? WindowCursor::Hand : WindowCursor::Arrow);
         _presenter->GetWindow().SwapBuffers();
     }
 

@@ -156,9 +156,9 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
         Collider* c = detail::WorldImpl::LeafCollider(r.m_hitCollisionObject, child);
         if (!c || !((1u << detail::WorldImpl::StateOf(*c).Layer) & Mask)) return 1;
         const float distance = static_cast<float>(r.m_hitFraction) * Length;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                               r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         RaycastHit hit;
         hit.Collider = c;
         hit.Rigidbody = c->AttachedRigidbody();
@@ -172,7 +172,8 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
             RaycastHit& known = Out[static_cast<std::size_t>(i)];
             if (known.Collider != c) continue;
             if (distance >= known.Distance) return 1;
-            for (int j = i; j + 1 < Count; ++j) Out[static_cast<std::size_t>(j)] = Out[static_cast<std::size_t>(j + 1)];
+            for (int j = i; j + 1 < Count; ++j)
+                Out[static_cast<std::size_t>(j)] = Out[static_cast<std::size_t>(j + 1)];
             --Count;
             break;
         }
@@ -180,7 +181,8 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
         while (at > 0 && Out[static_cast<std::size_t>(at - 1)].Distance > distance) --at;
         if (at >= static_cast<int>(Out.size())) return 1;  // the buffer holds nearer ones
         if (Count < static_cast<int>(Out.size())) ++Count;
-        for (int j = Count - 1; j > at; --j) Out[static_cast<std::size_t>(j)] = Out[static_cast<std::size_t>(j - 1)];
+        for (int j = Count - 1; j > at; --j)
+            Out[static_cast<std::size_t>(j)] = Out[static_cast<std::size_t>(j - 1)];
         Out[static_cast<std::size_t>(at)] = hit;
         // Every touch is wanted, not only ones nearer than the last: the fraction stays at 1.
         return 1;

@@ -49,15 +49,18 @@ Vec3 OrbitCameraRig::Cleared(const Vec3& position, float dt, bool snap) {
         const float asked = _obstruction->ClearDistance(lookAt, direction, full);
         clear = std::isfinite(asked) ? Math::Clamp(asked, std::min(MinDistance, full), full) : full;
     }
+    // What is eased is how far an obstacle pulls the camera in, not the distance itself: the
+    // orbit's own changes (a zoom, the vertical value) take effect at once.
+    const float pull = full - clear;
     if (snap || !_distancePlaced) {
-        _distance = clear;
+        _pull = pull;
         _distancePlaced = true;
     } else {
-        const float rate = clear < _distance ? PullInRate : EaseOutRate;
-        _distance += (clear - _distance) * Math::Clamp01(dt * rate);
-        // The orbit itself may have shrunk (a zoom): never farther out than it.
-        _distance = std::min(_distance, full);
+        const float rate = pull > _pull ? PullInRate : EaseOutRate;
+        _pull += (pull - _pull) * Math::Clamp01(dt * rate);
     }
+    _pull = Math::Clamp(_pull, 0, std::max(0.0f, full - std::min(MinDistance, full)));
+    _distance = full - _pull;
     return lookAt + direction * _distance;
 }
 

@@ -83,12 +83,12 @@ public:
     float InputDamping = 0.08f;
     // Follow lag per second toward the target (higher is tighter); 0 snaps every frame.
     float FollowDamping = 0;
-    float LookAtHeight = 1;        // aim this far above the look-at node
+    float LookAtHeight = 1;  // aim this far above the look-at node
     // Share of the gap per second the distance closes toward a nearer clear distance (pulled in
     // by a wall) and toward a farther one (the wall out of the way again); higher is quicker.
     float PullInRate = 25;
     float EaseOutRate = 4;
-    float MinDistance = 0.6f;  // metres: never nearer the look-at point than this
+    float MinDistance = 0.6f;      // metres: never nearer the look-at point than this
     float ShakeDecay = 6;          // per second
     float ShakeAmplitude = 0.15f;  // metres at strength 1
 
@@ -111,6 +111,7 @@ private:
     bool _warnedNoFollow = false;
     IOrbitObstruction* _obstruction = nullptr;
     float _distance = 0;
+    float _pull = 0;  // metres the camera stands in front of its orbit
     bool _distancePlaced = false;
 };
 

@@ -501,7 +501,7 @@ void Window::SetCursor(WindowCursor cursor) {
     CursorPtr& slot = cursor == WindowCursor::Hand ? _impl->HandCursor : _impl->ArrowCursor;
     if (!slot)
         slot.reset(SDL_CreateSystemCursor(cursor == WindowCursor::Hand ? SDL_SYSTEM_CURSOR_HAND
-                                                                        : SDL_SYSTEM_CURSOR_ARROW));
+                                                                       : SDL_SYSTEM_CURSOR_ARROW));
     // A driver without system cursors keeps its own pointer.
     if (slot) SDL_SetCursor(slot.get());
     _impl->Cursor = cursor;
