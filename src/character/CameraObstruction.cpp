@@ -36,6 +36,7 @@ CameraObstruction::CameraObstruction(CameraObstructionDef def)
       _margin(InRange("Margin", def.Margin, 0, 2, 0.15f)),
       _chestHeight(InRange("ChestHeight", def.ChestHeight, -3, 3, -0.1f)),
       _fadeRadius(InRange("FadeRadius", def.FadeRadius, 0, 5, 0.35f)),
+      _nearFade(InRange("NearFade", def.NearFade, 0, 10, 3.5f)),
       _layerMask(def.LayerMask) {}
 
 void CameraObstruction::Created() {
@@ -102,6 +103,13 @@ void CameraObstruction::Frame() {
 
 bool CameraObstruction::Crosses(const platform::Bounds& bounds) const {
     if (!_hasLine) return false;
+    // A box around the chest itself is beside the miner, not in front of him.
+    const Vec3 c = _chest;
+    const bool aroundChest = c.x >= bounds.Min.x && c.x <= bounds.Max.x && c.y >= bounds.Min.y &&
+                             c.y <= bounds.Max.y && c.z >= bounds.Min.z && c.z <= bounds.Max.z;
+    if (aroundChest) return false;
+    const Vec3 nearest = glm::clamp(_eye, bounds.Min, bounds.Max);
+    if (platform::Math::Length(nearest - _eye) < _nearFade) return true;
     // Segment against the box grown by the fade radius (slab test).
     const Vec3 lo = bounds.Min - Vec3(_fadeRadius), hi = bounds.Max + Vec3(_fadeRadius);
     const Vec3 d = _chest - _eye;
@@ -118,11 +126,7 @@ bool CameraObstruction::Crosses(const platform::Bounds& bounds) const {
         t1 = std::min(t1, b);
         if (t0 > t1) return false;
     }
-    // A box around the chest itself is beside the miner, not in front of him.
-    const Vec3 c = _chest;
-    const bool aroundChest = c.x >= bounds.Min.x && c.x <= bounds.Max.x && c.y >= bounds.Min.y &&
-                             c.y <= bounds.Max.y && c.z >= bounds.Min.z && c.z <= bounds.Max.z;
-    return !aroundChest;
+    return true;
 }
 
 void CameraObstruction::Describe(platform::Description& d) const {

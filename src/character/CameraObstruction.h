@@ -21,6 +21,7 @@ struct CameraObstructionDef {
     float Margin = 0.15f;       // metres kept between the camera and what it was pulled in by (0..2)
     float ChestHeight = -0.1f;  // metres above the followed node where the miner's chest is (-3..3)
     float FadeRadius = 0.35f;   // metres: how near the sight line a fader's bounds count as in the way
+    float NearFade = 3.5f;      // metres: a fader this near the camera is in the way too (0..10)
     // What pulls the camera in and what hides the miner: not the character (layer 6) nor the
     // preview layer (5).
     platform::LayerMask LayerMask = platform::AllLayers & ~(1u << 6) & ~(1u << 5);
@@ -35,7 +36,8 @@ public:
     float ClearDistance(const platform::Vec3& lookAt, const platform::Vec3& direction,
                         float distance) override;
 
-    // Whether a box (world bounds) lies on the sight line from the camera to the miner's chest.
+    // Whether a box (world bounds) lies on the sight line from the camera to the miner's chest,
+    // or fills the foreground right in front of the camera.
     bool Crosses(const platform::Bounds& bounds) const;
     bool Occluded() const { return _occluded; }
     float OccludedFor() const { return _occludedFor; }
@@ -57,6 +59,7 @@ private:
     float _margin;
     float _chestHeight;
     float _fadeRadius;
+    float _nearFade;
     platform::LayerMask _layerMask;
 
     platform::OrbitCameraRig* _rig = nullptr;
