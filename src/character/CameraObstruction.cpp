@@ -108,7 +108,9 @@ bool CameraObstruction::Crosses(const platform::Bounds& bounds) const {
     const bool aroundChest = c.x >= bounds.Min.x && c.x <= bounds.Max.x && c.y >= bounds.Min.y &&
                              c.y <= bounds.Max.y && c.z >= bounds.Min.z && c.z <= bounds.Max.z;
     if (aroundChest) return false;
-    const Vec3 nearest = glm::clamp(_eye, bounds.Min, bounds.Max);
+    Vec3 nearest = _eye;
+    for (int axis = 0; axis < 3; ++axis)
+        nearest[axis] = platform::Math::Clamp(nearest[axis], bounds.Min[axis], bounds.Max[axis]);
     if (platform::Math::Length(nearest - _eye) < _nearFade) return true;
     // Segment against the box grown by the fade radius (slab test).
     const Vec3 lo = bounds.Min - Vec3(_fadeRadius), hi = bounds.Max + Vec3(_fadeRadius);
