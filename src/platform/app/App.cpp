@@ -173,10 +173,11 @@ private:
                 auto& touch = ts ? *ts : input.AddTouchscreen();
                 Vec2 at = c.Value;
                 if (!c.Text.empty()) {
-                    const auto point = ScreenPointOf(_rt.GetEngine(), ProjectToScreen, c.Text.substr(1));
+                    std::string failure;
+                    const auto point =
+                        ScreenPointOf(_rt.GetEngine(), ProjectToScreen, c.Text.substr(1), failure);
                     if (!point) {
-                        Log::Error("Script line {}: '{}' is no object on the screen", c.Line,
-                                   c.Text.substr(1));
+                        Log::Error("Script line {}: {}", c.Line, failure);
                         return false;
                     }
                     at = *point;
