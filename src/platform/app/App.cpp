@@ -180,7 +180,7 @@ private:
                         Log::Error("Script line {}: {}", c.Line, failure);
                         return false;
                     }
-                    at = *point;
+                    at = *point + c.Value;  // the offset, if the line gave one
                 }
                 if (c.Touch == ScriptCommand::TouchAction::Down)
                     touch.BeginTouch(c.TouchId, at);
