@@ -59,7 +59,7 @@ TEST_F(TapTest, ATapOutOfReachSendsThePetsWithoutAStrikeAndWithinReachStrikesToo
 // On a desktop the mouse does it: a left click on the rock sends the pets and strikes it, exactly
 // as the tap does.
 TEST_F(TapTest, ALeftClickOnARockSendsThePetsAsATapDoes) {
-    Character& character = Player({0, 1, 0});
+    Character& character = SpawnMiner();
     FixedDamage damage;
     character.SetDamageSource(&damage);
     LocationDependencies& deps = Dependencies(&character);
