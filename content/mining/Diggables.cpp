@@ -1,6 +1,7 @@
 #include "mining/Diggables.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "character/CameraFader.h"
@@ -289,10 +290,15 @@ void BuildQuarry(platform::Scene& scene) {
     // Their health and drops are synced before the first frame, once the purchase controller's
     // currencies exist to fill the drops.
     auto& synchronizer = scene.CreateObject("QuarrySynchronizer").AddComponent<Synchronizer>();
+    // A kind's second and later rocks are told apart by a suffix, as a dump tells apart two
+    // components of one type, so a QA script can aim at each of them by its path.
+    std::map<std::string, int> seen;
     float yaw = 0;
     for (const Spot& spot : spots)
         if (const DigableKind* kind = FindDigableKind(spot.kind)) {
-            synchronizer.Add(&BuildDiggable(scene, *kind, spot.position, yaw).Object());
+            platform::SceneObject& rock = BuildDiggable(scene, *kind, spot.position, yaw).Object();
+            if (const int n = ++seen[kind->id]; n > 1) rock.SetName(rock.Name() + "#" + std::to_string(n));
+            synchronizer.Add(&rock);
             yaw += 67;
         }
 }

@@ -52,6 +52,11 @@ TEST_P(ButtonDeviceTest, EveryPressOfTheActionRunsOnPressedOnce) {
     EXPECT_EQ(counts[0] + counts[1] + counts[2], presses);
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const PressCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ButtonDeviceTest,
                          ::testing::Values(PressCase{"HitKeyboard", 0, "<Keyboard>/leftCtrl"},
                                            PressCase{"HitGamepad", 0, "<Gamepad>/buttonWest"},

@@ -76,6 +76,11 @@ TEST_P(StrikeIgnoredTest, StrikeInputOutsideIdleAndRunDoesNothing) {
     EXPECT_NE(c.CurrentStateName(), "Character+ActionState") << "from " << before;
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const IgnoredStrikeCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     States, StrikeIgnoredTest,
     ::testing::Values(
@@ -136,6 +141,10 @@ TEST_P(EmptyStrikeTest, StrikeAtNothingRaisesHitIdleInIdleAndHitInRun) {
     const int swing = ClipFrames(skin->HitClipTransition);
     EXPECT_NEAR(FramesInAction(c) + 10, swing, 2);
     EXPECT_EQ(c.CurrentStateName(), "Character+IdleState");
+}
+
+[[maybe_unused]] void PrintTo(const EmptyStrikeCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames(param.stateBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EmptyStrikeTest,
@@ -207,6 +216,10 @@ TEST_P(StrikeReachTest, AStrikeReachesWithinTheStrikeReachAndBrakes) {
     Stick({0, 0});
     Frames(10);
     EXPECT_LT(HorizontalSpeed(c), 0.05f);
+}
+
+[[maybe_unused]] void PrintTo(const ReachCase& param, std::ostream* os) {
+    *os << param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, StrikeReachTest,
@@ -384,6 +397,10 @@ TEST_P(FailsafeTest, FallingIntoItPutsTheCharacterBackAtRest) {
     EXPECT_NEAR(c.Node().Position().y, p.expected.y, 0.01f);
     EXPECT_NEAR(c.Node().Position().z, p.expected.z, 0.01f);
     EXPECT_LT(glm::length(c.Body()->Velocity()), 0.5f);
+}
+
+[[maybe_unused]] void PrintTo(const FailsafeCase& param, std::ostream* os) {
+    *os << param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Respawns, FailsafeTest,

@@ -58,9 +58,8 @@ TEST_F(CharacterContractsTest, ApplierPluggedWhileTheSceneIsBuiltDressesTheChara
     SkinProbe skins;
     Character* built = nullptr;
     platform::SceneRegistry::Register("CharacterContractsTest.Scene", [&](platform::Scene& s) {
-        content::BuildBox(s, "Ground", {0, -0.5f, 0}, {80, 1, 80});
-        content::BuildMainCamera(s, {0, 1, 0});
-        built = &content::BuildCharacter(s, {0, 1, 0});
+        tk_test::BuildGround(s);
+        built = &tk_test::BuildCameraAndCharacter(s, {0, 1, 0});
         built->SetSkinApplier(&skins);
         EXPECT_EQ(skins.applied, 0) << "not set up yet: the character applies it at set-up";
     });

@@ -103,6 +103,11 @@ TEST_P(SteeringSpeedTest, SpeedSettlesAtTheLimitTimesDeflectionOverTwoMinusDefle
     EXPECT_NEAR(heading.z, p.expectedHeading.z, 0.02f);
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const SpeedCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames("stick", param.stick.x, param.stick.y, "board", param.hoverBoardModifier);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deflections, SteeringSpeedTest,
                          ::testing::Values(SpeedCase{{0, 1}, 1.0f, {0, 0, 1}},  // full stick ahead
                                            SpeedCase{
@@ -233,6 +238,10 @@ TEST_P(TurnRateTest, OneRunStepTurnsByTheCurveOverTheWrappedErrorAndLeansAFifth)
     EXPECT_NEAR(platform::Math::DeltaAngle(0, c.SkinT()->EulerAngles().z), -0.2f * turned, 0.05f);
 }
 
+[[maybe_unused]] void PrintTo(const TurnCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Seam, TurnRateTest,
                          ::testing::Values(TurnCase{"Away_from_the_seam", 10, 30},
                                            TurnCase{"Across_the_seam_rightward", 350, 10},
@@ -267,6 +276,10 @@ TEST_P(CoyoteTimeTest, JumpAfterWalkingOffALedge) {
     if (GetParam().jumps) {
         EXPECT_GT(c.Body()->Velocity().y, 2.0f);
     }
+}
+
+[[maybe_unused]] void PrintTo(const CoyoteCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames("steps", param.stepsAfterLeaving);
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, CoyoteTimeTest,
@@ -330,6 +343,10 @@ TEST_P(JumpBounceTest, FiveGroundedStepsInTotalSwitchToRun) {
         Frame();
     }
     EXPECT_EQ(runAt, p.runAtIndex);
+}
+
+[[maybe_unused]] void PrintTo(const BounceCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames(param.pattern, "coyote", param.coyoteTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, JumpBounceTest,
@@ -466,6 +483,11 @@ TEST_P(WallJumpTest, JumpOnAWallLeapsOnlyWhenTheClimbBeganInTheAir) {
         Frames(30);
         EXPECT_NEAR(c.Node().EulerAngles().y, 180.0f, 1.0f);  // faces away from the wall
     }
+}
+
+[[maybe_unused]] void PrintTo(const ClimbCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames(param.grounded ? "walked" : "jumped", "x", param.start.x, "stick",
+                               param.stick.x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, WallJumpTest,

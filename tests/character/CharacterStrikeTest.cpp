@@ -84,6 +84,11 @@ TEST_P(StrikeConeTest, OnlyWhatIsInReachAndInFrontIsStruck) {
     EXPECT_EQ(c.Whiffs(), p.lands ? 0 : 1);
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const ConeCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, StrikeConeTest,
                          ::testing::Values(ConeCase{"StraightAheadAtArmsLength", 0, 1.8f, true},
                                            ConeCase{"StraightAheadBeyondReach", 0, 2.0f, false},

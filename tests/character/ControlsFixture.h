@@ -13,12 +13,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "support/GameWorld.h"
 
 namespace tk_test {
 
 class ControlsFixture : public ::testing::Test {
 protected:
-    static constexpr float FrameTime = 1.0f / 60.0f;
+    static constexpr float FrameTime = Step;
     static constexpr platform::Vec2 ScreenSize{1280, 720};
 
     ControlsFixture() {

@@ -203,6 +203,11 @@ TEST_P(GameControlsButtonTest, PathPerformsAction) {
     EXPECT_TRUE(action->IsPressed());
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const ButtonPathCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames(param.path, param.action);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
                          ::testing::Values(ButtonPathCase{"<Gamepad>/buttonSouth", "Jump"},
                                            ButtonPathCase{"<Gamepad>/buttonSouth", "Fly"},

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(BalanceRowsTest, ARockTakesItsHealthAndDropFromTheSheets) {
     Dependencies();
-    sheets.Ship("key,coins,diamonds\ndrop.stone,20,7\n", "key,value\nhp.stone,42\n");
+    sheets.ShipOnly("key,coins,diamonds\ndrop.stone,20,7\n", "key,value\nhp.stone,42\n");
     sheets.Read(Scene());
     MineObject& mine = Stone();
     Frames(2);
@@ -105,7 +105,7 @@ TEST_F(BalanceRowsTest, ABadRowIsLoggedOnceAndTheBuiltInValueStays) {
                 content::Currencies().All();
         }
         Dependencies();
-        sheets.Ship(c.purchases, c.parameters);
+        sheets.ShipOnly(c.purchases, c.parameters);
         platform::LogCapture log;
         DataUpdater& updater = sheets.Read(Scene());
         MineObject& mine = Stone();
@@ -128,7 +128,7 @@ TEST_F(BalanceRowsTest, HealthArrivingLateSetsTheMeasureOfAnUntouchedRockOnly) {
     MineObject& hit = Stone({4, 0, 0});
     Frames(2);
     hit.TakeDamage(5);
-    sheets.Ship("", "key,value\nhp.stone,40\n");
+    sheets.ShipOnly("", "key,value\nhp.stone,40\n");
     sheets.Read(Scene());
     EXPECT_EQ(untouched.Hp.Value, 40);
     EXPECT_EQ(Coins(untouched).MaxHp(), 40);

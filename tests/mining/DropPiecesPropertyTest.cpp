@@ -16,6 +16,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "support/GameWorld.h"
 #include "values/CurrencyScriptable.h"
 
 namespace {
@@ -76,9 +77,7 @@ RC_GTEST_PROP(DropPiecesProperty, DroppedPiecesInTheScenePayTheWholeAmount, ()) 
     });
     const float amount = *DropAmount();
     const int multiplier = *rc::gen::inRange(1, 5);
-    RuntimeDef def;
-    def.Engine.FixedDeltaTime = 1.0f / 60.0f;
-    Runtime rt{def};
+    Runtime rt{tk_test::OneStepPerFrame()};
     auto coins = std::make_shared<CurrencyScriptable>();
     coins->Name = "Coins";
     SplittedCurrency entry(coins, amount, "PropertyPiece");

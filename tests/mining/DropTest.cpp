@@ -29,13 +29,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "support/AllocationCounter.h"
+#include "support/GameWorld.h"
 #include "values/CurrencyScriptable.h"
 
 namespace {
 
 using namespace platform;
 
-constexpr float Step = 1.0f / 60.0f;
+using tk_test::OneStepPerFrame;
+using tk_test::Step;
 constexpr Vec2 ScreenSize{1280, 720};
 
 // ---- splitting ----
@@ -176,13 +178,7 @@ protected:
     }
     Vec2 ScreenCenter(const SceneObject& o) { return o.GetComponent<RectTransform>()->ScreenRect().Center(); }
 
-    RuntimeDef Def() {
-        RuntimeDef def;
-        def.Engine.FixedDeltaTime = Step;
-        return def;
-    }
-
-    Runtime rt{Def()};
+    Runtime rt{OneStepPerFrame()};
     DropUICanvas* dropCanvas = nullptr;
     SceneNode* character = nullptr;
     std::shared_ptr<CurrencyScriptable> coins;

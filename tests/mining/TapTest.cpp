@@ -21,14 +21,7 @@ struct FixedDamage : IDamageSource {
     int Damage() const override { return 7; }
 };
 
-class TapTest : public MiningFixture {
-protected:
-    Character& Player(platform::Vec3 at) {
-        auto& camera = content::BuildMainCamera(Scene(), at);
-        (void)camera;
-        return content::BuildCharacter(Scene(), at);
-    }
-};
+using TapTest = MiningFixture;
 }  // namespace
 
 TEST_F(TapTest, ATapOutOfReachSendsThePetsWithoutAStrikeAndWithinReachStrikesToo) {
@@ -40,7 +33,7 @@ TEST_F(TapTest, ATapOutOfReachSendsThePetsWithoutAStrikeAndWithinReachStrikesToo
         SCOPED_TRACE(c.distance);
         platform::SceneRegistry::Register("TapTest", [](platform::Scene&) {});
         ASSERT_TRUE(rt.GetEngine().LoadSceneNow("TapTest"));
-        Character& character = Player({0, 1, 0});
+        Character& character = SpawnMiner();
         FixedDamage damage;
         character.SetDamageSource(&damage);
         LocationDependencies& deps = Dependencies(&character);
@@ -66,7 +59,7 @@ TEST_F(TapTest, ATapOutOfReachSendsThePetsWithoutAStrikeAndWithinReachStrikesToo
 // On a desktop the mouse does it: a left click on the rock sends the pets and strikes it, exactly
 // as the tap does.
 TEST_F(TapTest, ALeftClickOnARockSendsThePetsAsATapDoes) {
-    Character& character = Player({0, 1, 0});
+    Character& character = SpawnMiner();
     FixedDamage damage;
     character.SetDamageSource(&damage);
     LocationDependencies& deps = Dependencies(&character);

@@ -4,11 +4,7 @@
 #include <string>
 
 #include "PetFixture.h"
-#include "arena/Box.h"
-#include "camera/MainCamera.h"
 #include "character/Character.h"
-#include "character/CharacterBuilder.h"
-#include "mining/Diggables.h"
 #include "mining/MineObject.h"
 #include "pets/Pets.h"
 #include "pets/PlayerPet.h"
@@ -26,20 +22,17 @@ protected:
         if (parameters.empty())
             sheets.ShipTheGames();
         else
-            sheets.Ship("", parameters);
+            sheets.ShipOnly("", parameters);
         updater = &sheets.Read(Scene());
         content::RegisterPetTemplates();
-        content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {80, 1, 80});
-        content::BuildMainCamera(Scene(), {0, 1, 0});
-        character = &content::BuildCharacter(Scene(), {0, 1, 0});
-        content::BuildMiningDependencies(Scene(), character);
+        character = &MiningWorld();
         PetInventorySystem& inventory = content::BuildPetSystem(Scene(), *character);
-        rt.RunFrames(3, Step);
+        Frames(3);
         return inventory;
     }
     void End() {
         updater->Object().GetScene().Destroy(updater->Object());
-        rt.RunFrames(1, Step);
+        Frames(1);
         platform::Settings::DeleteAll();
     }
     tk_test::BalanceSheets sheets;

@@ -1,10 +1,7 @@
 // The inventory plugged into a real character and scene: strike damage, followers, and a tap
 // that sends a follower to dig.
 #include "PetFixture.h"
-#include "arena/Box.h"
-#include "camera/MainCamera.h"
 #include "character/Character.h"
-#include "character/CharacterBuilder.h"
 #include "character/RaycastInteractionTarget.h"
 #include "mining/Diggables.h"
 #include "mining/MineObject.h"
@@ -18,15 +15,12 @@ namespace {
 class PetCharacterTest : public PetFixture {
 protected:
     PetInventorySystem& Start(const std::vector<Kind>& kinds) {
-        content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {80, 1, 80});
-        content::BuildMainCamera(Scene(), {0, 1, 0});
-        character = &content::BuildCharacter(Scene(), {0, 1, 0});
-        content::BuildMiningDependencies(Scene(), character);
+        character = &MiningWorld();
         auto& inventory = Inventory(kinds);
         PetSystemSettingsDef settings;
         settings.Player = character->Body();
         inventory.Object().AddComponent<PetSystemSettings>(settings);
-        rt.RunFrames(2, Step);
+        Frames(2);
         return inventory;
     }
     Character* character = nullptr;
@@ -55,12 +49,12 @@ TEST_F(PetCharacterTest, EquippedUnitsFollowTheCharacterAndATapSendsOneToDig) {
     EXPECT_EQ(group->Pets()[0].petData->ScaledDamage(), 9) << "strongest first";
 
     MineObject& rock = content::BuildDiggable(Scene(), *content::FindDigableKind("boulder"), {12, 0, 0});
-    rt.RunFrames(2, Step);
+    Frames(2);
     const float before = rock.Hp.Value;
     rock.GetComponent<RaycastInteractionTarget>()->Activate();
     EXPECT_EQ(group->Pets()[0].MineTarget(), &rock);
     EXPECT_EQ(rock.Hp.Value, before) << "out of the character's reach";
-    rt.RunFrames(120, Step);
+    Frames(120);
     EXPECT_LT(rock.Hp.Value, before) << "the pet got there and dug";
 }
 
@@ -91,7 +85,7 @@ TEST_F(PetCharacterTest, ATapStrikesWhatIsWithinReachOnTheGroundPlaneWhateverIts
         SCOPED_TRACE(c.offset.y + c.offset.x + c.offset.z);
         const platform::Vec3 at = character->Node().Position() + c.offset;
         MineObject& rock = content::BuildDiggable(Scene(), *content::FindDigableKind("boulder"), at);
-        rt.RunFrames(1, Step);
+        Frames(1);
         rock.Node().SetPosition(character->Node().Position() + c.offset);
         int hits = 0;
         auto key = character->OnHit.Add([&] { ++hits; });
@@ -99,6 +93,6 @@ TEST_F(PetCharacterTest, ATapStrikesWhatIsWithinReachOnTheGroundPlaneWhateverIts
         character->OnHit.Remove(key);
         EXPECT_EQ(hits, c.struck ? 1 : 0);
         Scene().Destroy(rock.Object());
-        rt.RunFrames(1, Step);
+        Frames(1);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A real runtime with a settings store in memory and a scene holding the pet inventory, whose
-// catalogue is made of kinds with the damage each test needs.
+// The shared game world with the settings store emptied and a scene holding the pet inventory,
+// whose catalogue is made of kinds with the damage each test needs.
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,15 @@
 #include "pets/PetData.h"
 #include "pets/PetInventorySystem.h"
 #include "pets/PetItemData.h"
-#include "platform/app/Runtime.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/Settings.h"
+#include "support/GameWorld.h"
 #include "values/FloatVariable.h"
 
 namespace pets_test {
 
-constexpr float Step = 1.0f / 60.0f;
+using tk_test::Step;
 
 struct Kind {
     std::string id;
@@ -41,14 +40,9 @@ inline std::shared_ptr<PetItemData> MakeKind(const Kind& k) {
                                          static_cast<PetItemData::ItemType>(k.rarity));
 }
 
-class PetFixture : public ::testing::Test {
+class PetFixture : public tk_test::GameWorld {
 protected:
-    PetFixture() {
-        platform::Log::SetQuiet(true);
-        platform::Settings::DeleteAll();
-    }
-
-    platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
+    PetFixture() { platform::Settings::DeleteAll(); }
 
     // The inventory with a catalogue of these kinds (grouped by rarity, in the given order).
     PetInventorySystem& Inventory(const std::vector<Kind>& kinds, ObjectRenderer* renderer = nullptr) {
@@ -86,8 +80,6 @@ protected:
         }
         return out;
     }
-
-    platform::Runtime rt{};
 };
 
 }  // namespace pets_test

@@ -149,7 +149,7 @@ TEST_F(PetInventoryTest, PreviewsWithoutGlStayEmptyWithOneLogLine) {
                            nullptr);
     auto& inv = Inventory({{"a", 1}, {"b", 2}}, &renderer);
     platform::LogCapture log;
-    rt.RunFrames(2);
+    Frames(2);
     EXPECT_EQ(Kind_(inv, "a").Sprite(), nullptr);
     std::size_t lines = 0;
     for (const auto& line : log.Lines())

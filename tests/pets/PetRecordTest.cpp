@@ -86,7 +86,7 @@ TEST_F(PetRecordTest, UnreadableTextIsKeptUnderTheBackupKeyAndTheInventoryStarts
         EXPECT_EQ(Settings::GetString(PetInventorySystem::BackupKey), c.text)
             << "the backup survives the next save";
         Scene().Destroy(inv.Object());
-        rt.Tick(Step);
+        Frame();
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(PetRecordTest, HugeCountsLoadAtOnceWithinTheSlotsAndTheirRangeAndTheTextI
         EXPECT_EQ(Settings::GetString(PetInventorySystem::BackupKey), c.text);
         EXPECT_TRUE(log.Contains("does not read exactly as written"));
         Scene().Destroy(inv.Object());
-        rt.Tick(Step);
+        Frame();
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(PetRecordTest, FieldsOfAnotherTypeKeepThePetsAndTheWholeTextAndSayWhatDid
         EXPECT_EQ(Settings::GetString(backup), c.text) << "kept whole, past the next save";
         EXPECT_EQ(Settings::GetString(PetInventorySystem::BackupKey), "an earlier backup");
         Scene().Destroy(inv.Object());
-        rt.Tick(Step);
+        Frame();
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(PetRecordTest, ARecordStoredAsANumberIsBackedUpAsThatNumber) {
         else
             EXPECT_EQ(Settings::GetFloat(PetInventorySystem::BackupKey, -1), 2.5f);
         Scene().Destroy(inv.Object());
-        rt.Tick(Step);
+        Frame();
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(PetRecordTest, ACountedRecordWithoutItsVersionIsReadByItsShape) {
         EXPECT_EQ(Entries(inv), "a:3/1");
         EXPECT_FALSE(Settings::HasKey(PetInventorySystem::BackupKey)) << "it reads as written";
         Scene().Destroy(inv.Object());
-        rt.Tick(Step);
+        Frame();
     }
 }
 

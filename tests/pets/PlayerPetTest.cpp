@@ -37,7 +37,6 @@ protected:
         def.DigRadius = radius;
         return object.AddComponent<MineObject>(def);
     }
-    void Frames(int n) { rt.RunFrames(n, Step); }
 
     platform::SceneObject* target = nullptr;
     std::vector<std::shared_ptr<PetData>> models;

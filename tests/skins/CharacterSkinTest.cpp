@@ -63,6 +63,11 @@ TEST_P(JumpChoiceTest, TakeOffClipFollowsScaledSpeed) {
     EXPECT_EQ(Action(skin).Mask(), skin.FullBodyMask());
 }
 // Exactly 0.3 already counts as moving.
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const JumpCase& param, std::ostream* os) {
+    *os << tk_test::ParamNames("speed", param.speed, param.clip);
+}
+
 INSTANTIATE_TEST_SUITE_P(Speeds, JumpChoiceTest,
                          ::testing::Values(JumpCase{3.0f, "JumpMove"}, JumpCase{2.99f, "JumpStand"},
                                            JumpCase{0, "JumpStand"}, JumpCase{8, "JumpMove"}),
@@ -143,6 +148,10 @@ TEST_P(WeaponClipTest, WeaponClipsReplaceOnlyWhatTheWeaponHas) {
     EXPECT_EQ(skin.DigClipTransition.Clip->Name(), "Dig");
     EXPECT_EQ(skin.HitClipTransition.Clip->Name(), "Hit");
 }
+[[maybe_unused]] void PrintTo(const WeaponCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Weapons, WeaponClipTest,
                          ::testing::Values(WeaponCase{"none", false, false},
                                            WeaponCase{"hitOnly", false, true},

@@ -34,9 +34,7 @@ protected:
     ~SkinsFixture() override { platform::Settings::DeleteAll(); }
 
     void Ground(float top = 0) { GameWorld::Ground(top, 40); }
-    Character& Spawn(platform::Vec3 position = {0, 1, 0}) {
-        return SpawnWith(content::CharacterTuning(), position);
-    }
+    Character& Spawn(platform::Vec3 position = {0, 1, 0}) { return SpawnMiner(position); }
     // As Spawn, moving by def instead of the game's tuning.
     Character& SpawnWith(CharacterDef def, platform::Vec3 position = {0, 1, 0}) {
         return SpawnCharacter(std::move(def), position, std::nullopt);

@@ -1,7 +1,8 @@
 #pragma once
 // The world most game tests stand in: a real runtime (engine, input, physics, tweens) stepping
-// once per 1/60 s frame, ground from the game's arena builder, and the game's own camera and
-// character, so what a test drives runs exactly as in the game.
+// once per 1/60 s frame, ground from the game's arena builder, the game's own camera and
+// character and, for mining, the scene's registry of diggables, so what a test drives runs exactly
+// as in the game.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "camera/MainCamera.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
+#include "mining/Diggables.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -30,6 +32,22 @@ inline platform::RuntimeDef OneStepPerFrame() {
     return def;
 }
 
+// A flat ground whose top is at `top`, `size` metres across, in any scene (a test's own scene
+// builder too).
+inline platform::SceneObject& BuildGround(platform::Scene& scene, float top = 0, float size = 80) {
+    return content::BuildBox(scene, "Ground", {0, top - 0.5f, 0}, {size, 1, size});
+}
+
+// The camera first: the character takes the main camera when it is created. Without
+// cameraEuler the camera keeps the builder's own angle.
+inline Character& BuildCameraAndCharacter(platform::Scene& scene, platform::Vec3 position,
+                                          std::optional<platform::Vec3> cameraEuler = std::nullopt,
+                                          CharacterDef def = content::CharacterTuning()) {
+    auto& camera = content::BuildMainCamera(scene, position);
+    if (cameraEuler) camera.Node().SetEulerAngles(*cameraEuler);
+    return content::BuildCharacter(scene, position, std::move(def));
+}
+
 class GameWorld : public ::testing::Test {
 protected:
     GameWorld() {
@@ -39,18 +57,23 @@ protected:
 
     platform::Scene& Scene() { return rt.GetEngine().ActiveScene(); }
 
-    // A flat ground whose top is at `top`, `size` metres across.
-    void Ground(float top = 0, float size = 80) {
-        content::BuildBox(Scene(), "Ground", {0, top - 0.5f, 0}, {size, 1, size});
-    }
+    void Ground(float top = 0, float size = 80) { BuildGround(Scene(), top, size); }
 
-    // The camera first: the character takes the main camera when it is created. Without
-    // cameraEuler the camera keeps the builder's own angle.
     Character& SpawnCharacter(CharacterDef def, platform::Vec3 position,
                               std::optional<platform::Vec3> cameraEuler) {
-        auto& camera = content::BuildMainCamera(Scene(), position);
-        if (cameraEuler) camera.Node().SetEulerAngles(*cameraEuler);
-        return content::BuildCharacter(Scene(), position, std::move(def));
+        return BuildCameraAndCharacter(Scene(), position, cameraEuler, std::move(def));
+    }
+    // The game's miner, moving by the game's tuning, behind the builder's camera.
+    Character& SpawnMiner(platform::Vec3 position = {0, 1, 0}) {
+        return SpawnCharacter(content::CharacterTuning(), position, std::nullopt);
+    }
+    // Ground, the miner and the scene's mining registry with the miner as the one who strikes: the
+    // world a tap, a pet or a drop is tried in.
+    Character& MiningWorld(platform::Vec3 position = {0, 1, 0}) {
+        Ground();
+        Character& miner = SpawnMiner(position);
+        content::BuildMiningDependencies(Scene(), &miner);
+        return miner;
     }
 
     void Frames(int n) { rt.RunFrames(n, Step); }

@@ -41,9 +41,8 @@ protected:
     }
     std::vector<fs::path> CacheFiles() const {
         std::vector<fs::path> out;
-        if (!fs::exists(dir.Path() / "data" / "Purchases")) return out;
-        for (auto& e : fs::directory_iterator(dir.Path() / "data" / "Purchases"))
-            out.push_back(e.path().filename());
+        if (!fs::exists(Data() / "Purchases")) return out;
+        for (auto& e : fs::directory_iterator(Data() / "Purchases")) out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -115,7 +114,7 @@ TEST_F(DataUpdaterTest, WithoutServerOrCacheTheShippedCopiesAreRead) {
         EXPECT_EQ(RowOf("coins.drop"), (Row{1}));
         EXPECT_EQ(RowOf("power"), (Row{10}));
         EXPECT_FLOAT_EQ(DataUpdater::GetValue("zone.delay"), 9);
-        EXPECT_FALSE(fs::exists(dir.Path() / "data" / "Purchases"));
+        EXPECT_FALSE(fs::exists(Data() / "Purchases"));
         EXPECT_EQ(platform::Settings::GetInt(DataUpdater::VersionKey), 0);
         runtime.reset();
         server.reset();
@@ -161,7 +160,7 @@ TEST_F(DataUpdaterTest, DownloadFailingPartWayKeepsTheCachedSetAndTheVersion) {
 
     // Without any cache the same failure falls back to the shipped copies.
     runtime.reset();
-    fs::remove_all(dir.Path() / "data" / "Purchases");
+    fs::remove_all(Data() / "Purchases");
     StartGame(server->Url());
     ASSERT_TRUE(DataUpdater::Synced());
     EXPECT_EQ(RowOf("coins.drop"), (Row{1}));
@@ -209,7 +208,7 @@ namespace {
 
 // The sheets the game ships read whole, so a first start offline has every balance number.
 TEST_F(DataUpdaterTest, ShippedSheetsOfTheGameReadWhole) {
-    platform::TextResources::SetRoot((platform::Folders::ReadOnlyDataPath() / "resources").string());
+    ShipTheGames();
     platform::LogCapture log;
     StartGame("");
     ASSERT_TRUE(DataUpdater::Synced());
@@ -277,7 +276,7 @@ TEST_F(DataUpdaterTest, DownloadedSetThatDoesNotReadIsDiscardedWhole) {
             if (cached)
                 EXPECT_EQ(ReadText(Cache("purchases.csv")), "key,a\ncoins.drop,50\n");
             else
-                EXPECT_FALSE(fs::exists(dir.Path() / "data" / "Purchases"));
+                EXPECT_FALSE(fs::exists(Data() / "Purchases"));
 
             // Fixed on the server: the next start downloads it.
             runtime.reset();
@@ -292,7 +291,7 @@ TEST_F(DataUpdaterTest, DownloadedSetThatDoesNotReadIsDiscardedWhole) {
 
             runtime.reset();
             server.reset();
-            fs::remove_all(dir.Path() / "data");
+            fs::remove_all(Data());
             platform::Settings::DeleteAll();
         }
     }
@@ -336,14 +335,14 @@ TEST_F(DataUpdaterTest, ReplacingTheCachedSetIsAllOrNothing) {
             EXPECT_EQ(ReadText(Cache("purchases.csv")), oldPurchases);
             EXPECT_EQ(ReadText(Cache("stats.csv")), oldStats);
             EXPECT_EQ(CacheFiles(), (std::vector<fs::path>{"parameters.csv", "purchases.csv", "stats.csv"}));
-            EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / "data" / "Purchases.next")));
-            const fs::path sets = dir.Path() / "data" / DataUpdater::CacheSetsFolderName;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Data() / "Purchases.next")));
+            const fs::path sets = Data() / DataUpdater::CacheSetsFolderName;
             const auto setCount = fs::exists(sets) ? std::distance(fs::directory_iterator(sets), {}) : 0;
             EXPECT_EQ(setCount, legacy ? 0 : 1) << "no half-written set is left behind";
 
             runtime.reset();
             server.reset();
-            fs::remove_all(dir.Path() / "data");
+            fs::remove_all(Data());
             platform::Settings::DeleteAll();
         }
     }

@@ -173,13 +173,14 @@ private:
                 auto& touch = ts ? *ts : input.AddTouchscreen();
                 Vec2 at = c.Value;
                 if (!c.Text.empty()) {
-                    const auto point = ScreenPointOf(_rt.GetEngine(), ProjectToScreen, c.Text.substr(1));
+                    std::string failure;
+                    const auto point =
+                        ScreenPointOf(_rt.GetEngine(), ProjectToScreen, c.Text.substr(1), failure);
                     if (!point) {
-                        Log::Error("Script line {}: '{}' is no object on the screen", c.Line,
-                                   c.Text.substr(1));
+                        Log::Error("Script line {}: {}", c.Line, failure);
                         return false;
                     }
-                    at = *point;
+                    at = *point + c.Value;  // the offset, if the line gave one
                 }
                 if (c.Touch == ScriptCommand::TouchAction::Down)
                     touch.BeginTouch(c.TouchId, at);

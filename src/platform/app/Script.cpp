@@ -156,17 +156,22 @@ Error ParseTouch(const Line& l, ScriptCommand& c) {
     auto id = l.Count() >= 3 ? ParseWhole<int>(w[1], 0, MaxTouchId) : std::nullopt;
     if (!id) return "expected 'touch ID down|move X Y' or 'touch ID up'";
     c.TouchId = *id;
-    if ((w[2] == "down" || w[2] == "move") && l.Count() == 4 && w[3].size() > 1 && w[3][0] == '@') {
+    const bool aimed = l.Count() >= 4 && w[3].size() > 1 && w[3][0] == '@';
+    if ((w[2] == "down" || w[2] == "move") && aimed && (l.Count() == 4 || l.Count() == 6)) {
         c.Touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
         c.Text = w[3];
-    } else if ((w[2] == "down" || w[2] == "move") && l.Count() == 5) {
+        // Pixels away from the element's or object's point: a stick dragged off its knob.
+        if (l.Count() == 6 &&
+            (!ParseFloat(w[4], c.Value.x, MaxPixels) || !ParseFloat(w[5], c.Value.y, MaxPixels)))
+            return "bad offset";
+    } else if ((w[2] == "down" || w[2] == "move") && !aimed && l.Count() == 5) {
         c.Touch = w[2] == "down" ? ScriptCommand::TouchAction::Down : ScriptCommand::TouchAction::Move;
         if (!ParseFloat(w[3], c.Value.x, MaxPixels) || !ParseFloat(w[4], c.Value.y, MaxPixels))
             return "bad position";
     } else if (w[2] == "up" && l.Count() == 3) {
         c.Touch = ScriptCommand::TouchAction::Up;
     } else {
-        return "expected 'touch ID down|move X Y', 'touch ID down|move @PATH' or 'touch ID up'";
+        return "expected 'touch ID down|move X Y', 'touch ID down|move @PATH [DX DY]' or 'touch ID up'";
     }
     return {};
 }

@@ -55,7 +55,7 @@ struct ScriptCommand {
     int Frames = 0;
     float Seconds = 0;
     std::string Path;  // control path, file or settings key
-    Vec2 Value{0, 0};
+    Vec2 Value{0, 0};  // Touch: the position, or the offset from the point of "@PATH"
     int TouchId = 0;
     TouchAction Touch = TouchAction::Down;
     int IntValue = 0;

@@ -56,10 +56,18 @@ void DumpScene(Scene& scene, nlohmann::json& objects, const ScreenProjector& pro
 
 nlohmann::json DumpJson(Engine& engine, const ScreenProjector& projector);
 
-const nlohmann::json* FindObject(const nlohmann::json& root, const std::string& path) {
+// The one object at path, or null with the number found (0, or several: a check or a touch would
+// read whichever came first, so that is refused too).
+const nlohmann::json* FindObject(const nlohmann::json& root, const std::string& path, std::size_t& count) {
+    const nlohmann::json* found = nullptr;
+    count = 0;
     for (const auto& o : root["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
+        if (o["path"] == path && count++ == 0) found = &o;
+    return count == 1 ? found : nullptr;
+}
+
+std::string Several(const std::string& path, std::size_t count) {
+    return fmt::format("'{}' names {} objects", path, count);
 }
 
 // One step down a field path: a key of an object, or an index of an array.
@@ -73,6 +81,22 @@ const nlohmann::json* Step(const nlohmann::json& at, const std::string& part) {
         return i < at.size() ? &at[i] : nullptr;
     }
     return nullptr;
+}
+
+// Down a whole field path. A component's key may hold dots itself ("pet0.target"), so where a part
+// names nothing it is joined with the next ones until they name a key.
+const nlohmann::json* Walk(const nlohmann::json& from, const std::vector<std::string>& parts) {
+    const nlohmann::json* at = &from;
+    for (std::size_t i = 0; at && i < parts.size(); ++i) {
+        std::string key = parts[i];
+        const nlohmann::json* next = Step(*at, key);
+        while (!next && at->is_object() && i + 1 < parts.size()) {
+            key += "." + parts[++i];
+            next = Step(*at, key);
+        }
+        at = next;
+    }
+    return at;
 }
 
 std::vector<std::string> Split(const std::string& field) {
@@ -110,13 +134,13 @@ std::optional<std::string> CheckState(Engine& engine, const ScreenProjector& pro
                                       const std::string& path, const std::string& field,
                                       const std::string& op, const std::string& expected) {
     const nlohmann::json root = DumpJson(engine, projector);
-    const nlohmann::json* object = FindObject(root, path);
-    if (!object) return fmt::format("no object '{}'", path);
+    std::size_t count = 0;
+    const nlohmann::json* object = FindObject(root, path, count);
+    if (!object) return count == 0 ? fmt::format("no object '{}'", path) : Several(path, count);
     const std::vector<std::string> parts = Split(field);
     // The first part names a component, or else an entry of the object itself.
-    const nlohmann::json* at = Step((*object)["components"], parts.front());
-    if (!at) at = Step(*object, parts.front());
-    for (std::size_t i = 1; at && i < parts.size(); ++i) at = Step(*at, parts[i]);
+    const nlohmann::json* at = Walk((*object)["components"], parts);
+    if (!at) at = Walk(*object, parts);
     if (!at) return fmt::format("'{}' has no '{}'", path, field);
     const std::string shown = at->dump();
     if (at->is_number() || at->is_boolean()) {
@@ -135,14 +159,22 @@ std::optional<std::string> CheckState(Engine& engine, const ScreenProjector& pro
     return fmt::format("{} is {}, which {} cannot compare", field, shown, op);
 }
 
-std::optional<Vec2> ScreenPointOf(Engine& engine, const ScreenProjector& projector, const std::string& path) {
+std::optional<Vec2> ScreenPointOf(Engine& engine, const ScreenProjector& projector, const std::string& path,
+                                  std::string& failure) {
     const nlohmann::json root = DumpJson(engine, projector);
-    const nlohmann::json* object = FindObject(root, path);
-    if (!object) return std::nullopt;
-    const nlohmann::json* rect = Step((*object)["components"], "RectTransform");
+    std::size_t count = 0;
+    const nlohmann::json* object = FindObject(root, path, count);
+    if (count > 1) {
+        failure = Several(path, count);
+        return std::nullopt;
+    }
+    const nlohmann::json* rect = object ? Step((*object)["components"], "RectTransform") : nullptr;
     const nlohmann::json* centre = rect ? Step(*rect, "screenCenter") : nullptr;
-    if (!centre) centre = Step(*object, "screen");
-    if (!centre || !centre->is_array() || centre->size() < 2) return std::nullopt;
+    if (object && !centre) centre = Step(*object, "screen");
+    if (!centre || !centre->is_array() || centre->size() < 2) {
+        failure = fmt::format("'{}' is no object on the screen", path);
+        return std::nullopt;
+    }
     return Vec2((*centre)[0].get<float>(), (*centre)[1].get<float>());
 }
 

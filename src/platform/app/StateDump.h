@@ -22,12 +22,15 @@ std::string DumpState(Engine& engine, const ScreenProjector& projector = {});
 // Checks a value of the state as the dump shows it now: `path` an object's path, `field`
 // "Component.field[.key|index...]" or an entry of the object itself ("position.1", "screen.0",
 // "active"), `op` one of == != < <= > >=, `expected` a number, true/false or text (text compares
-// with == and != only). Empty when it holds; otherwise what was seen, for the log.
+// with == and != only). Empty when it holds; otherwise what was seen, for the log. A path that
+// names no object, or several, does not hold.
 std::optional<std::string> CheckState(Engine& engine, const ScreenProjector& projector,
                                       const std::string& path, const std::string& field,
                                       const std::string& op, const std::string& expected);
 // Where a script touches an object: the centre of its UI rectangle, else its projected position.
-std::optional<Vec2> ScreenPointOf(Engine& engine, const ScreenProjector& projector, const std::string& path);
+// Empty, with the reason in `failure`, when no single object is at path or it is not on the screen.
+std::optional<Vec2> ScreenPointOf(Engine& engine, const ScreenProjector& projector, const std::string& path,
+                                  std::string& failure);
 
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file, const ScreenProjector& projector = {});
 

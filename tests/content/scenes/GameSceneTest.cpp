@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,8 +309,11 @@ TEST(GameSceneQuarryTest, EveryRockTakesItsShippedRowsAndDropsTheWalletsCurrenci
     }
     const auto rocks = runtime.GetEngine().FindComponents<CoinDigable>();
     ASSERT_GE(rocks.size(), 12u);
+    std::set<std::string> paths;
     for (CoinDigable* rock : rocks) {
         SCOPED_TRACE(rock->Object().Name());
+        // A QA script aims at each rock by its path, so no two share one.
+        EXPECT_TRUE(paths.insert(rock->Object().Path()).second) << "a second rock at this path";
         const MineObject& mine = *rock->GetMineObject();
         EXPECT_EQ(mine.Hp.Value, DataUpdater::GetValue(mine.Hp.SyncId));
         EXPECT_EQ(rock->MaxHp(), mine.Hp.Value);

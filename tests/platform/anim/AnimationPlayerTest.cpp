@@ -111,6 +111,11 @@ TEST_P(FadeModeTest, FadeFromHalfWeight) {
     EXPECT_EQ(frames, GetParam().framesToFinish);
     EXPECT_EQ(layer.FindState(b)->Weight(), 0);
 }
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const FadeCase& param, std::ostream* os) {
+    *os << (param.mode == FadeMode::FixedSpeed ? "FixedSpeed" : "FixedDuration");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FadeModeTest,
                          ::testing::Values(FadeCase{FadeMode::FixedSpeed, 5},
                                            FadeCase{FadeMode::FixedDuration, 10}),

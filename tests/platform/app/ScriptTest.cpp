@@ -81,6 +81,50 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     }
 }
 
+// A touch aimed at a path lands on that element's or object's point, or pixels away from it.
+TEST(Script, TouchesAimAtAPathWithAnOptionalOffset) {
+    struct Case {
+        const char* line;
+        ScriptCommand::TouchAction action;
+        const char* path;
+        platform::Vec2 offset;
+        const char* error;
+    };
+    using A = ScriptCommand::TouchAction;
+    const Case cases[] = {
+        {"touch 1 down @Hud/JumpButton", A::Down, "@Hud/JumpButton", {0, 0}, ""},
+        {"touch 2 move @Digable:pebble#2", A::Move, "@Digable:pebble#2", {0, 0}, ""},
+        {"touch 1 move @Hud/MoveStick/Knob 0 120", A::Move, "@Hud/MoveStick/Knob", {0, 120}, ""},
+        {"touch 1 down @Hud/MoveStick/Knob -40.5 -3", A::Down, "@Hud/MoveStick/Knob", {-40.5f, -3}, ""},
+        {"touch 1 move @Hud/MoveStick/Knob 0",
+         A::Down,
+         "",
+         {0, 0},
+         "s.txt:1: expected 'touch ID down|move X Y', 'touch ID down|move @PATH [DX DY]' or 'touch ID up'"},
+        {"touch 1 move @Hud/MoveStick/Knob 0 x", A::Down, "", {0, 0}, "s.txt:1: bad offset"},
+        {"touch 1 move @Hud/MoveStick/Knob 0 2000000", A::Down, "", {0, 0}, "s.txt:1: bad offset"},
+        {"touch 1 up @Hud/JumpButton",
+         A::Down,
+         "",
+         {0, 0},
+         "s.txt:1: expected 'touch ID down|move X Y', 'touch ID down|move @PATH [DX DY]' or 'touch ID up'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto r = ParseScript(std::string(c.line) + "\n", "s.txt");
+        if (*c.error) {
+            EXPECT_EQ(r.Error, std::string(c.error) + ": '" + c.line + "'");
+            continue;
+        }
+        ASSERT_TRUE(r.Error.empty()) << r.Error;
+        ASSERT_EQ(r.Commands.size(), 1u);
+        EXPECT_EQ(r.Commands[0].Kind, K::Touch);
+        EXPECT_EQ(r.Commands[0].Touch, c.action);
+        EXPECT_EQ(r.Commands[0].Text, c.path);
+        EXPECT_EQ(r.Commands[0].Value, c.offset);
+    }
+}
+
 // The game adds commands of its own; each takes a fixed count of numbers.
 TEST(Script, RegisteredCommandsTakeTheirNumbers) {
     ScriptCommands::Register(

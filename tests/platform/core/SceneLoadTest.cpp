@@ -59,6 +59,11 @@ TEST_P(ImmediateLoadInAHookTest, WaitsForTheEndOfTheFrameAndSaysToUseLoadScene) 
     EXPECT_EQ(core_test::CountOf(log, "n.Created"), 1u);
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const ImmediateLoadCase& param, std::ostream* os) {
+    *os << param.hook;
+}
+
 INSTANTIATE_TEST_SUITE_P(Hooks, ImmediateLoadInAHookTest,
                          ::testing::Values(ImmediateLoadCase{"Frame"}, ImmediateLoadCase{"FixedStep"},
                                            ImmediateLoadCase{"Created"}),

@@ -110,6 +110,11 @@ TEST_P(MalformedDefinitionTest, BadElementIsLoggedOnceAndSkipped) {
     EXPECT_TRUE(ok->WasPerformedThisFrame());
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const BadCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Elements, MalformedDefinitionTest,
     ::testing::Values(

@@ -241,6 +241,11 @@ TEST_P(TapTest, ReleaseTimeDecides) {
     EXPECT_EQ(click.phase(), InputActionPhase::Waiting);
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const TapCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Holds, TapTest,
                          ::testing::Values(TapCase{"QuickRelease", 0.15, {"started 1", "performed 0"}},
                                            TapCase{"NextFrame", 0.0, {"started 1", "performed 0"}},
@@ -301,6 +306,10 @@ TEST_P(WasdTest, DigitalNormalisedVector) {
 }
 
 const float diag = 0.70710678f;
+[[maybe_unused]] void PrintTo(const WasdCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, WasdTest,
                          ::testing::Values(WasdCase{"None", {}, {0, 0}}, WasdCase{"Up", {"w"}, {0, 1}},
                                            WasdCase{"Left", {"a"}, {-1, 0}},

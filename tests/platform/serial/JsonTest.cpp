@@ -23,6 +23,11 @@ TEST_P(JsonDumpTest, DumpsTheCompactRecordForm) {
     EXPECT_EQ(GetParam().value.Dump(), GetParam().text);
 }
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const DumpCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, JsonDumpTest,
     ::testing::Values(
@@ -118,6 +123,10 @@ TEST_P(JsonBadTextTest, BadTextGivesAnErrorNamingThePlace) {
     EXPECT_FALSE(parsed);
     EXPECT_TRUE(parsed.Value.IsNull());
     EXPECT_NE(parsed.Error.find(GetParam().mentions), std::string::npos) << parsed.Error;
+}
+
+[[maybe_unused]] void PrintTo(const BadCase& param, std::ostream* os) {
+    *os << param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,6 +25,11 @@ const AnimationCurve ramp({{0, 1, 0, 0}, {90, 2, 0, 0}, {180, 4, 0, 0}});
 const AnimationCurve smooth({{1, 10, 0, 0}, {0, 0, 0, 0}}, Interp::Smooth);
 const AnimationCurve sloped({{0, 0, 1, 1}, {1, 1, 1, 1}}, Interp::Smooth);
 
+// --gtest_list_tests shows a case by its name, not by its bytes (which hold addresses).
+[[maybe_unused]] void PrintTo(const CurveCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, AnimationCurveTest,
                          ::testing::Values(CurveCase{"empty", AnimationCurve(), 3, 0},
                                            CurveCase{"constant", AnimationCurve::Constant(2), 99, 2},
