@@ -175,6 +175,9 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
     label.SetFontSize(34);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.Color = {1, 1, 1, 1};
+    // A dark rim: white text alone is lost against the bright sky.
+    label.OutlineColor = {0.05f, 0.04f, 0.04f, 0.9f};
+    label.OutlineWidth = 3;
     label.RaycastTarget = false;
     return object.AddComponent<DigableUI>(DigableUIDef{.CanvasGroup = &group,
                                                        .HealthUI = &health.Node(),
@@ -182,7 +185,8 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
                                                        .HealthSubFill = &sub,
                                                        .DamageText = &label,
                                                        .Anchor = &rock.Node(),
-                                                       .AnchorOffset = {0, kind.size * 1.1f + 0.4f, 0}});
+                                                       .AnchorOffset = {0, kind.size * 1.1f + 0.4f, 0},
+                                                       .FitToBounds = true});
 }
 
 // A flat ring one metre across lying on the ground, facing up.

@@ -1,6 +1,8 @@
 #pragma once
-// The floating health bar of a diggable: a screen-space element that follows a point above the
-// diggable. It grows in with a hit, shows the health at once and a trailing bar that follows
+// The floating health bar of a diggable: a screen-space element that stands just above the
+// diggable's top, taken from the world bounds of the renderers under its anchor (or a fixed
+// offset when it has none), so a pebble's bar sits low and a boulder's high, each on its own rock.
+// A hit brings the bar in front of every other bar. It grows in with a hit, shows the health at once and a trailing bar that follows
 // slowly, and closes 5 s after the last hit. Its fades, growth and the trailing bar run in its own
 // late frame, so a hit allocates nothing.
 
@@ -24,14 +26,17 @@ struct DigableUIDef {
     platform::Image* HealthFill = nullptr;
     platform::Image* HealthSubFill = nullptr;  // the trailing bar
     platform::Label* DamageText = nullptr;     // "hp/max"
-    // The world point the bar floats over (the diggable's node plus an offset in metres).
+    // The world point the bar floats over (the diggable's node plus an offset in metres). With
+    // FitToBounds the offset's height is replaced by the top of the anchor's renderers.
     platform::SceneNode* Anchor = nullptr;
     platform::Vec3 AnchorOffset{0, 2, 0};
+    bool FitToBounds = false;
 };
 
 class DigableUI : public platform::Component {
 public:
     static constexpr float CloseDelay = 5;  // seconds without hits before the bar closes
+    static constexpr float TopGap = 0.12f;  // metres between the diggable's top and the bar's foot
 
     explicit DigableUI(DigableUIDef def = {});
 
@@ -50,6 +55,9 @@ public:
     void LateFrame() override;
     void Describe(platform::Description& d) const override;
 
+    // The world point the bar's foot stands on now.
+    platform::Vec3 FootPoint() const;
+
 private:
     platform::CanvasGroup* _canvasGroup = nullptr;
     platform::SceneNode* _healthUI = nullptr;
@@ -59,9 +67,11 @@ private:
     // The world point the bar floats over (the diggable's node plus an offset).
     platform::SceneNode* _anchor = nullptr;
     platform::Vec3 _anchorOffset{0, 2, 0};
+    bool _fitToBounds = false;
 
 private:
     void Place();
+    void FitToBounds();
     void Animate(float dt);
 
     float _value = 1;
