@@ -7,6 +7,7 @@
 #include "character/Controls.h"
 #include "platform/app/AppShell.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Texts.h"
@@ -27,7 +28,8 @@ bool Pressed(const platform::input::InputDevice* device, std::string_view contro
 
 double AsNumber(const platform::SettingValue& v) {
     if (const int* i = std::get_if<int>(&v)) return *i;
-    if (const float* f = std::get_if<float>(&v)) return *f;
+    // As written (0.8, not 0.800000011920929), so a script compares with the number it means.
+    if (const float* f = std::get_if<float>(&v)) return std::stod(platform::Format("{}", *f));
     return std::numeric_limits<double>::quiet_NaN();
 }
 
