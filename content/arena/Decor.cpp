@@ -41,8 +41,8 @@ SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
              {0, 0, 2});
     AddShape(scene, rock, "Slab", "box", SlabLight, {size * 0.12f, size * 0.3f, -size * 0.05f},
              Vec3(1.05f, 0.2f, 0.8f) * size, {0, 28, -3});
-    AddShape(scene, rock, "Moss", "sphere", Moss, {size * 0.05f, size * 0.42f, 0}, Vec3(0.95f, 0.14f, 0.7f) * size,
-             {0, 28, 0});
+    AddShape(scene, rock, "Moss", "sphere", Moss, {size * 0.05f, size * 0.42f, 0},
+             Vec3(0.95f, 0.14f, 0.7f) * size, {0, 28, 0});
     AddShape(scene, rock, "Moss", "sphere", MossLight, {-size * 0.55f, size * 0.22f, size * 0.2f},
              Vec3(0.5f, 0.12f, 0.45f) * size);
     return rock;

@@ -74,7 +74,8 @@ platform::CanvasGroup& Column(platform::Scene& scene, SceneObject& canvas, const
     float y = RowHeight / 2;
     for (const Hint& hint : Hints) {
         const std::string caption = pad ? hint.Pad : hint.Key;
-        const float capWidth = pad && hint.PadRound ? CapHeight : 24 + 17 * static_cast<float>(caption.size());
+        const float capWidth =
+            pad && hint.PadRound ? CapHeight : 24 + 17 * static_cast<float>(caption.size());
         auto& cap = scene.CreateObject(std::string("Cap:") + hint.Action, &column);
         auto& capRect = cap.AddComponent<platform::RectTransform>();
         capRect.AnchorMin = capRect.AnchorMax = {1, 0};

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "character/InputLock.h"
 #include "hud/Hud.h"
 #include "hud/PauseMenu.h"
-#include "character/InputLock.h"
 #include "platform/app/AppShell.h"
 #include "platform/core/Format.h"
 #include "platform/core/Scene.h"
@@ -91,7 +91,8 @@ platform::Label& Text(platform::Scene& scene, SceneObject& parent, const std::st
     return label;
 }
 
-platform::Button& Arrow(platform::Scene& scene, SceneObject& row, const char* name, float x, const char* text) {
+platform::Button& Arrow(platform::Scene& scene, SceneObject& row, const char* name, float x,
+                        const char* text) {
     auto& o = scene.CreateObject(name, &row);
     Place(o, {1, 0.5f}, {0.5f, 0.5f}, {x, 0}, {RowHeight - 16, RowHeight - 16});
     Fill(o, "circle", ArrowColor, true);
@@ -100,16 +101,16 @@ platform::Button& Arrow(platform::Scene& scene, SceneObject& row, const char* na
 }
 
 // A row of the panel, `index` rows from the top.
-PauseMenuRowUI Row(platform::Scene& scene, SceneObject& panel, const std::string& name, const std::string& label,
-                   int index, bool setting) {
+PauseMenuRowUI Row(platform::Scene& scene, SceneObject& panel, const std::string& name,
+                   const std::string& label, int index, bool setting) {
     auto& o = scene.CreateObject(name, &panel);
     const float top = -130 - static_cast<float>(index) * (RowHeight + RowGap);
     Place(o, {0.5f, 1}, {0.5f, 1}, {0, top}, {RowWidth, RowHeight});
     PauseMenuRowUI ui;
     ui.Highlight = &Fill(o, "roundedRect", {1, 1, 1, 0.06f}, true);
     ui.Press = &o.AddComponent<platform::Button>();
-    Text(scene, o, platform::Tr(label), 40, setting ? platform::TextAlignX::Left : platform::TextAlignX::Center,
-         TextColor, 36);
+    Text(scene, o, platform::Tr(label), 40,
+         setting ? platform::TextAlignX::Left : platform::TextAlignX::Center, TextColor, 36);
     if (setting) {
         ui.Less = &Arrow(scene, o, "Less", -290, "<");
         ui.More = &Arrow(scene, o, "More", -60, ">");
@@ -163,7 +164,8 @@ PauseMenu& BuildPauseMenu(platform::Scene& scene) {
     def.OpenButton = &openButton;
     def.Rows.push_back(Row(scene, panel, "Resume", "Resume", 0, false));
     for (std::size_t i = 0; i < settings.size(); ++i)
-        def.Rows.push_back(Row(scene, panel, settings[i].Key, settings[i].Label, static_cast<int>(i) + 1, true));
+        def.Rows.push_back(
+            Row(scene, panel, settings[i].Key, settings[i].Label, static_cast<int>(i) + 1, true));
     def.Rows.push_back(Row(scene, panel, "Quit", "Save and quit", rows - 1, false));
     def.Settings = settings;
     return root.AddComponent<PauseMenu>(std::move(def));

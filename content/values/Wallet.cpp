@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/PurchaseController.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -11,7 +12,6 @@
 #include "presentation/PulseScale.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"
 

@@ -43,7 +43,8 @@ void ControlSet::Enabled() {
         if (platform::input::InputDevice* last = input->LastUsedDevice()) Follow(*last);
         Subscribe(input->DeviceUsed(), this, &ControlSet::Follow);
     }
-    if (auto* shell = platform::AppShell::Current()) Subscribe(shell->SettingsApplied(), this, &ControlSet::ReadSetting);
+    if (auto* shell = platform::AppShell::Current())
+        Subscribe(shell->SettingsApplied(), this, &ControlSet::ReadSetting);
     ReadSetting();
     Show();
 }
@@ -62,8 +63,9 @@ void ControlSet::ReadSetting() {
             _forced = value;
         } else if (value != _refused) {
             _refused = value;
-            platform::Log::Warning("Setting {} is {}; want 1 (always shown) or 0 (never); they follow the device",
-                                   TouchControlsSettingKey, value);
+            platform::Log::Warning(
+                "Setting {} is {}; want 1 (always shown) or 0 (never); they follow the device",
+                TouchControlsSettingKey, value);
         }
     }
     if (_forced != forced) Show();

@@ -50,8 +50,9 @@ PauseMenu::PauseMenu(PauseMenuDef def)
       _rows(std::move(def.Rows)) {
     for (SettingRow& row : _settings)
         if (row.Choices.empty() || row.Default < 0 || row.Default >= static_cast<int>(row.Choices.size())) {
-            platform::Log::Error("Pause menu: setting row '{}' has no choice {} to start from; the first is used",
-                                 row.Key, row.Default);
+            platform::Log::Error(
+                "Pause menu: setting row '{}' has no choice {} to start from; the first is used", row.Key,
+                row.Default);
             row.Default = 0;
         }
     if (_rows.size() != _settings.size() + 2)
@@ -166,7 +167,8 @@ void PauseMenu::Change(int delta) {
     const int index = _selected - 1;
     const int count = static_cast<int>(_settings[static_cast<std::size_t>(index)].Choices.size());
     const int choice = std::clamp(ChoiceOf(index) + delta, 0, count - 1);
-    if (choice != ChoiceOf(index) || !platform::Settings::HasKey(_settings[static_cast<std::size_t>(index)].Key))
+    if (choice != ChoiceOf(index) ||
+        !platform::Settings::HasKey(_settings[static_cast<std::size_t>(index)].Key))
         Store(index, choice);
 }
 
@@ -188,7 +190,8 @@ void PauseMenu::Refresh() {
         if (ui.Highlight) ui.Highlight->Color = row == _selected && _open ? HighlightOn : HighlightOff;
         if (ui.Value && IsSettingRow(row)) {
             const SettingRow& setting = _settings[static_cast<std::size_t>(row - 1)];
-            ui.Value->SetText(platform::Tr(setting.Choices[static_cast<std::size_t>(ChoiceOf(row - 1))].Text));
+            ui.Value->SetText(
+                platform::Tr(setting.Choices[static_cast<std::size_t>(ChoiceOf(row - 1))].Text));
         }
     }
 }
@@ -202,8 +205,10 @@ void PauseMenu::Navigate() {
     if (Pressed(keys, "downArrow") || Pressed(keys, "s") || Pressed(pad, "dpad/down")) Select(_selected + 1);
     if (Pressed(keys, "leftArrow") || Pressed(keys, "a") || Pressed(pad, "dpad/left")) Change(-1);
     if (Pressed(keys, "rightArrow") || Pressed(keys, "d") || Pressed(pad, "dpad/right")) Change(+1);
-    if (Pressed(keys, "enter") || Pressed(keys, "space") || Pressed(pad, "buttonSouth")) Press();
-    else if (Pressed(pad, "buttonEast")) Close();
+    if (Pressed(keys, "enter") || Pressed(keys, "space") || Pressed(pad, "buttonSouth"))
+        Press();
+    else if (Pressed(pad, "buttonEast"))
+        Close();
 }
 
 void PauseMenu::Frame() {
@@ -217,9 +222,10 @@ void PauseMenu::Frame() {
 void PauseMenu::Describe(platform::Description& d) const {
     d.Set("open", _open);
     d.Set("selected", _selected);
-    d.Set("selectedRow", _selected == 0               ? std::string("resume")
-                         : _selected == RowCount() - 1 ? std::string("quit")
-                                                       : _settings[static_cast<std::size_t>(_selected - 1)].Key);
+    d.Set("selectedRow", _selected == 0 ? std::string("resume")
+                         : _selected == RowCount() - 1
+                             ? std::string("quit")
+                             : _settings[static_cast<std::size_t>(_selected - 1)].Key);
     std::vector<double> values;
     for (int i = 0; i < static_cast<int>(_settings.size()); ++i) {
         const SettingRow& row = _settings[static_cast<std::size_t>(i)];

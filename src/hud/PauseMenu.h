@@ -48,10 +48,10 @@ struct PauseMenuRowUI {
 };
 
 struct PauseMenuDef {
-    platform::SceneObject* Panel = nullptr;     // shown while open
-    platform::Button* OpenButton = nullptr;     // the on-screen pause button
-    std::vector<SettingRow> Settings;           // in row order
-    std::vector<PauseMenuRowUI> Rows;           // Resume, one per setting, Quit
+    platform::SceneObject* Panel = nullptr;  // shown while open
+    platform::Button* OpenButton = nullptr;  // the on-screen pause button
+    std::vector<SettingRow> Settings;        // in row order
+    std::vector<PauseMenuRowUI> Rows;        // Resume, one per setting, Quit
 };
 
 class PauseMenu : public platform::Component {

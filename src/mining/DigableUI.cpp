@@ -80,15 +80,17 @@ void DigableUI::Animate(float dt) {
 }
 
 void DigableUI::FitToBounds() {
-    if (!_fitToBounds || !_anchor) return;
-    // Measured when the bar opens, not every frame: a hit squashes the model for a moment, and
-    // the bar should not bob with it.
+    if (!_fitToBounds || !_anchor || _measured) return;
+    // Measured once, when the bar first comes up with its rock at rest (diggables stay where
+    // they are built): a hit squashes the model for a moment, and the bar should not bob with it.
     std::vector<platform::MeshRenderer*> renderers;
     _anchor->Object().GetComponentsInChildren(renderers);
     float top = -std::numeric_limits<float>::infinity();
     for (const platform::MeshRenderer* renderer : renderers)
         if (renderer->GetMesh()) top = std::fmax(top, renderer->WorldBounds().Max.y);
-    if (std::isfinite(top)) _anchorOffset.y = top - _anchor->Position().y + TopGap;
+    if (!std::isfinite(top)) return;
+    _anchorOffset.y = top - _anchor->Position().y + TopGap;
+    _measured = true;
 }
 
 platform::Vec3 DigableUI::FootPoint() const {

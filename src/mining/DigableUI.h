@@ -2,9 +2,9 @@
 // The floating health bar of a diggable: a screen-space element that stands just above the
 // diggable's top, taken from the world bounds of the renderers under its anchor (or a fixed
 // offset when it has none), so a pebble's bar sits low and a boulder's high, each on its own rock.
-// A hit brings the bar in front of every other bar. It grows in with a hit, shows the health at once and a trailing bar that follows
-// slowly, and closes 5 s after the last hit. Its fades, growth and the trailing bar run in its own
-// late frame, so a hit allocates nothing.
+// A hit brings the bar in front of every other bar. It grows in with a hit, shows the health at once and a
+// trailing bar that follows slowly, and closes 5 s after the last hit. Its fades, growth and the trailing bar
+// run in its own late frame, so a hit allocates nothing.
 
 #include <string>
 
@@ -68,6 +68,7 @@ private:
     platform::SceneNode* _anchor = nullptr;
     platform::Vec3 _anchorOffset{0, 2, 0};
     bool _fitToBounds = false;
+    bool _measured = false;
 
 private:
     void Place();

@@ -17,11 +17,13 @@ WalletCounter::WalletCounter(WalletCounterDef def)
       _gainText(def.GainText),
       _countUpSeconds(def.CountUpSeconds) {
     if (!(_countUpSeconds >= 0 && _countUpSeconds <= 5)) {
-        platform::Log::Warning("WalletCounter: a count-up of {} s is outside 0..5 s; 0.45 s is used", _countUpSeconds);
+        platform::Log::Warning("WalletCounter: a count-up of {} s is outside 0..5 s; 0.45 s is used",
+                               _countUpSeconds);
         _countUpSeconds = 0.45f;
     }
     if (_gainText) {
-        if (auto* rect = _gainText->GetComponent<platform::RectTransform>()) _gainHome = rect->AnchoredPosition;
+        if (auto* rect = _gainText->GetComponent<platform::RectTransform>())
+            _gainHome = rect->AnchoredPosition;
         _gainText->Color.A = 0;
     }
 }

@@ -28,8 +28,8 @@ struct WalletCounterDef {
 
 class WalletCounter : public platform::Component {
 public:
-    static constexpr float GainRise = 70;          // canvas units the "+N" floats up
-    static constexpr float GainSeconds = 1.1f;     // how long it floats
+    static constexpr float GainRise = 70;            // canvas units the "+N" floats up
+    static constexpr float GainSeconds = 1.1f;       // how long it floats
     static constexpr float GainMergeSeconds = 0.5f;  // a drop this soon after the last adds to its "+N"
 
     explicit WalletCounter(WalletCounterDef def = {});

@@ -4,10 +4,10 @@
 
 #include "platform/app/AppShell.h"
 #include "platform/core/Log.h"
-#include "platform/store/Settings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/detail/Gl.h"
+#include "platform/store/Settings.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
@@ -61,7 +61,8 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
     Presenter* presenter = p.get();
     const bool window = !offscreen;
     AppShell& shell = runtime.Get<AppShell>();
-    p->_settingsApplied = shell.SettingsApplied().Subscribe([presenter, window] { presenter->ApplySettings(window); });
+    p->_settingsApplied =
+        shell.SettingsApplied().Subscribe([presenter, window] { presenter->ApplySettings(window); });
     p->ApplySettings(window);
     SetScreenSize(p->Size());
     Log::Info("Window opened ({}), {}x{}", p->_window->VideoDriver(), static_cast<int>(p->Size().x),

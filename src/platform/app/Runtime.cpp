@@ -90,8 +90,8 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     AddSystem<InputDriver>(input, *_engine);
     AddSystem<net::Web>();
     AddSystem<PhysicsWorld>();
-    Add<TweenSystem>(*_engine);              // attaches itself
-    Add<AnimationSystem>(*_engine);          // attaches itself
+    Add<TweenSystem>(*_engine);                                   // attaches itself
+    Add<AnimationSystem>(*_engine);                               // attaches itself
     AudioSystem& audio = Add<AudioSystem>(*_engine, _def.Audio);  // attaches itself
     Add<AppShell>(audio);
 }

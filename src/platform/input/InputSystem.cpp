@@ -165,7 +165,8 @@ void InputSystem::NotePresses(InputControl& root, const bool (&wasPressed)[MaxTr
     if (write.FromScreen) return;
     // Positions (the pointer, fingers) always read as far from zero; only moving the mouse or
     // turning its wheel, pressing something or pushing a stick is the player at that device.
-    const bool position = root.Type() == ControlType::Vector2 && !root.Accumulates() && root._children.empty();
+    const bool position =
+        root.Type() == ControlType::Vector2 && !root.Accumulates() && root._children.empty();
     if (root.Accumulates() ? write.Value != Vec2(0, 0) : pressed && !position) NoteUse(*write.Device);
 }
 

@@ -121,8 +121,8 @@ struct DebugOverlay::Impl {
 
     void FramePanel() {
         const float fps = Smoothed > 0 ? 1.0f / Smoothed : 0;
-        Line(fmt::format("Frame {:.2f} ms  ({:.0f} FPS drawn, {:.0f} game frames a second)", Smoothed * 1000.0f,
-                         fps, fps * TicksPerDraw));
+        Line(fmt::format("Frame {:.2f} ms  ({:.0f} FPS drawn, {:.0f} game frames a second)",
+                         Smoothed * 1000.0f, fps, fps * TicksPerDraw));
         if (FrameTimesMs.empty()) return;
         const float worst = *std::max_element(FrameTimesMs.begin(), FrameTimesMs.end());
         // A fixed floor of two 60 Hz frames keeps a smooth run from looking like noise.

@@ -109,8 +109,8 @@ void Label::EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out
     EmitGlyphs(layout, baseAlpha, {0, 0}, nullptr, out);
 }
 
-void Label::EmitGlyphs(const UiElementLayout& layout, float baseAlpha, Vec2 offset, const platform::Color* tint,
-                       UiDrawList& out) const {
+void Label::EmitGlyphs(const UiElementLayout& layout, float baseAlpha, Vec2 offset,
+                       const platform::Color* tint, UiDrawList& out) const {
     const TextLayout& text = LayoutFor(layout.Local.Size());
     const Vec2 origin = layout.Local.Min() + offset;
     const Vec2 scale = layout.ToScreen.Scale;

@@ -139,7 +139,8 @@ TEST_F(ControlSetTest, ASettingForcesTheTouchControlsOnOrOff) {
             Touch({640, 400}, 3);
         else
             Key("w");
-        EXPECT_EQ(TouchControlsVisible(), c.shown) << "setting " << c.setting << (c.touched ? " after a touch" : " after a key");
+        EXPECT_EQ(TouchControlsVisible(), c.shown)
+            << "setting " << c.setting << (c.touched ? " after a touch" : " after a key");
         EXPECT_EQ(hud.controlSet->Forced(), c.setting);
     }
     platform::Settings::DeleteKey(ControlSet::TouchControlsSettingKey);

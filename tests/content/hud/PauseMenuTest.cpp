@@ -15,16 +15,16 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
 #include "platform/store/Settings.h"
+#include "platform/store/TempDir.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/store/TempDir.h"
 
 namespace tk_test {
 namespace {
 
 using platform::Vec2;
 
-constexpr int MusicRow = 1;    // Resume, then the settings in table order
+constexpr int MusicRow = 1;  // Resume, then the settings in table order
 constexpr int ShadowsRow = 4;
 
 // The game screen with its pause menu, on a settings store in a folder of its own, so a test can
@@ -162,7 +162,8 @@ TEST_F(PauseMenuTest, AStoredValueOutsideTheChoicesShowsTheNearestAndBadVolumesP
 TEST_F(PauseMenuTest, AFurtherSettingIsOneMoreEntryOfTheTable) {
     auto& o = runtime->GetEngine().ActiveScene().CreateObject("Menu2");
     PauseMenuDef def;
-    def.Settings = {{"ui.language", "Language", {{std::string("en"), "English"}, {std::string("de"), "Deutsch"}}, 0}};
+    def.Settings = {
+        {"ui.language", "Language", {{std::string("en"), "English"}, {std::string("de"), "Deutsch"}}, 0}};
     def.Rows.resize(3);
     auto& extra = o.AddComponent<PauseMenu>(std::move(def));
     extra.Open();

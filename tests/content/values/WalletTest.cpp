@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/PurchaseController.h"
 #include "hud/Hud.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -15,7 +16,6 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/Wallet.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"

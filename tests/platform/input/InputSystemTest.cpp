@@ -214,14 +214,34 @@ TEST(InputSystemTest, TheLastUsedDeviceIsWhatThePlayerPressedMovedOrTouched) {
         const char* device;  // nullptr: no use noticed
     };
     const Step steps[] = {
-        {"a pointer position alone", [&] { system.Mouse().SetPosition({10, 10}); }, nullptr},
+        {"a pointer position alone",
+         [&] {
+             system.Mouse().SetPosition({10, 10});
+         },
+         nullptr},
         {"a key", [&] { system.Keyboard().SetKey("space", true); }, "Keyboard"},
         {"a key let go", [&] { system.Keyboard().SetKey("space", false); }, nullptr},
         {"an on-screen button", [&] { system.SetControlFromScreen("<Gamepad>/buttonSouth", 1.0f); }, nullptr},
-        {"a finger", [&] { system.AddTouchscreen().BeginTouch(1, {5, 5}); }, "Touchscreen"},
-        {"a stick at rest", [&] { system.AddGamepad().SetLeftStick({0.1f, 0}); }, nullptr},
-        {"a stick pushed", [&] { system.AddGamepad().SetLeftStick({0.9f, 0}); }, "Gamepad"},
-        {"the mouse moved", [&] { system.Mouse().AddDelta({3, 0}); }, "Mouse"},
+        {"a finger",
+         [&] {
+             system.AddTouchscreen().BeginTouch(1, {5, 5});
+         },
+         "Touchscreen"},
+        {"a stick at rest",
+         [&] {
+             system.AddGamepad().SetLeftStick({0.1f, 0});
+         },
+         nullptr},
+        {"a stick pushed",
+         [&] {
+             system.AddGamepad().SetLeftStick({0.9f, 0});
+         },
+         "Gamepad"},
+        {"the mouse moved",
+         [&] {
+             system.Mouse().AddDelta({3, 0});
+         },
+         "Mouse"},
         {"a pad button", [&] { system.AddGamepad().SetButton("start", true); }, "Gamepad"},
     };
     double time = 0;

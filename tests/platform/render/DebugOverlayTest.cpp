@@ -146,7 +146,7 @@ TEST_F(DebugOverlayTest, FrameTimeIsSmoothedFromTheEngineClockAndCountedOncePerF
 TEST_F(DebugOverlayTest, EngineFramesThatAreNotDrawnDoNotCountAsFrames) {
     DebugOverlay overlay(*window);
     // Idle drawing: the game ticks at 60 a second, one frame in four is drawn.
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 400; ++i) {
         engine->Tick(1.0f / 60);
         if (i % 4 == 0) overlay.Draw(*engine);
     }
