@@ -27,8 +27,7 @@ DigableUI::DigableUI(DigableUIDef def)
       _healthSubFill(def.HealthSubFill),
       _damageText(def.DamageText),
       _anchor(def.Anchor),
-      _anchorOffset(def.AnchorOffset),
-      _fitToBounds(def.FitToBounds) {}
+      _anchorOffset(def.AnchorOffset) {}
 
 void DigableUI::SetHealthValue(float value) {
     _value = value;
@@ -79,18 +78,14 @@ void DigableUI::Animate(float dt) {
     }
 }
 
-void DigableUI::FitToBounds() {
-    if (!_fitToBounds || !_anchor || _measured) return;
-    // Measured once, when the bar first comes up with its rock at rest (diggables stay where
-    // they are built): a hit squashes the model for a moment, and the bar should not bob with it.
+platform::Vec3 DigableUI::OffsetAbove(const platform::SceneNode& model, const platform::SceneNode& anchor) {
     std::vector<platform::MeshRenderer*> renderers;
-    _anchor->Object().GetComponentsInChildren(renderers);
+    model.Object().GetComponentsInChildren(renderers);
     float top = -std::numeric_limits<float>::infinity();
     for (const platform::MeshRenderer* renderer : renderers)
         if (renderer->GetMesh()) top = std::fmax(top, renderer->WorldBounds().Max.y);
-    if (!std::isfinite(top)) return;
-    _anchorOffset.y = top - _anchor->Position().y + TopGap;
-    _measured = true;
+    if (!std::isfinite(top)) top = model.Position().y;
+    return {0, top - anchor.Position().y + TopGap, 0};
 }
 
 platform::Vec3 DigableUI::FootPoint() const {
@@ -98,7 +93,6 @@ platform::Vec3 DigableUI::FootPoint() const {
 }
 
 void DigableUI::Enabled() {
-    FitToBounds();
     // The bar grows in with the next SetHealthValue.
     if (_healthUI) _healthUI->SetLocalScale(platform::Vec3(0));
     if (_canvasGroup) _canvasGroup->Alpha = 0;

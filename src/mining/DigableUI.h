@@ -1,7 +1,7 @@
 #pragma once
-// The floating health bar of a diggable: a screen-space element that stands just above the
-// diggable's top, taken from the world bounds of the renderers under its anchor (or a fixed
-// offset when it has none), so a pebble's bar sits low and a boulder's high, each on its own rock.
+// The floating health bar of a diggable: a screen-space element that stands on a point just above
+// the diggable's top (OffsetAbove measures it from the model's bounds), so a pebble's bar sits low
+// and a boulder's high, each on its own rock.
 // A hit brings the bar in front of every other bar. It grows in with a hit, shows the health at once and a
 // trailing bar that follows slowly, and closes 5 s after the last hit. Its fades, growth and the trailing bar
 // run in its own late frame, so a hit allocates nothing.
@@ -26,11 +26,10 @@ struct DigableUIDef {
     platform::Image* HealthFill = nullptr;
     platform::Image* HealthSubFill = nullptr;  // the trailing bar
     platform::Label* DamageText = nullptr;     // "hp/max"
-    // The world point the bar floats over (the diggable's node plus an offset in metres). With
-    // FitToBounds the offset's height is replaced by the top of the anchor's renderers.
+    // The world point the bar floats over (the diggable's node plus an offset in metres);
+    // OffsetAbove gives the one that stands the bar on a model's top.
     platform::SceneNode* Anchor = nullptr;
     platform::Vec3 AnchorOffset{0, 2, 0};
-    bool FitToBounds = false;
 };
 
 class DigableUI : public platform::Component {
@@ -57,6 +56,10 @@ public:
 
     // The world point the bar's foot stands on now.
     platform::Vec3 FootPoint() const;
+    // The anchor offset that stands the bar TopGap above the highest point of the live renderers
+    // under `model` (their world bounds), measured from `anchor`; straight up. Measure a model at
+    // rest: a hit squashes it for a moment, and the bar should not bob with it.
+    static platform::Vec3 OffsetAbove(const platform::SceneNode& model, const platform::SceneNode& anchor);
 
 private:
     platform::CanvasGroup* _canvasGroup = nullptr;
@@ -67,12 +70,9 @@ private:
     // The world point the bar floats over (the diggable's node plus an offset).
     platform::SceneNode* _anchor = nullptr;
     platform::Vec3 _anchorOffset{0, 2, 0};
-    bool _fitToBounds = false;
-    bool _measured = false;
 
 private:
     void Place();
-    void FitToBounds();
     void Animate(float dt);
 
     float _value = 1;

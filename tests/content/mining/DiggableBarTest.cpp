@@ -43,9 +43,10 @@ protected:
     }
 
     static DigableUI& Bar(MineObject& rock) { return *rock.GetComponent<CoinDigable>()->GetDigableUI(); }
+    // The model's top; the hit's flying shards are no part of the rock.
     static float Top(MineObject& rock) {
         std::vector<platform::MeshRenderer*> renderers;
-        rock.Object().GetComponentsInChildren(renderers);
+        rock.Node().FindChild("Model")->Object().GetComponentsInChildren(renderers);
         float top = -1e9f;
         for (auto* r : renderers) top = std::max(top, r->WorldBounds().Max.y);
         return top;
