@@ -92,7 +92,8 @@ void PauseMenu::Open() {
     _timeScale = time.TimeScale;
     time.TimeScale = 0;
     // The game's actions rest behind the menu: no strike or jump starts while it is up.
-    if (Controls::HasGameControls()) Controls::GameControls().Player.Disable();
+    _actionsWereOn = Controls::HasGameControls() && Controls::GameControls().Player.enabled();
+    if (_actionsWereOn) Controls::GameControls().Player.Disable();
     _selected = 0;
     if (_panel) _panel->SetActive(true);
     Refresh();
@@ -103,7 +104,8 @@ void PauseMenu::Close() {
     if (!_open) return;
     _open = false;
     platform::Engine::Current().Time().TimeScale = _timeScale;
-    if (Controls::HasGameControls()) Controls::GameControls().Player.Enable();
+    // Only what the menu turned off: a tutorial that holds the actions off keeps them off.
+    if (_actionsWereOn && Controls::HasGameControls()) Controls::GameControls().Player.Enable();
     if (_panel) _panel->SetActive(false);
     platform::Log::Info("Pause menu closed; the game goes on");
 }

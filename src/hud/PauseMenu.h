@@ -93,5 +93,6 @@ private:
     std::vector<PauseMenuRowUI> _rows;
     int _selected = 0;
     bool _open = false;
+    bool _actionsWereOn = false;
     float _timeScale = 1;  // the game's, while the menu holds it at 0
 };
