@@ -397,7 +397,8 @@ std::unique_ptr<Presenter> OpenPresenter(Runtime& runtime, const Options& opt,
 // The window's events into the game, between frames; does nothing without a window.
 class WindowPump {
 public:
-    WindowPump(Runtime& runtime, Presenter* presenter) : _presenter(presenter), _input(runtime.Input()) {}
+    WindowPump(Runtime& runtime, Presenter* presenter)
+        : _presenter(presenter), _system(runtime.Input()), _input(runtime.Input()) {}
 
     void Pump() {
         if (!_presenter) return;
@@ -407,7 +408,10 @@ public:
         _presenter->SetPaused(window.IsMinimised());
     }
     void Present() {
-        if (_presenter) _presenter->GetWindow().SwapBuffers();
+        if (!_presenter) return;
+        _presenter->GetWindow().SetCursor(
+            _system.GetCursorShape() == input::CursorShape::Hand ? WindowCursor::Hand : WindowCursor::Arrow);
+        _presenter->GetWindow().SwapBuffers();
     }
 
     bool Quit() const { return _quit; }
@@ -437,6 +441,7 @@ private:
     }
 
     Presenter* _presenter;
+    input::InputSystem& _system;
     WindowInput _input;
     bool _quit = false;
     bool _activity = false;
