@@ -43,6 +43,7 @@ const Hint Hints[] = {
     {"Strike", "Ctrl", "X", {0.25f, 0.5f, 0.95f, 0.95f}, true},
     {"Jump", "Space", "A", {0.3f, 0.75f, 0.3f, 0.95f}, true},
     {"Board", "B", "Y", {0.9f, 0.75f, 0.2f, 0.95f}, true},
+    {"Send pets", "Click a rock", "B", {0.85f, 0.28f, 0.25f, 0.95f}, true},
     {"Turn camera", "Right drag", "R stick", {0.3f, 0.32f, 0.36f, 0.95f}, false},
     {"Menu", "Esc", "Start", {0.3f, 0.32f, 0.36f, 0.95f}, false},
 };
