@@ -24,6 +24,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildDataUpdater(scene);  // a start from the boot scene brings its own, and this one goes
     const ArenaParts arena = BuildArena(scene);
     const HudParts hud = BuildHud(scene);
+    BuildPauseMenu(scene);
     BuildDrops(scene, *hud.root,
                hud.wallet.coins && hud.wallet.coins->Icon() ? &hud.wallet.coins->Icon()->Node() : nullptr);
     Character& character = BuildCharacter(scene, arena.start);

@@ -26,6 +26,9 @@ public:
     // Changes whenever any node anywhere gets another parent: what was found up a hierarchy
     // (the body a collider moves with) stays true while it holds.
     static std::uint64_t HierarchyGeneration();
+    // Moves this node behind its siblings, so UI drawn in child order draws it on top of them.
+    // Not while the parent's children are being walked.
+    void SetAsLastSibling();
     const std::vector<SceneNode*>& Children() const { return _children; }
     std::size_t ChildCount() const { return _children.size(); }
     SceneNode* Child(std::size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
