@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OnScreenButton.h"
@@ -90,6 +91,7 @@ B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& n
     Place(o, {1, 0}, position, {diameter, diameter});
     // The image and the button come before ButtonPress, which reads both at its creation.
     Sprite(o, CircleSheet, DiscColor, true);
+    o.AddComponent<platform::CanvasGroup>();  // the control set hides it on a desktop
     o.AddComponent<platform::OnScreenButton>().ControlPath = controlPath;
     B& button = o.AddComponent<B>(std::forward<Args>(args)...);
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
@@ -122,6 +124,7 @@ HudParts BuildHud(platform::Scene& scene) {
     auto& stickBase = scene.CreateObject("MoveStick", &canvasObject);
     Place(stickBase, {0, 0}, {300, 290}, {340, 340});
     Sprite(stickBase, CircleSheet, DiscColor, false);
+    stickBase.AddComponent<platform::CanvasGroup>();
     Overlay(scene, stickBase, "Rim", RingSheet, RimColor);
     parts.stick = &stickBase.AddComponent<JoystickMovement>();
     auto& knob = scene.CreateObject("Knob", &stickBase);
@@ -146,6 +149,7 @@ HudParts BuildHud(platform::Scene& scene) {
     parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>(RaycastPanelDef{.GraphicRaycaster = &raycaster});
 
     parts.wallet = BuildWallet(scene, canvasObject);
+    parts.controlSet = &BuildControlSet(scene, canvasObject, parts);
 
     // Last child, so it lies over every control while shown; it hides itself at creation.
     auto& blocker = scene.CreateObject("InputBlocker", &canvasObject);

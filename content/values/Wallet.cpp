@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/PurchaseController.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -12,7 +13,6 @@
 #include "presentation/PulseScale.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"
 
@@ -83,10 +83,22 @@ WalletCounter& Counter(platform::Scene& scene, SceneObject& panel,
     plus.SetActive(false);
     pluses.push_back(&plus);
 
+    // Beside the counter, over the world: gold with a dark rim reads against sky and rock.
+    auto& gainObject = scene.CreateObject("Gain", &o);
+    Place(gainObject, {1, 0.5f}, {0, 0.5f}, {14, 0}, {260, 70});
+    auto& gain = gainObject.AddComponent<platform::Label>();
+    gain.SetFontSize(50);
+    gain.SetAlignment(platform::TextAlignX::Left, platform::TextAlignY::Middle);
+    gain.Color = {1, 0.86f, 0.3f, 1};
+    gain.OutlineColor = {0.12f, 0.07f, 0, 0.9f};
+    gain.OutlineWidth = 3;
+    gain.RaycastTarget = false;
+
     return o.AddComponent<WalletCounter>(WalletCounterDef{
         .Currency = currency,
         .AmountText = &amount,
         .Icon = &iconRect,
+        .GainText = &gain,
     });
 }
 
