@@ -97,7 +97,8 @@ B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& n
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
     o.AddComponent<ButtonPress>(ButtonPressDef{.PressedSprite = {CircleSheet, 0}});
     Overlay(scene, o, "Rim", RingSheet, RimColor);
-    Caption(scene, o, textKey, diameter * 0.24f);
+    // Room for the longer Russian captions ("Прыжок") inside the disc.
+    Caption(scene, o, textKey, diameter * 0.2f);
     return button;
 }
 

@@ -109,12 +109,12 @@ HouseAdCard BuildCard(platform::Scene& scene, SceneObject& parent) {
     Place(panel, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     card.Panel = &Panel(panel, {0.2f, 0.3f, 0.6f, 1}, true);
 
-    auto& tag = Text(scene, panel, "Tag", {0, 1}, {150, -50}, {240, 50}, 30, platform::TextAlignX::Left);
+    auto& tag = Text(scene, panel, "Tag", {0.5f, 1}, {0, -55}, {400, 44}, 28, platform::TextAlignX::Center);
     tag.Object().AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = "Ad.Tag"});
     card.Title =
-        &Text(scene, panel, "Title", {0.5f, 1}, {0, -190}, {1100, 150}, 84, platform::TextAlignX::Center);
+        &Text(scene, panel, "Title", {0.5f, 1}, {0, -175}, {1160, 120}, 64, platform::TextAlignX::Center);
     card.Body =
-        &Text(scene, panel, "Body", {0.5f, 0.5f}, {0, -20}, {1060, 200}, 46, platform::TextAlignX::Center);
+        &Text(scene, panel, "Body", {0.5f, 0.5f}, {0, -50}, {1060, 200}, 44, platform::TextAlignX::Center);
     card.Countdown =
         &Text(scene, panel, "Countdown", {0.5f, 0}, {0, 90}, {1000, 80}, 40, platform::TextAlignX::Center);
 
