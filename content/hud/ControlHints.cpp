@@ -11,11 +11,11 @@
 #include "hud/Hud.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Texts.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/LocalizedTextExt.h"
 
 using platform::Color;
 using platform::SceneObject;
@@ -31,7 +31,8 @@ constexpr Color TextColor{1, 1, 1, 0.95f};
 constexpr Color Outline{0, 0, 0, 0.8f};
 
 struct Hint {
-    const char* Action;  // English; shown through Tr
+    const char* Action;   // names the hint's objects
+    const char* TextKey;  // the action's name in the localisation table
     const char* Key;
     const char* Pad;
     Color PadColor;  // the glyph's disc, as the pad's face buttons are coloured
@@ -40,12 +41,12 @@ struct Hint {
 
 // Bottom to top, so the strike the player needs most sits lowest.
 const Hint Hints[] = {
-    {"Strike", "Ctrl", "X", {0.25f, 0.5f, 0.95f, 0.95f}, true},
-    {"Jump", "Space", "A", {0.3f, 0.75f, 0.3f, 0.95f}, true},
-    {"Board", "B", "Y", {0.9f, 0.75f, 0.2f, 0.95f}, true},
-    {"Send pets", "Click a rock", "B", {0.85f, 0.28f, 0.25f, 0.95f}, true},
-    {"Turn camera", "Right drag", "R stick", {0.3f, 0.32f, 0.36f, 0.95f}, false},
-    {"Menu", "Esc", "Start", {0.3f, 0.32f, 0.36f, 0.95f}, false},
+    {"Strike", "Hint.Strike", "Ctrl", "X", {0.25f, 0.5f, 0.95f, 0.95f}, true},
+    {"Jump", "Hint.Jump", "Space", "A", {0.3f, 0.75f, 0.3f, 0.95f}, true},
+    {"Board", "Hint.Board", "B", "Y", {0.9f, 0.75f, 0.2f, 0.95f}, true},
+    {"Send pets", "Hint.SendPets", "Click a rock", "B", {0.85f, 0.28f, 0.25f, 0.95f}, true},
+    {"Turn camera", "Hint.TurnCamera", "Right drag", "R stick", {0.3f, 0.32f, 0.36f, 0.95f}, false},
+    {"Menu", "Hint.Menu", "Esc", "Start", {0.3f, 0.32f, 0.36f, 0.95f}, false},
 };
 
 platform::Label& Text(platform::Scene& scene, SceneObject& parent, const std::string& text, float size,
@@ -96,7 +97,9 @@ platform::CanvasGroup& Column(platform::Scene& scene, SceneObject& canvas, const
         actionRect.Pivot = {1, 0.5f};
         actionRect.AnchoredPosition = {-capWidth - 14, y};
         actionRect.SizeDelta = {300, CapHeight};
-        Text(scene, action, platform::Tr(hint.Action), 30, platform::TextAlignX::Right);
+        Text(scene, action, "", 30, platform::TextAlignX::Right)
+            .Object()
+            .AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = hint.TextKey});
         y += RowHeight;
     }
     return group;

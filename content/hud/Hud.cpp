@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiRaycaster.h"
+#include "presentation/LocalizedTextExt.h"
 
 using platform::Color;
 using platform::Image;
@@ -71,11 +72,12 @@ SceneObject& Overlay(platform::Scene& scene, SceneObject& parent, const std::str
     return o;
 }
 
-void Caption(platform::Scene& scene, SceneObject& parent, const std::string& text, float size) {
+// textKey: the caption's key in the localisation table.
+void Caption(platform::Scene& scene, SceneObject& parent, const std::string& textKey, float size) {
     auto& o = scene.CreateObject("Label", &parent);
     o.AddComponent<RectTransform>().StretchToParent();
     auto& label = o.AddComponent<platform::Label>();
-    label.SetText(text);
+    o.AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = textKey});
     label.SetFontSize(size);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.Color = LabelColor;
@@ -84,7 +86,7 @@ void Caption(platform::Scene& scene, SceneObject& parent, const std::string& tex
 
 template <class B, class... Args>
 B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& name, const char* controlPath,
-               Vec2 position, float diameter, const std::string& text, Args&&... args) {
+               Vec2 position, float diameter, const std::string& textKey, Args&&... args) {
     auto& o = scene.CreateObject(name, &canvas);
     Place(o, {1, 0}, position, {diameter, diameter});
     // The image and the button come before ButtonPress, which reads both at its creation.
@@ -95,7 +97,8 @@ B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& n
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
     o.AddComponent<ButtonPress>(ButtonPressDef{.PressedSprite = {CircleSheet, 0}});
     Overlay(scene, o, "Rim", RingSheet, RimColor);
-    Caption(scene, o, text, diameter * 0.24f);
+    // Room for the longer Russian captions ("Прыжок") inside the disc.
+    Caption(scene, o, textKey, diameter * 0.2f);
     return button;
 }
 
@@ -135,13 +138,13 @@ HudParts BuildHud(platform::Scene& scene) {
     parts.stickKnob = &knob;
 
     parts.jump = &RoundButton<JumpButton>(scene, canvasObject, "JumpButton", "<Gamepad>/buttonSouth",
-                                          {-250, 250}, 280, "Jump");
+                                          {-250, 250}, 280, "Hud.Jump");
     parts.hit = &RoundButton<HitButton>(scene, canvasObject, "HitButton", "<Gamepad>/buttonWest", {-520, 170},
-                                        200, "Hit");
+                                        200, "Hud.Hit");
     // Above the jump button, small: a toggle used now and then, out of the thumb's usual path.
     parts.hoverBoard =
         &RoundButton<ActionButton>(scene, canvasObject, "HoverBoardButton", "<Gamepad>/buttonNorth",
-                                   {-230, 530}, 150, "Board", std::string("HoverBoard"));
+                                   {-230, 530}, 150, "Hud.Board", std::string("HoverBoard"));
 
     auto& tapPanel = scene.CreateObject("TapPanel", &canvasObject);
     parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>(RaycastPanelDef{.GraphicRaycaster = &raycaster});

@@ -11,14 +11,15 @@
 #include "platform/core/Format.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Texts.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/text/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/LocalizedTextExt.h"
 
 using platform::Color;
 using platform::RectTransform;
@@ -44,17 +45,23 @@ std::vector<SettingRow> PlayerSettingRows() {
     const auto volumeKey = [](platform::AudioChannel channel) {
         return std::string(platform::AppShell::VolumeSettingKeys[static_cast<std::size_t>(channel)]);
     };
-    const std::vector<SettingChoice> onOff = {{0, "Off"}, {1, "On"}};
+    // Labels and worded choices are keys of the localisation table; numbers show as they are.
+    const std::vector<SettingChoice> onOff = {{0, "Menu.Off"}, {1, "Menu.On"}};
     return {
-        {volumeKey(platform::AudioChannel::Music), "Music volume", volume, 10},
-        {volumeKey(platform::AudioChannel::Effects), "Effects volume", volume, 10},
-        {volumeKey(platform::AudioChannel::Interface), "Interface volume", volume, 10},
-        {platform::SceneRenderer::ShadowSettingKey, "Shadows", onOff, 1},
+        {volumeKey(platform::AudioChannel::Music), "Menu.MusicVolume", volume, 10},
+        {volumeKey(platform::AudioChannel::Effects), "Menu.EffectsVolume", volume, 10},
+        {volumeKey(platform::AudioChannel::Interface), "Menu.InterfaceVolume", volume, 10},
+        {platform::SceneRenderer::ShadowSettingKey, "Menu.Shadows", onOff, 1},
         {platform::FramePacer::RateSettingKey,
-         "Frame-rate cap",
-         {{30, "30"}, {60, "60"}, {120, "120"}, {144, "144"}, {0, "Display"}},
+         "Menu.FrameRateCap",
+         {{30, "30"}, {60, "60"}, {120, "120"}, {144, "144"}, {0, "Menu.Display"}},
          4},
-        {platform::AppShell::FullscreenSettingKey, "Full screen", onOff, 0},
+        {platform::AppShell::FullscreenSettingKey, "Menu.FullScreen", onOff, 0},
+        // Each language named in itself; the shell switches every text at once.
+        {platform::Localization::LanguageKey,
+         "Settings.Language",
+         {{std::string("en"), "Language.en"}, {std::string("ru"), "Language.ru"}},
+         0},
     };
 }
 
@@ -91,6 +98,11 @@ platform::Label& Text(platform::Scene& scene, SceneObject& parent, const std::st
     return label;
 }
 
+// The label shows the localisation table's text of key, in the current language.
+void Localized(platform::Label& label, const std::string& key) {
+    label.Object().AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = key});
+}
+
 platform::Button& Arrow(platform::Scene& scene, SceneObject& row, const char* name, float x,
                         const char* text) {
     auto& o = scene.CreateObject(name, &row);
@@ -109,8 +121,9 @@ PauseMenuRowUI Row(platform::Scene& scene, SceneObject& panel, const std::string
     PauseMenuRowUI ui;
     ui.Highlight = &Fill(o, "roundedRect", {1, 1, 1, 0.06f}, true);
     ui.Press = &o.AddComponent<platform::Button>();
-    Text(scene, o, platform::Tr(label), 40,
-         setting ? platform::TextAlignX::Left : platform::TextAlignX::Center, TextColor, 36);
+    Localized(Text(scene, o, "", 40, setting ? platform::TextAlignX::Left : platform::TextAlignX::Center,
+                   TextColor, 36),
+              label);
     if (setting) {
         ui.Less = &Arrow(scene, o, "Less", -290, "<");
         ui.More = &Arrow(scene, o, "More", -60, ">");
@@ -157,16 +170,16 @@ PauseMenu& BuildPauseMenu(platform::Scene& scene) {
     Fill(panel, "roundedRect", PanelColor, true);
     auto& title = scene.CreateObject("Title", &panel);
     Place(title, {0.5f, 1}, {0.5f, 1}, {0, -24}, {RowWidth, 90});
-    Text(scene, title, platform::Tr("Paused"), 60, platform::TextAlignX::Center, TextColor);
+    Localized(Text(scene, title, "", 60, platform::TextAlignX::Center, TextColor), "Menu.Paused");
 
     PauseMenuDef def;
     def.Panel = &panelRoot;
     def.OpenButton = &openButton;
-    def.Rows.push_back(Row(scene, panel, "Resume", "Resume", 0, false));
+    def.Rows.push_back(Row(scene, panel, "Resume", "Menu.Resume", 0, false));
     for (std::size_t i = 0; i < settings.size(); ++i)
         def.Rows.push_back(
             Row(scene, panel, settings[i].Key, settings[i].Label, static_cast<int>(i) + 1, true));
-    def.Rows.push_back(Row(scene, panel, "Quit", "Save and quit", rows - 1, false));
+    def.Rows.push_back(Row(scene, panel, "Quit", "Menu.Quit", rows - 1, false));
     def.Settings = settings;
     return root.AddComponent<PauseMenu>(std::move(def));
 }

@@ -10,8 +10,8 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Texts.h"
 #include "platform/input/InputSystem.h"
+#include "platform/text/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -41,6 +41,12 @@ std::string FieldName(std::string key) {
     return key;
 }
 
+// A choice's text: a key of the localisation table in the current language; a number as it is.
+std::string Shown(const std::string& text) {
+    const platform::Localization* texts = platform::Localization::Current();
+    return texts && texts->Has(text) ? texts->Find(text) : text;
+}
+
 }  // namespace
 
 PauseMenu::PauseMenu(PauseMenuDef def)
@@ -62,6 +68,9 @@ PauseMenu::PauseMenu(PauseMenuDef def)
 }
 
 void PauseMenu::Created() {
+    // A language chosen in the menu (or anywhere) rewords the choices shown at once.
+    if (platform::Localization::Current())
+        SubscribeUntilDestroyed(platform::Localization::OnLanguageChanged(), [this] { Refresh(); });
     for (int row = 0; row < RowCount(); ++row) {
         const PauseMenuRowUI& ui = _rows[static_cast<std::size_t>(row)];
         if (ui.Press)
@@ -192,8 +201,7 @@ void PauseMenu::Refresh() {
         if (ui.Highlight) ui.Highlight->Color = row == _selected && _open ? HighlightOn : HighlightOff;
         if (ui.Value && IsSettingRow(row)) {
             const SettingRow& setting = _settings[static_cast<std::size_t>(row - 1)];
-            ui.Value->SetText(
-                platform::Tr(setting.Choices[static_cast<std::size_t>(ChoiceOf(row - 1))].Text));
+            ui.Value->SetText(Shown(setting.Choices[static_cast<std::size_t>(ChoiceOf(row - 1))].Text));
         }
     }
 }

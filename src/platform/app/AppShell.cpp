@@ -4,10 +4,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/Settings.h"
+#include "platform/text/Localization.h"
 
 namespace platform {
 
 AppShell::AppShell(AudioSystem& audio) : _audio(audio) {
+    // The start chooses the language itself (the option may override the stored one); from here
+    // on a stored change is applied.
+    _appliedLanguage = Settings::GetString(Localization::LanguageKey);
     ApplySettings();
 }
 
@@ -35,6 +39,11 @@ void AppShell::ApplySettings() {
     for (int i = 0; i < AudioChannelCount; ++i) {
         const auto channel = static_cast<AudioChannel>(i);
         _audio.SetVolumeDb(channel, VolumeToDb(StoredVolume(channel)));
+    }
+    const std::string language = Settings::GetString(Localization::LanguageKey);
+    if (language != _appliedLanguage) {
+        _appliedLanguage = language;
+        if (Localization* texts = Localization::Current()) texts->SetLanguage(language);
     }
     ++_revision;
     _settingsApplied.Raise();

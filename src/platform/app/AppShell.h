@@ -7,10 +7,12 @@
 //   render.shadows       int, 0 swaps the sun's shadow map for blob shadows (SceneRenderer)
 //   render.frameRateCap  int frames per second, 0 the display's rate (FramePacer)
 //   render.fullscreen    int, 1 full screen, 0 a window
+//   language             string, "en" or "ru": every text switches at once (Localization)
 // One lives in each Runtime; game code reaches it through Current().
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/CurrentInstance.h"
@@ -54,6 +56,7 @@ private:
     Event<> _settingsApplied;
     std::uint64_t _revision = 0;
     bool _quitRequested = false;
+    std::string _appliedLanguage;               // the stored language when last applied
     CurrentInstance<AppShell> _current{*this};  // last, so it is undone first
 };
 
