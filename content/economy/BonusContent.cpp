@@ -1,6 +1,7 @@
 #include "economy/BonusContent.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "economy/BonusController.h"

@@ -59,9 +59,9 @@ std::shared_ptr<StatBonusFloat> Make(const Spec& s) {
 
 // The factor of a lucky drop, from the parameters sheet once it is read.
 struct LuckMultiplierAsset {
-    class Sync : public FloatSync {
+    class Reader : public FloatSync {
     public:
-        explicit Sync(FloatVariable& target)
+        explicit Reader(FloatVariable& target)
             : FloatSync("luck.multiplier", DefaultLuckMultiplier), _target(target) {
             Min = 1;
             Max = 100;
@@ -75,7 +75,7 @@ struct LuckMultiplierAsset {
         FloatVariable& _target;
     };
     std::shared_ptr<FloatVariable> Value = std::make_shared<FloatVariable>(DefaultLuckMultiplier);
-    Sync Synced{*Value};
+    Reader Synced{*Value};
 };
 
 std::shared_ptr<FloatVariable> LuckMultiplier() {

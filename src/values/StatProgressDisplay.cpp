@@ -39,7 +39,7 @@ void StatProgressDisplay::Created() {
 
 void StatProgressDisplay::Enabled() {
     UpdateBar();
-    Subscribe(Stat::OnStatsDataUpdated(), this, &StatProgressDisplay::UpdateBar);
+    Subscribe(::Stat::OnStatsDataUpdated(), this, &StatProgressDisplay::UpdateBar);
 }
 
 void StatProgressDisplay::Upgrade() {

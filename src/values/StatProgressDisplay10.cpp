@@ -16,7 +16,7 @@ void StatProgressDisplay10::Created() {
 
 void StatProgressDisplay10::Enabled() {
     UpdateBar();
-    Subscribe(Stat::OnStatsDataUpdated(), this, &StatProgressDisplay10::UpdateBar);
+    Subscribe(::Stat::OnStatsDataUpdated(), this, &StatProgressDisplay10::UpdateBar);
 }
 
 void StatProgressDisplay10::Upgrade() {

@@ -30,7 +30,7 @@ void UpgradeArrowUp::Enabled() {
     if (_arrowRect) _arrowRect->AnchoredPosition = {0, StartOffset};
     SetScale(_arrowRect, 0);
     if (_shine) _shine->Alpha = 0;
-    if (_coin) _coin->AnchoredPosition = CoinStart;
+    if (_coin) _coin->AnchoredPosition = {CoinStartX, CoinStartY};
     SetScale(_coin, 0);
     if (_coinAlpha) _coinAlpha->Alpha = 0;
     _lifeTime = 0;

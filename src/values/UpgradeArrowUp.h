@@ -28,7 +28,7 @@ public:
     static constexpr float StartOffset = -27;
     static constexpr float EndOffset = 27;
     static constexpr float DoneOffset = 25;
-    static constexpr platform::Vec2 CoinStart{383, 84};
+    static constexpr float CoinStartX = 383, CoinStartY = 84;
 
     explicit UpgradeArrowUp(UpgradeArrowUpDef def = {})
         : _arrowRect(def.ArrowRect),

@@ -158,7 +158,7 @@ TEST_F(RandomBonusDropTest, MissedHitsRaiseTheChanceAndIdleSecondsLowerIt) {
     Character& character = SpawnCharacter(content::CharacterTuning(), {0, 1, 0}, std::nullopt);
     // No bonus can drop, so every roll misses.
     auto& drop = Scene().CreateObject("Drop").AddComponent<RandomBonusDrop>(
-        RandomBonusDropDef{.Character = &character});
+        RandomBonusDropDef{.Character = &character, .AvailableBonuses = {}});
     Frames(2);
     EXPECT_FLOAT_EQ(drop.CurrentChance(), 0.005f);
     for (int i = 0; i < 5; ++i) character.OnDig.Raise();

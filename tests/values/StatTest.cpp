@@ -146,7 +146,9 @@ TEST_F(StatTest, AStoredLevelOutsideTheColumnIsReadSafely) {
         EXPECT_EQ(power->Lvl, c.lvl);
         EXPECT_FLOAT_EQ(power->EffectVariable()->Value(), c.value);
         EXPECT_EQ(power->ProgressStr(), c.progress);
-        if (c.stored > 50) EXPECT_EQ(power->NextLvlPriceStr(), "MAX") << "no price past the column";
+        if (c.stored > 50) {
+            EXPECT_EQ(power->NextLvlPriceStr(), "MAX") << "no price past the column";
+        }
     }
 }
 
@@ -163,12 +165,14 @@ TEST_F(StatTest, EveryKindRisesStoresAndReportsEveryFifthLevel) {
     auto n = std::make_shared<IntVariable>();
     CurrencyList prices;
     for (int i = 0; i <= 50; ++i) prices.push_back(std::make_shared<Currency>(coins, 1.0f));
-    std::vector<std::shared_ptr<Stat>> stats = {
-        Bonus("bonus"),
-        std::make_shared<StatPersistentFloat>(
-            StatPersistentFloatDef{{.Id = "float", .Prices = prices}, f, floats}),
-        std::make_shared<StatPersistentInt>(StatPersistentIntDef{{.Id = "int", .Prices = prices}, n, ints}),
-    };
+    StatPersistentFloatDef floatDef{{}, f, floats};
+    floatDef.Stat.Id = "float";
+    floatDef.Stat.Prices = prices;
+    StatPersistentIntDef intDef{{}, n, ints};
+    intDef.Stat.Id = "int";
+    intDef.Stat.Prices = prices;
+    std::vector<std::shared_ptr<Stat>> stats = {Bonus("bonus"), std::make_shared<StatPersistentFloat>(floatDef),
+                                                std::make_shared<StatPersistentInt>(intDef)};
     Coins(1000);
     for (auto& stat : stats) {
         SCOPED_TRACE(stat->Id);

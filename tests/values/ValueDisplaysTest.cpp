@@ -69,8 +69,10 @@ protected:
     std::shared_ptr<StatPersistentFloat> MakeStat(int levels, int lvl) {
         CurrencyList prices;
         for (int i = 0; i <= levels; ++i) prices.push_back(std::make_shared<Currency>(coins, 1.0f));
-        auto stat = std::make_shared<StatPersistentFloat>(
-            StatPersistentFloatDef{{.Id = "power", .Prices = prices}, std::make_shared<FloatVariable>(), {}});
+        StatPersistentFloatDef def{{}, std::make_shared<FloatVariable>(), {}};
+        def.Stat.Id = "power";
+        def.Stat.Prices = prices;
+        auto stat = std::make_shared<StatPersistentFloat>(std::move(def));
         platform::Settings::SetInt(Stat::FreeUpgradesKey, 0);
         platform::Settings::SetInt("power", lvl);
         stat->Init();
@@ -158,7 +160,9 @@ TEST_F(ValueDisplaysTest, TheTenSegmentBarFillsWholeSegmentsAndAPartOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lvl) + " of " + std::to_string(c.levels));
         auto stat = MakeStat(c.levels, c.lvl);
-        StatProgressDisplay10Def def{.Stat = stat, .Price = &NewLabel("Price")};
+        StatProgressDisplay10Def def;
+        def.Stat = stat;
+        def.Price = &NewLabel("Price");
         for (int s = 0; s < 10; ++s)
             def.ProgressBar.push_back(&Make("Segment").AddComponent<platform::Image>());
         auto segments = def.ProgressBar;
@@ -249,7 +253,9 @@ TEST_F(ValueDisplaysTest, TheCelebrationPlaysWhenAnUpgradeCanBeHadAndPutsItselfA
                                                                       .Coin = &coinRect,
                                                                       .Pulse = &pulse});
     auto stat = MakeStat(4, 0);
-    auto& display = Add<StatProgressDisplay>(Make("Display"), StatProgressDisplayDef{.Stat = stat});
+    StatProgressDisplayDef displayDef;
+    displayDef.Stat = stat;
+    auto& display = Add<StatProgressDisplay>(Make("Display"), std::move(displayDef));
     auto& pool = Add<UpgradeEffectPool>(Make("Pool"), UpgradeEffectPoolDef{&display, {&effect}});
 
     display.Upgrade();

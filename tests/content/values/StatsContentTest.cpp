@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "presentation/ShortcutKeys.h"
+#include "support/BalanceSheets.h"
 #include "values/Currencies.h"
 #include "values/DataUpdater.h"
 #include "values/StatBonusFloat.h"
@@ -36,6 +37,7 @@ protected:
         platform::Screen::SetSize({1280, 720});
         platform::Canvas::SetScreenSize({1280, 720});
         content::RegisterContent();
+        sheets.ShipTheGames();
         loaded = runtime.GetEngine().LoadSceneNow("GameScene");
         runtime.RunFrames(3);
     }
@@ -50,6 +52,7 @@ protected:
         return damage > 0 ? (hp + damage - 1) / damage : -1;
     }
 
+    tk_test::BalanceSheets sheets;
     platform::Runtime runtime;
     bool loaded = false;
 };
@@ -96,8 +99,10 @@ TEST_F(StatsContentTest, TheFirstPowerLevelIsCheapAndBreaksRocksInFewerStrikes) 
     const int pebbleBefore = Strikes(pebble), stoneBefore = Strikes(stone);
     ASSERT_GT(pebbleBefore, 0) << "the starter pet strikes";
 
-    auto* row = Find("Hud/Upgrades/UpgradePanel/Row:power");
-    ASSERT_NE(row, nullptr);
+    auto* open = Find("Hud/Upgrades/UpgradesButton");
+    ASSERT_NE(open, nullptr);
+    open->GetComponent<platform::Button>()->OnClick.Raise();
+    runtime.RunFrames(1);
     auto* button = Find("Hud/Upgrades/UpgradePanel/Row:power/UpgradeButton");
     ASSERT_NE(button, nullptr);
     button->GetComponent<platform::Button>()->OnClick.Raise();
