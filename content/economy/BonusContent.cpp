@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "common/Shapes.h"
 #include "economy/BonusController.h"
 #include "economy/BonusIndicator.h"
 #include "economy/Bonuses.h"
@@ -107,6 +108,23 @@ BonusParts BuildBonuses(platform::Scene& scene, Character* character, SceneObjec
 
 void RegisterBonusContent() {
     RegisterStatIcons();
+    // The models the reveal shows when a bonus starts: a glowing orb in the stat's colour.
+    struct Orb {
+        const char* id;
+        platform::Color color;
+    };
+    static constexpr Orb orbs[] = {{"power", {0.95f, 0.35f, 0.25f, 1}},
+                                   {"speed", {0.3f, 0.65f, 1, 1}},
+                                   {"luck", {0.35f, 0.85f, 0.35f, 1}}};
+    for (const Orb& orb : orbs)
+        platform::Templates::Register(
+            std::string("Bonus:") + orb.id,
+            [color = orb.color](platform::Scene& scene, SceneObject* parent) -> SceneObject& {
+                auto& root = scene.CreateObject("BonusModel", parent);
+                AddShape(scene, root, "Orb", "sphere", color, {0, 0.4f, 0}, {0.7f, 0.7f, 0.7f});
+                AddShape(scene, root, "Ring", "cylinder", {1, 1, 1, 1}, {0, 0.4f, 0}, {0.95f, 0.03f, 0.95f});
+                return root;
+            });
     platform::Templates::Register(
         BonusBadgeTemplate,
         [](platform::Scene& scene, SceneObject* parent) -> SceneObject& { return Badge(scene, parent); });

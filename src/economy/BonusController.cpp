@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "economy/PurchaseController.h"
+#include "economy/TextAlert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "services/AnalyticsSender.h"
 
 void BonusController::Created() {
     if (Instance() && Instance() != this) {
@@ -74,16 +77,18 @@ void BonusController::Grant(std::string_view id, int duration) {
         platform::Log::Warning("Stat '{}' takes no bonus; '{}' grants nothing", stat->Id, id);
         return;
     }
-    if (!stat->DemoModel.empty()) platform::Log::Info("Bonus '{}' shows {}", id, stat->DemoModel);
+    if (!stat->DemoModel.empty()) PurchaseController::ShowPurchasedModel(stat->DemoModel, 1, 0);
     bonus->ActivateBonus(duration);
 }
 
 void BonusController::ReportSkill(const std::string& statId, int lvl) {
-    platform::Log::Info("Skill {} = {}", statId, lvl);
+    ++_skillsReported;
+    AnalyticsSender::SendEvent(AnalyticsEventType::Skill,
+                               AnalyticsParams{{statId, static_cast<long long>(lvl)}});
 }
 
 void BonusController::ShowAlert(const std::string& text) {
-    platform::Log::Info("Alert: {}", text);
+    TextAlert::ShowAlert(text);
 }
 
 void BonusController::Describe(platform::Description& d) const {
@@ -92,6 +97,7 @@ void BonusController::Describe(platform::Description& d) const {
     d.Set("stats", static_cast<int>(_statsList.size()));
     d.Set("running", Running());
     d.Set("ticks", _ticks);
+    d.Set("skillsReported", _skillsReported);
     for (const StatHolder& holder : _statsList) {
         if (!holder.Stat) continue;
         d.Set(holder.Id + "Lvl", holder.Stat->Lvl);

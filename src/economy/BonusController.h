@@ -71,5 +71,6 @@ private:
     std::vector<std::pair<IStatBonus*, platform::Subscription>> _ticking;
     platform::RoutineHandle _tickLoop;
     int _ticks = 0;
+    int _skillsReported = 0;
     bool _duplicate = false;
 };

@@ -1,5 +1,6 @@
 #include "economy/BonusPurchaser.h"
 
+#include "economy/BonusController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -18,8 +19,7 @@ bool BonusPurchaser::CanDeliver() const {
 
 void BonusPurchaser::Purchase() {
     _taken = true;
-    platform::Log::Warning("Bonus '{}' for {} s is not granted: this build has no timed bonuses yet", _bonusType,
-                           BonusSeconds);
+    BonusController::AddBonus(_bonusType, static_cast<int>(BonusSeconds));
     Object().GetScene().Destroy(Object());
 }
 

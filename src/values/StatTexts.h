@@ -1,6 +1,5 @@
 #pragma once
-// The player-facing texts of stats and their panels, by localisation key. The game ships English
-// only; a localisation table would answer here first.
+// The player-facing texts of stats and their panels, by key of the localisation table.
 
 #include <string>
 #include <string_view>
@@ -10,7 +9,7 @@ namespace StatTexts {
 inline constexpr const char* SimpleFree = "Purch.SimpleFree";
 inline constexpr const char* NoRes = "Purch.NoRes";
 
-// The text of key; the key itself when there is none.
+// The text of key in the current language; the key itself when the table has none.
 std::string Get(std::string_view key);
 
 }  // namespace StatTexts

@@ -9,6 +9,7 @@
 
 #include "character/Character.h"
 #include "economy/BonusIndicator.h"
+#include "economy/BonusPurchaser.h"
 #include "economy/BonusesIndicatorPanel.h"
 #include "economy/PurchaseController.h"
 #include "economy/RandomBonusDrop.h"
@@ -22,9 +23,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "services/AnalyticsSender.h"
 #include "support/BalanceSheets.h"
 #include "support/GameWorld.h"
 #include "values/StatBonusFloat.h"
+#include "values/StatPersistentFloat.h"
 
 namespace {
 
@@ -149,6 +152,56 @@ TEST_F(BonusControllerTest, APausedClockTicksAtMostOnceAtResume) {
     Frames(1);
     EXPECT_LE(controller->Ticks() - before, 1);
     EXPECT_GE(power->Timer(), 99);
+}
+
+class RecordingLog : public IAnalyticsLog {
+public:
+    void ReportEvent(const std::string& name, const AnalyticsParams& params) override {
+        for (const auto& [key, value] : params)
+            events.push_back(name + " " + key + "=" + AnalyticsText(value));
+    }
+    void ReportAdRevenue(const AdRevenueRecord&) override {}
+    std::vector<std::string> events;
+};
+
+// Upgrades report levels 5 and 10 to analytics through the controller, as a stat id to an int.
+TEST_F(BonusControllerTest, EveryFifthLevelIsReportedAsASkillEvent) {
+    auto log = std::make_shared<RecordingLog>();
+    {
+        platform::SceneBatch batch(Scene());
+        Scene()
+            .CreateObject("Analytics")
+            .AddComponent<AnalyticsSender>(AnalyticsSenderDef{.Log = log, .Collector = {}});
+    }
+    Frames(1);
+    StatPersistentFloatDef def;
+    def.Stat.Id = "digging";
+    for (int i = 0; i <= 12; ++i) def.Stat.Prices.push_back(std::make_shared<Currency>());
+    StatPersistentFloat digging(std::move(def));
+    digging.Init();
+    for (int i = 0; i < 11; ++i) digging.Increase();
+    EXPECT_EQ(digging.Lvl, 11);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"Skill digging=5", "Skill digging=10"}));
+}
+
+// The pickup's delivery grants its bonus for real.
+TEST_F(BonusControllerTest, ABonusPickupGrantsItsBonusAndGoes) {
+    class Pickup : public BonusPurchaser {
+    public:
+        using BonusPurchaser::BonusPurchaser;
+        using BonusPurchaser::Purchase;
+    };
+    Pickup* pickup = nullptr;
+    {
+        platform::SceneBatch batch(Scene());
+        pickup = &Scene().CreateObject("Pickup").AddComponent<Pickup>(BonusPurchaserDef{{}, "speed"});
+    }
+    Frames(1);
+    pickup->Purchase();
+    EXPECT_EQ(speed->Timer(), 120);
+    EXPECT_EQ(panel->ActiveIndicators().size(), 1u);
+    Frames(1);
+    EXPECT_TRUE(pickup->IsDestroyed());
 }
 
 class RandomBonusDropTest : public tk_test::GameWorld {};

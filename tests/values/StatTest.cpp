@@ -76,7 +76,8 @@ TEST_F(StatTest, ANewPlayersFirstTenUpgradesAreFreeThenPricesApply) {
     Coins(150);
     EXPECT_EQ(Stat::FreeUpgrades(), 10);
     EXPECT_EQ(power->NextLvlPriceStr(), StatTexts::Get(StatTexts::SimpleFree));
-    EXPECT_EQ(power->NextLvlPriceData(), (std::pair<std::string, std::string>{"10", "Free"}));
+    EXPECT_EQ(power->NextLvlPriceData(),
+              (std::pair<std::string, std::string>{"10", StatTexts::Get(StatTexts::SimpleFree)}));
     int updates = 0;
     auto counting = Stat::OnStatsDataUpdated().Subscribe([&updates] { ++updates; });
     for (int i = 0; i < 10; ++i) (i % 2 ? speed : power)->Upgrade();
@@ -113,7 +114,8 @@ TEST_F(StatTest, FiftyOneEntriesMakeFiftyLevelsAndTheLastShowsMax) {
     power->Init();
     EXPECT_EQ(power->MaxLvl(), 50);
     EXPECT_EQ(power->ProgressStr(), "50/50");
-    EXPECT_EQ(power->NextLvlPriceData(), (std::pair<std::string, std::string>{"10", "Free"}))
+    EXPECT_EQ(power->NextLvlPriceData(),
+              (std::pair<std::string, std::string>{"10", StatTexts::Get(StatTexts::SimpleFree)}))
         << "the free stock is shown even at the highest level";
     platform::Settings::SetInt(Stat::FreeUpgradesKey, 0);
     power->Init();
@@ -171,7 +173,8 @@ TEST_F(StatTest, EveryKindRisesStoresAndReportsEveryFifthLevel) {
     StatPersistentIntDef intDef{{}, n, ints};
     intDef.Stat.Id = "int";
     intDef.Stat.Prices = prices;
-    std::vector<std::shared_ptr<Stat>> stats = {Bonus("bonus"), std::make_shared<StatPersistentFloat>(floatDef),
+    std::vector<std::shared_ptr<Stat>> stats = {Bonus("bonus"),
+                                                std::make_shared<StatPersistentFloat>(floatDef),
                                                 std::make_shared<StatPersistentInt>(intDef)};
     Coins(1000);
     for (auto& stat : stats) {
