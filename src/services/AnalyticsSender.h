@@ -20,10 +20,10 @@
 
 struct AnalyticsSenderDef {
     // Null: the local event log in the data folder ("analytics/<date>.jsonl").
-    std::shared_ptr<IAnalyticsLog> Log;
+    std::shared_ptr<IAnalyticsLog> Log{};
     // Null: the HTTP collector client, configured by the "analytics-url" and "analytics-key"
     // launch options or settings (no address: its check fails and nothing is sent).
-    std::shared_ptr<IAnalyticsCollector> Collector;
+    std::shared_ptr<IAnalyticsCollector> Collector{};
 };
 
 class AnalyticsSender : public platform::Component {

@@ -153,10 +153,19 @@ CollectorClient::CollectorClient(CollectorClientDef def) : _impl(std::make_uniqu
 
 CollectorClient::~CollectorClient() {
     Impl& d = *_impl;
+    const Clock::time_point deadline = Clock::now() + Seconds(d.Def.DeliverOnCloseSeconds);
+    // A check still in flight may yet start the sender: a short run delivers what waits too.
+    while (Clock::now() < deadline) {
+        {
+            std::lock_guard lock(d.Mutex);
+            if (d.State != "checking") break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     {
         std::unique_lock lock(d.Mutex);
         d.Closing = true;
-        d.Deadline = Clock::now() + Seconds(d.Def.DeliverOnCloseSeconds);
+        d.Deadline = deadline;
         d.Wake.notify_all();
         if (d.Sender.joinable()) {
             d.SenderDone.wait_until(lock, d.Deadline, [&d] { return d.SenderExited; });
@@ -175,7 +184,7 @@ CollectorClient::~CollectorClient() {
 void CollectorClient::CheckDependencies(std::function<void(CollectorStatus)> done) {
     Impl& d = *_impl;
     std::lock_guard lock(d.Mutex);
-    if (d.Check.joinable() || d.Closing) return;  // one check per run
+    if (d.Check.joinable() || d.Stop) return;  // one check per run
     d.State = "checking";
     d.Check = std::thread([&d, done = std::move(done)] {
         CollectorStatus status = CollectorStatus::Available;
@@ -198,13 +207,12 @@ void CollectorClient::CheckDependencies(std::function<void(CollectorStatus)> don
             else
                 status = CollectorStatus::Unavailable, detail = "HTTP " + std::to_string(result.Status);
         }
-        {
-            std::lock_guard lock(d.Mutex);
-            d.State = status == CollectorStatus::Available ? "ready" : "failed";
-            d.LastError = detail;
-        }
         if (!detail.empty()) platform::Log::Info("Analytics collector {}: {}", d.Def.Url, detail);
         done(status);
+        // After done, so whoever waits for the check finds its outcome already applied.
+        std::lock_guard lock(d.Mutex);
+        d.State = status == CollectorStatus::Available ? "ready" : "failed";
+        d.LastError = detail;
     });
 }
 
@@ -212,7 +220,7 @@ void CollectorClient::SetCollectionEnabled(bool enabled) {
     Impl& d = *_impl;
     std::lock_guard lock(d.Mutex);
     d.Enabled = enabled;
-    if (enabled && !d.Sender.joinable() && !d.Closing) d.Sender = std::thread([&d] { d.RunSender(); });
+    if (enabled && !d.Sender.joinable() && !d.Stop) d.Sender = std::thread([&d] { d.RunSender(); });
     d.Wake.notify_all();
 }
 
@@ -257,6 +265,18 @@ void CollectorClient::LogAdImpression(const std::string& platform, const std::st
 
 std::size_t CollectorClient::Pending() const {
     return _impl->Outbox->Count();
+}
+
+bool CollectorClient::WaitForCheck(double seconds) const {
+    const auto until = Clock::now() + Seconds(seconds);
+    for (;;) {
+        {
+            std::lock_guard lock(_impl->Mutex);
+            if (_impl->State == "ready" || _impl->State == "failed") return true;
+        }
+        if (Clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool CollectorClient::WaitUntilDelivered(double seconds) const {

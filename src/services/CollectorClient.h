@@ -64,6 +64,9 @@ public:
     // Events waiting in the outbox (this run's and earlier ones').
     std::size_t Pending() const;
     std::size_t Delivered() const { return _delivered.load(); }
+    // Blocks until the readiness check has answered or seconds have passed; true when it has.
+    // Scripted runs wait for it, so what a script sends does not depend on the network's speed.
+    bool WaitForCheck(double seconds) const;
     // Blocks until the outbox is empty or seconds have passed; true when empty. For tests.
     bool WaitUntilDelivered(double seconds) const;
     void Describe(platform::Description& d) const;

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,7 @@ std::size_t Collector::Batches() const {
 }
 
 std::pair<int, std::string> Collector::TakeBatch(const std::string& body) {
+    if (_refuse) return {503, R"({"error":"busy"})"};
     const nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
     if (request.is_discarded() || !request.is_object())
         return {400, R"({"error":"the body is not a JSON object"})"};
@@ -95,7 +97,7 @@ bool Collector::Start() {
     // The next Start takes the same port, so a client sees the collector go down and come back.
     _options.port = _port;
     _thread = std::thread([this] { _impl->Server.listen_after_bind(); });
-    _impl->Server.wait_until_ready();
+    while (!_impl->Server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

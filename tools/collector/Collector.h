@@ -10,6 +10,7 @@
 //
 // Lines are flushed and synced before the answer, so an answer of 200 means the events are kept.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -23,10 +24,10 @@ namespace tunnelkin {
 class Collector {
 public:
     struct Options {
-        std::filesystem::path out;  // the JSON-lines file; empty: kept in memory only
+        std::filesystem::path out{};  // the JSON-lines file; empty: kept in memory only
         std::string bindAddress = "127.0.0.1";
-        int port = 0;        // 0: a free port
-        std::string apiKey;  // empty: any key is taken
+        int port = 0;          // 0: a free port
+        std::string apiKey{};  // empty: any key is taken
         std::size_t maxBodyBytes = 1 << 20;
     };
 
@@ -46,6 +47,10 @@ public:
     std::vector<std::string> Events() const;
     std::size_t Batches() const;
 
+    // While set, every batch is answered 503 and kept nowhere, as a collector that is overloaded
+    // (tests hold events in the game's outbox with it).
+    void SetRefuseBatches(bool refuse) { _refuse = refuse; }
+
     // The answer to one POST /batch body: its status and body text (tests call it directly).
     std::pair<int, std::string> TakeBatch(const std::string& body);
 
@@ -58,6 +63,7 @@ private:
     mutable std::mutex _mutex;
     std::vector<std::string> _events;
     std::size_t _batches = 0;
+    std::atomic<bool> _refuse{false};
 };
 
 }  // namespace tunnelkin

@@ -20,6 +20,7 @@
 #include "platform/app/WindowInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/WallClock.h"
 #include "platform/net/Web.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
@@ -222,6 +223,9 @@ private:
                 }
                 break;
             }
+            case K::Clock:
+                if (WallClock* clock = WallClock::Current()) clock->Advance(c.Seconds);
+                break;
             case K::Game: {
                 const ScriptCommandDef* def = ScriptCommands::Find(c.Path);
                 if (!def || !def->Run || !def->Run(c.Args, c.Numbers)) {

@@ -274,7 +274,6 @@ public:
         if (--_depth == 0) Compact();
     }
 
-
     // Number of live subscriptions.
     std::size_t Count() const {
         std::size_t n = 0;

@@ -160,7 +160,8 @@ HttpResult Send(std::string_view method, const std::string& url, const std::stri
     set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
     set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms(options.TimeoutSeconds)));
-    set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms(std::min(options.ConnectTimeoutSeconds, options.TimeoutSeconds))));
+    set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                         ms(std::min(options.ConnectTimeoutSeconds, options.TimeoutSeconds))));
     set(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.MaxBytes)));
     set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(h, CURLOPT_USERAGENT, "Tunnelkin"));

@@ -49,9 +49,9 @@ private:
 
 // The outcome of a blocking request.
 struct HttpResult {
-    long Status = 0;     // 0: no answer came
-    std::string Body;    // kept whatever the status (a collector's error text)
-    std::string Error;   // empty when a 2xx answer came; else what went wrong, for the log
+    long Status = 0;    // 0: no answer came
+    std::string Body;   // kept whatever the status (a collector's error text)
+    std::string Error;  // empty when a 2xx answer came; else what went wrong, for the log
     bool TimedOut = false;
     bool Cancelled = false;
     bool Succeeded() const { return Error.empty(); }
