@@ -3,6 +3,7 @@
 #include "EmbeddedTexts.h"
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
+#include "economy/Economy.h"
 #include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "scenes/Scenes.h"
@@ -24,6 +25,8 @@ void RegisterContent() {
     RegisterDrops();
     RegisterSkinTemplates();
     RegisterPetTemplates();
+    RegisterEconomyTemplates();
+    RegisterEconomyScriptCommands();
 }
 
 }  // namespace content

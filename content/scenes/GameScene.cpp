@@ -2,6 +2,7 @@
 #include "camera/CameraRig.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
+#include "economy/Economy.h"
 #include "hud/Hud.h"
 #include "mining/Diggables.h"
 #include "mining/Drops.h"
@@ -30,6 +31,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildSkinCatalogue(scene, &character);
     BuildMiningArea(scene, character);
     BuildPetSystem(scene, character);
+    BuildEconomy(scene, hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
