@@ -7,8 +7,9 @@
 #include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "scenes/Scenes.h"
-#include "values/CurrencyIcons.h"
+#include "services/Services.h"
 #include "skins/Skins.h"
+#include "values/CurrencyIcons.h"
 
 namespace content {
 
@@ -21,6 +22,7 @@ void RegisterContent() {
     RegisterGameScene();
     RegisterCharacterTemplate();
     RegisterCharacterScriptCommands();
+    RegisterServicesScriptCommands();
     RegisterCurrencyIcons();
     RegisterDrops();
     RegisterSkinTemplates();

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
+#include "services/Services.h"
 #include "skins/Skins.h"
 #include "values/Balance.h"
 #include "values/WalletCounter.h"
@@ -23,6 +24,7 @@ namespace {
 // character's Created hook runs after the camera exists and still finds the main camera.
 void BuildGameScene(platform::Scene& scene) {
     BuildDataUpdater(scene);  // a start from the boot scene brings its own, and this one goes
+    BuildServices(scene);
     const ArenaParts arena = BuildArena(scene);
     const HudParts hud = BuildHud(scene);
     BuildDrops(scene, *hud.root,
