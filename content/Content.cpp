@@ -4,6 +4,7 @@
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
 #include "economy/BonusContent.h"
+#include "economy/Economy.h"
 #include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "scenes/Scenes.h"
@@ -28,6 +29,8 @@ void RegisterContent() {
     RegisterSkinTemplates();
     RegisterPetTemplates();
     RegisterBonusContent();
+    RegisterEconomyTemplates();
+    RegisterEconomyScriptCommands();
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "economy/BonusContent.h"
+#include "economy/Economy.h"
 #include "hud/Hud.h"
 #include "hud/UpgradePanel.h"
 #include "mining/Diggables.h"
@@ -36,6 +37,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildMiningArea(scene, character);
     BuildPetSystem(scene, character, Effects().power);
     BuildBonuses(scene, &character, *hud.root);
+    BuildEconomy(scene, hud.root);
     BuildUpgradePanel(scene, *hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {

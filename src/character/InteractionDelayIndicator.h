@@ -20,8 +20,8 @@ class SceneObject;
 
 struct InteractionDelayIndicatorDef {
     TriggerInteractionDelayed* DelayedTrigger = nullptr;
-    std::vector<platform::SceneObject*> EnableOnInteraction;   // shown while the fill runs
-    std::vector<platform::SceneObject*> DisableOnInteraction;  // hidden while the fill runs
+    std::vector<platform::SceneObject*> EnableOnInteraction = {};   // shown while the fill runs
+    std::vector<platform::SceneObject*> DisableOnInteraction = {};  // hidden while the fill runs
     platform::Image* FillImage = nullptr;
 };
 

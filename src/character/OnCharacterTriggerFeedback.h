@@ -9,7 +9,7 @@
 
 struct OnCharacterTriggerFeedbackDef {
     ICharacterTrigger* Trigger = nullptr;
-    std::function<void()> OnTriggerPlayer;  // the feedback sequence; unset: nothing plays
+    std::function<void()> OnTriggerPlayer = {};  // the feedback sequence; unset: nothing plays
 };
 
 class OnCharacterTriggerFeedback : public platform::Component {

@@ -17,7 +17,7 @@ class SceneObject;
 struct AbstractFastRewardPurchaserDef {
     platform::Collider* Collider = nullptr;  // its trigger
     int InteractionDelayMS = 1000;           // milliseconds before it can be taken, 0..60000
-    std::vector<platform::SceneObject*> ActivateOnReady;
+    std::vector<platform::SceneObject*> ActivateOnReady = {};
 };
 
 class AbstractFastRewardPurchaser : public platform::Component, public IInteractable {

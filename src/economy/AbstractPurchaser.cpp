@@ -33,15 +33,19 @@ AbstractPurchaser::AbstractPurchaser(AbstractPurchaserDef def)
       _purchaseNameId(std::move(def.PurchaseNameId)),
       _syncedCurrencies(std::move(def.PriceSyncId)),
       _timersId(std::move(def.TimersId)),
-      _currencyPurchasableDelay(CheckedDelay(def.CurrencyPurchasableDelay, "currency cooldown")),
+      _currencyDelay(def.CooldownsSyncId, 0, CheckedDelay(def.CurrencyPurchasableDelay, "currency cooldown")),
       _currencyPurchaseAvailable(def.CurrencyPurchaseAvailable),
       _interAfterPurchase(def.InterAfterPurchase),
       _isRewardPurchasable(def.IsRewardPurchasable),
       _isFastReward(def.IsFastReward),
-      _rewardPurchasableDelay(CheckedDelay(def.RewardPurchasableDelay, "advert cooldown")),
+      _rewardDelay(def.CooldownsSyncId, 1, CheckedDelay(def.RewardPurchasableDelay, "advert cooldown")),
       _rewardAvailable(def.RewardAvailable) {
     _syncedCurrencies.SetCurrencies(std::move(def.Price));
     if (_timersId.empty()) _timersId = _syncedCurrencies.SyncId;
+    for (IntFromArraySync* delay : {&_currencyDelay, &_rewardDelay}) {
+        delay->Min = 0;
+        delay->Max = MaxDelay;
+    }
 }
 
 AbstractPurchaser::~AbstractPurchaser() = default;
@@ -52,6 +56,10 @@ std::string AbstractPurchaser::SellerPath() const {
 
 void AbstractPurchaser::FirstFrame() {
     if (!_syncedCurrencies.SyncId.empty()) _syncedCurrencies.Sync();
+    if (!_currencyDelay.SyncId.empty()) {
+        _currencyDelay.Sync();
+        _rewardDelay.Sync();
+    }
     if (!HasCooldowns()) return;
     _timerCId = _timersId + "c";
     _timerRId = _timersId + "r";
@@ -104,12 +112,12 @@ void AbstractPurchaser::Purchase(bool isRewarded) {
         economy::ReportBuy("reward_" + _syncedCurrencies.SyncId);
         SetRewardAvailable(false);
         StopRoutine(_rewardDelayRoutine);
-        WaitForReward(_rewardPurchasableDelay);
+        WaitForReward(_rewardDelay.Value);
     } else {
         economy::ReportBuy(_syncedCurrencies.SyncId);
         _currencyPurchaseAvailable = false;
         StopRoutine(_purchaseDelayRoutine);
-        WaitForPurchase(_currencyPurchasableDelay);
+        WaitForPurchase(_currencyDelay.Value);
         if (_interAfterPurchase) economy::ShowInterstitial();
     }
 }
@@ -179,13 +187,13 @@ void AbstractPurchaser::ReadTimers() {
                          key, stored, delay, left);
         return static_cast<int>(std::max(static_cast<double>(left) - elapsed, -1.0));
     };
-    _rewardPurchasableTimer = restored(_timerRId, _rewardPurchasableDelay);
+    _rewardPurchasableTimer = restored(_timerRId, _rewardDelay.Value);
     if (_rewardPurchasableTimer > 0) {
         SetRewardAvailable(false);
         StopRoutine(_rewardDelayRoutine);
         WaitForReward(_rewardPurchasableTimer);
     }
-    _currencyPurchasableTimer = restored(_timerCId, _currencyPurchasableDelay);
+    _currencyPurchasableTimer = restored(_timerCId, _currencyDelay.Value);
     if (_currencyPurchasableTimer > 0) {
         _currencyPurchaseAvailable = false;
         StopRoutine(_purchaseDelayRoutine);

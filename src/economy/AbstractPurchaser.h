@@ -25,11 +25,11 @@
 #include "values/SyncVariable.h"
 
 struct AbstractPurchaserDef {
-    std::string OverridePurchaseText;   // localisation key; empty: the standard prompt text
-    std::string PurchaseNameId;         // localisation key of the goods' name; empty: "This"
-    std::string PriceSyncId;            // balance-table key of the price; names the point in analytics
-    CurrencyList Price;                 // the authored price, until the table has one
-    std::string TimersId;               // prefix of the cooldown keys; empty: the price's sync id
+    std::string OverridePurchaseText = {};   // localisation key; empty: the standard prompt text
+    std::string PurchaseNameId = {};         // localisation key of the goods' name; empty: "This"
+    std::string PriceSyncId = {};            // balance-table key of the price; names the point in analytics
+    CurrencyList Price = {};                 // the authored price, until the table has one
+    std::string TimersId = {};               // prefix of the cooldown keys; empty: the price's sync id
     int CurrencyPurchasableDelay = 0;   // seconds of cooldown after a currency sale, 0..MaxDelay
     bool CurrencyPurchaseAvailable = true;
     bool InterAfterPurchase = false;    // an interstitial advert after each currency sale
@@ -37,6 +37,8 @@ struct AbstractPurchaserDef {
     bool IsFastReward = false;          // paid only by a rewarded advert, without a prompt
     int RewardPurchasableDelay = 0;     // seconds of cooldown after an advert sale, 0..MaxDelay
     bool RewardAvailable = true;
+    // Balance-table key of the two cooldowns ("key,currency s,advert s"); empty: the delays above.
+    std::string CooldownsSyncId = {};
 };
 
 class AbstractPurchaser : public platform::Component,
@@ -73,13 +75,13 @@ public:
     void FastPurchase();
 
     bool IsRewardPurchasable() const { return _isRewardPurchasable; }
-    int RewardPurchasableDelay() const { return _rewardPurchasableDelay; }
+    int RewardPurchasableDelay() const { return _rewardDelay.Value; }
     int RewardPurchasableTimer() const { return _rewardPurchasableTimer; }
     bool RewardAvailable() const { return _rewardAvailable; }
     void SetRewardAvailable(bool available);
     // Stops the advert cooldown, if one runs, and offers the advert again.
     void SetRewardAvailable();
-    int CurrencyPurchasableDelay() const { return _currencyPurchasableDelay; }
+    int CurrencyPurchasableDelay() const { return _currencyDelay.Value; }
     int CurrencyPurchasableTimer() const { return _currencyPurchasableTimer; }
     bool CurrencyPurchaseAvailable() const { return _currencyPurchaseAvailable; }
     const std::string& TimerCId() const { return _timerCId; }
@@ -105,7 +107,7 @@ protected:
     virtual void WaitForPurchase(int timer);
     // Extra work when the currency cooldown ends.
     virtual void PurchaseReseted() {}
-    bool HasCooldowns() const { return _currencyPurchasableDelay > 0 || _rewardPurchasableDelay > 0; }
+    bool HasCooldowns() const { return _currencyDelay.Value > 0 || _rewardDelay.Value > 0; }
 
 private:
     platform::Routine Countdown(bool reward);
@@ -117,13 +119,13 @@ private:
     CurrencyArraySync<Currency> _syncedCurrencies;
     std::string _timersId;
     std::string _timerCId, _timerRId, _timerDId;
-    int _currencyPurchasableDelay = 0;
+    IntFromArraySync _currencyDelay;  // CurrencyPurchasableDelay
     int _currencyPurchasableTimer = 0;
     bool _currencyPurchaseAvailable = true;
     bool _interAfterPurchase = false;
     bool _isRewardPurchasable = false;
     bool _isFastReward = false;
-    int _rewardPurchasableDelay = 0;
+    IntFromArraySync _rewardDelay;  // RewardPurchasableDelay
     int _rewardPurchasableTimer = 0;
     bool _rewardAvailable = true;
     platform::RoutineHandle _rewardDelayRoutine, _purchaseDelayRoutine;

@@ -16,9 +16,9 @@ class SceneObject;
 
 struct PayWallDef {
     AbstractPurchaserDef Purchaser;
-    std::vector<platform::SceneObject*> DisableArray;  // hidden once open
+    std::vector<platform::SceneObject*> DisableArray = {};  // hidden once open
     platform::Collider* Collider = nullptr;            // the blocking collider
-    std::optional<Demo3d> Reveal;                       // shown when bought; unset: no reveal
+    std::optional<Demo3d> Reveal = {};                       // shown when bought; unset: no reveal
 };
 
 class PayWall : public AbstractPurchaser {

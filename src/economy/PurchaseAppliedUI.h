@@ -24,7 +24,7 @@ class SceneObject;
 }  // namespace platform
 
 struct PurchaseAppliedUIDef {
-    std::vector<platform::Canvas*> CanvasToDisable;  // hidden while the reveal shows
+    std::vector<platform::Canvas*> CanvasToDisable = {};  // hidden while the reveal shows
     platform::AudioSource* Source = nullptr;          // played at each reveal
     platform::SceneObject* Rig = nullptr;             // the 3D part, shown with the screen
     float RigDistance = 4;                            // metres in front of the camera, 1..20

@@ -1,30 +1,38 @@
 #include "economy/Services.h"
 
-#include <chrono>
-
 #include "platform/core/Log.h"
+#include "platform/core/WallClock.h"
+#include "platform/text/Localization.h"
+#include "services/AdsInit.h"
+#include "services/AnalyticsSender.h"
 
 namespace economy {
 
 double WallClockSeconds() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return platform::WallClock::UnixSeconds();
 }
 
-platform::Subscription RegisterRewardAction(std::function<void()>) {
-    return {};
+platform::Subscription RegisterRewardAction(std::function<void()> action) {
+    return AdsInit::OnRewardedGet().Subscribe(std::move(action));
 }
 
-void ShowRewarded() {}
+void ShowRewarded() {
+    if (AdsInit* ads = AdsInit::Instance())
+        ads->ShowRewarded();
+    else
+        platform::Log::Warning("No advert can be shown: the scene has no AdsInit");
+}
 
-void ShowInterstitial() {}
+void ShowInterstitial() {
+    if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+}
 
 void ReportBuy(const std::string& value) {
-    platform::Log::Info("Buy obj={}", value);
+    AnalyticsSender::SendEvent(AnalyticsEventType::Buy, "obj", value);
 }
 
 std::string Localized(std::string_view key) {
-    return std::string(key);
+    return platform::Localization::Text(key);
 }
 
 std::string Substitute(std::string text, int n, std::string_view value) {

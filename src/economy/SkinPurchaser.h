@@ -10,7 +10,7 @@ class ISkinCatalogue;
 
 struct SkinPurchaserDef {
     AbstractPurchaserDef Purchaser;
-    std::string SkinId;
+    std::string SkinId = {};
     float DisplayScale = 0.2f;  // of the skin's model in the reveal, 0.01..10
 };
 
