@@ -42,6 +42,7 @@ SceneObject& Badge(platform::Scene& scene, SceneObject* parent) {
     Place(badge, {0.5f, 0.5f}, {0, 0}, {92, 92});
     auto& disc = badge.AddComponent<platform::Image>();
     disc.SpriteSheet = "circle";
+    disc.Sprite = 0;
     disc.Color = {0.06f, 0.08f, 0.12f, 0.7f};
     disc.RaycastTarget = false;
     auto& iconObject = scene.CreateObject("Icon", &badge);

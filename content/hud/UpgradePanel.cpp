@@ -81,16 +81,18 @@ Label& Text(platform::Scene& scene, SceneObject& parent, const std::string& name
 // climbs out of a shine. It rests inactive until the row's effect pool plays it.
 SceneObject& Celebration(platform::Scene& scene, SceneObject& row, Vec2 at, PulseScale& pulse) {
     auto& effect = scene.CreateObject("UpgradeEffect", &row);
-    Place(effect, {0.5f, 0.5f}, {0.5f, 0.5f}, at, {120, 120});
+    Place(effect, {0.5f, 0.5f}, {0.5f, 0.5f}, at, {240, 240});
+    // At half size the coin's path (from 383 right, 84 up, to 150 over the icon) stays on the row.
+    effect.Node().SetLocalScale({0.5f, 0.5f, 1});
     auto& shine = scene.CreateObject("Shine", &effect);
-    Place(shine, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {190, 190});
+    Place(shine, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {380, 380});
     Picture(shine, "softCircle", 0, ShineColor);
     auto& shineGroup = shine.AddComponent<platform::CanvasGroup>();
     auto& arrow = scene.CreateObject("Arrow", &effect);
-    auto& arrowRect = Place(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {74, 90});
+    auto& arrowRect = Place(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 180});
     Picture(arrow, "arrow", 0, ArrowColor);
     auto& coin = scene.CreateObject("Coin", &effect);
-    auto& coinRect = Place(coin, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
+    auto& coinRect = Place(coin, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
     Picture(coin, CurrencyIconSheet, 0, {1, 1, 1, 1});
     auto& coinGroup = coin.AddComponent<platform::CanvasGroup>();
     effect.AddComponent<UpgradeArrowUp>(UpgradeArrowUpDef{.ArrowRect = &arrowRect,
@@ -189,8 +191,7 @@ UpgradePanelParts BuildUpgradePanel(platform::Scene& scene, SceneObject& hudCanv
     SceneObject* panelPtr = &panel;
     const auto toggle = [panelPtr] { panelPtr->SetActive(!panelPtr->ActiveSelf()); };
     ShortcutKeysDef keys;
-    keys.Shortcuts.push_back(
-        {"toggle", {"<Keyboard>/u", "<Gamepad>/select"}, toggle, nullptr, {&openButton}});
+    keys.Shortcuts.push_back({"toggle", {"<Keyboard>/u", "<Gamepad>/start"}, toggle, nullptr, {&openButton}});
     keys.Shortcuts.push_back({"close",
                               {"<Keyboard>/escape", "<Gamepad>/buttonEast"},
                               [panelPtr] { panelPtr->SetActive(false); },

@@ -2,7 +2,8 @@
 // The upgrade panel: a button under the wallet opens it; one row per stat (power, speed, luck)
 // with the stat's icon, a level bar, "level/max" and an upgrade button showing the next price.
 // An upgrade that can be had plays the arrow-and-coin celebration over the stat's icon.
-// Keyboard: U opens and closes it, 1 2 3 upgrade; gamepad: Select, then the shoulders and East.
+// Keyboard: U opens and closes it, 1 2 3 upgrade, Escape closes; gamepad: Start opens and closes
+// it, LB RB RT upgrade, East closes.
 
 #include <vector>
 

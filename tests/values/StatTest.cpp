@@ -154,6 +154,21 @@ TEST_F(StatTest, AStoredLevelOutsideTheColumnIsReadSafely) {
     }
 }
 
+TEST_F(StatTest, AStoredFreeStockOutsideItsRangeGivesNoFreeUpgrades) {
+    StartGame("");
+    for (int stored : {-4, 11, 1000}) {
+        SCOPED_TRACE(stored);
+        platform::Settings::SetInt(Stat::FreeUpgradesKey, stored);
+        auto power = Bonus("power");
+        power->Init();
+        EXPECT_EQ(Stat::FreeUpgrades(), 0);
+        EXPECT_EQ(power->NextLvlPriceStr(), "100");
+    }
+    platform::Settings::SetInt(Stat::FreeUpgradesKey, 3);
+    Bonus("power")->Init();
+    EXPECT_EQ(Stat::FreeUpgrades(), 3);
+}
+
 // Every kind raises its level on an upgrade, stores it and reports levels 5, 10, ... only.
 TEST_F(StatTest, EveryKindRisesStoresAndReportsEveryFifthLevel) {
     StartGame("");
