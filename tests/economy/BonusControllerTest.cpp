@@ -200,8 +200,7 @@ TEST_F(BonusControllerTest, ABonusPickupGrantsItsBonusAndGoes) {
     pickup->Purchase();
     EXPECT_EQ(speed->Timer(), 120);
     EXPECT_EQ(panel->ActiveIndicators().size(), 1u);
-    Frames(1);
-    EXPECT_TRUE(pickup->IsDestroyed());
+    EXPECT_TRUE(pickup->Object().IsDestroyed()) << "it goes at the end of the frame";
 }
 
 class RandomBonusDropTest : public tk_test::GameWorld {};
