@@ -16,7 +16,7 @@ namespace {
 // The value a luck multiplier keeps until the balance table has one.
 constexpr float DefaultLuckMultiplier = 3;
 
-struct Spec {
+struct Tuning {
     const char* id;
     const char* name;
     int icon;
@@ -27,7 +27,7 @@ struct Spec {
 };
 
 // Luck starts at no chance at all; its bonus adds a flat 10 % so that it is felt at any level.
-constexpr Spec Specs[] = {
+constexpr Tuning Tunings[] = {
     {"power", "Power", 0, 1, 2, 0, 0.01f, 1000},
     {"speed", "Speed", 1, 1, 1.5f, 0, 0.1f, 10},
     {"luck", "Luck", 2, 0, 2, 0.1f, 0, 1},
@@ -39,7 +39,7 @@ std::shared_ptr<StatBonusFloat> Find(const char* id) {
     return nullptr;
 }
 
-std::shared_ptr<StatBonusFloat> Make(const Spec& s) {
+std::shared_ptr<StatBonusFloat> Make(const Tuning& s) {
     const std::string id = s.id;
     StatBonusFloatDef def;
     def.Stat.Id = id;
@@ -89,9 +89,9 @@ std::shared_ptr<FloatVariable> LuckMultiplier() {
 
 GameStats Stats() {
     GameStats out{Find("power"), Find("speed"), Find("luck")};
-    if (!out.power) out.power = Make(Specs[0]);
-    if (!out.speed) out.speed = Make(Specs[1]);
-    if (!out.luck) out.luck = Make(Specs[2]);
+    if (!out.power) out.power = Make(Tunings[0]);
+    if (!out.speed) out.speed = Make(Tunings[1]);
+    if (!out.luck) out.luck = Make(Tunings[2]);
     return out;
 }
 
