@@ -3,6 +3,8 @@
 #include "EmbeddedTexts.h"
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
+#include "economy/BonusContent.h"
+#include "economy/Economy.h"
 #include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "scenes/Scenes.h"
@@ -26,6 +28,9 @@ void RegisterContent() {
     RegisterDrops();
     RegisterSkinTemplates();
     RegisterPetTemplates();
+    RegisterBonusContent();
+    RegisterEconomyTemplates();
+    RegisterEconomyScriptCommands();
 }
 
 }  // namespace content

@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "skins/CharacterSkin.h"
 #include "skins/Skins.h"
+#include "values/Stats.h"
 
 using platform::Scene;
 using platform::SceneObject;
@@ -111,6 +112,7 @@ CharacterDef CharacterTuning() {
         .HoverBoardHeight = 1.2f,
         .HoverBoardSpring = 200,
         .HoverBoardDamper = 20,
+        .SpeedModifier = Effects().speed,
         // Large errors turn faster, so a reversal does not crawl through the first half.
         .TurningMultiplier = platform::AnimationCurve({{0, 1, 0, 0}, {90, 1.5f, 0, 0}, {180, 2, 0, 0}},
                                                       platform::AnimationCurve::Interpolation::Linear),

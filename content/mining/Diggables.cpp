@@ -29,6 +29,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "values/Currencies.h"
+#include "values/Stats.h"
 #include "values/Synchronizer.h"
 
 using platform::Color;
@@ -379,6 +380,9 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
     HitPunch* punch = &model.AddComponent<HitPunch>();
     def.Digable.FeedbackPlayer = [punch] { punch->Play(); };
     def.Digable.DigEffectPool = &rock.AddComponent<ParticleEffectPool>(std::move(hitEffects));
+    const StatEffects stats = Effects();
+    def.LuckChance = stats.luckChance;
+    def.LuckMultiplier = stats.luckMultiplier;
     if (adjust) adjust(def);
     rock.AddComponent<CoinDigable>(std::move(def));
     return mine;

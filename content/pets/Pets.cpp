@@ -261,16 +261,19 @@ void RegisterPetTemplates() {
                                   });
 }
 
-PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character) {
+PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
+                                   std::shared_ptr<FloatVariable> damageScale) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("PetInventorySystem");
     PetInventorySystemDef inventoryDef;
     inventoryDef.PetOrigin = PetOriginTemplate;
     inventoryDef.PetGroups.resize(PetItemData::ItemTypeCount);
     PetsDataWriterDef writer;
-    // One scale on every pet's damage; the power stat will write it once stats exist.
-    writer.DamageScale = std::make_shared<FloatVariable>(1.0f);
-    writer.DamageScaleSyncId = PetDamageScaleKey;
+    // One scale on every pet's damage: the power stat's value where the scene has stats, else the
+    // balance table's.
+    const bool fromStat = damageScale != nullptr;
+    writer.DamageScale = fromStat ? std::move(damageScale) : std::make_shared<FloatVariable>(1.0f);
+    if (!fromStat) writer.DamageScaleSyncId = PetDamageScaleKey;
     for (int r = 0; r < PetItemData::ItemTypeCount; ++r)
         inventoryDef.PetGroups[static_cast<std::size_t>(r)].Color = RarityColor(r);
     for (const PetKind& kind : PetKinds()) {

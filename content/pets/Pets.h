@@ -3,6 +3,7 @@
 // system: the inventory with its catalogue, the preview renderer, the player's start-up and the
 // damage sync of the catalogue's models.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace platform {
 class Scene;
 }
 class Character;
+class FloatVariable;
 class PetInventorySystem;
 
 namespace content {
@@ -56,7 +58,9 @@ platform::Color RarityColor(int rarity);
 void RegisterPetTemplates();
 
 // The pet system of a scene, for the player's character. The first pet kind is given to a
-// player who owns none, until the tutorial takes that over.
-PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character);
+// player who owns none, until the tutorial takes that over. damageScale is the scale on every
+// pet's damage (the power stat's value); without one the balance row "pet.damageScale" sets it.
+PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
+                                   std::shared_ptr<FloatVariable> damageScale = nullptr);
 
 }  // namespace content

@@ -2,7 +2,10 @@
 #include "camera/CameraRig.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
+#include "economy/BonusContent.h"
+#include "economy/Economy.h"
 #include "hud/Hud.h"
+#include "hud/UpgradePanel.h"
 #include "mining/Diggables.h"
 #include "mining/Drops.h"
 #include "pets/Pets.h"
@@ -14,6 +17,7 @@
 #include "services/Services.h"
 #include "skins/Skins.h"
 #include "values/Balance.h"
+#include "values/Stats.h"
 #include "values/WalletCounter.h"
 
 namespace content {
@@ -32,7 +36,10 @@ void BuildGameScene(platform::Scene& scene) {
     Character& character = BuildCharacter(scene, arena.start);
     BuildSkinCatalogue(scene, &character);
     BuildMiningArea(scene, character);
-    BuildPetSystem(scene, character);
+    BuildPetSystem(scene, character, Effects().power);
+    BuildBonuses(scene, &character, *hud.root);
+    BuildEconomy(scene, hud.root);
+    BuildUpgradePanel(scene, *hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);

@@ -214,7 +214,7 @@ TEST_F(DataUpdaterTest, ShippedSheetsOfTheGameReadWhole) {
     ASSERT_TRUE(DataUpdater::Synced());
     for (const auto& line : log.Lines()) EXPECT_NE(line.Level, platform::LogLevel::Error) << line.Text;
     EXPECT_GT(DataUpdater::GetValue("hp.stone"), 0);
-    EXPECT_EQ(RowOf("power").size(), 10u);
+    EXPECT_EQ(RowOf("power").size(), 51u) << "fifty levels of power";
     EXPECT_EQ(RowOf("drop.stone"), (Row{10, 0}));
 }
 

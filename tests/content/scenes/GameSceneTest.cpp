@@ -15,6 +15,7 @@
 #include "character/InputLockObject.h"
 #include "character/JoystickMovement.h"
 #include "character/ZoomControls.h"
+#include "economy/BonusController.h"
 #include "economy/PurchaseController.h"
 #include "mining/CoinDigable.h"
 #include "mining/DropPool.h"
@@ -39,6 +40,8 @@
 #include "skins/SkinsMetaData.h"
 #include "support/BalanceSheets.h"
 #include "values/DataUpdater.h"
+#include "values/StatBonusFloat.h"
+#include "values/Stats.h"
 #include "values/WalletUI.h"
 
 namespace tk_test {
@@ -77,6 +80,7 @@ std::vector<Facade> Facades() {
         {"PurchaseController", [] { return PurchaseController::Instance(); }},
         {"WalletUI", [] { return WalletUI::Instance(); }},
         {"PlayerPet::MainCharactersPet", [] { return PlayerPet::MainCharactersPet(); }},
+        {"BonusController", [] { return BonusController::Instance(); }},
         {"DataUpdater", [] { return DataUpdater::Instance(); }},
     };
 }
@@ -104,6 +108,8 @@ std::vector<Announcement> Announcements() {
             "PetInventorySystem::OnClosed", []() -> Plain& { return PetInventorySystem::OnClosed(); },
             raisePlain),
         Of<Plain>(
+            "Stat::OnStatsDataUpdated", []() -> Plain& { return Stat::OnStatsDataUpdated(); }, raisePlain),
+        Of<Plain>(
             "Character::OnDig", []() -> Plain& { return Character::Instance()->OnDig; }, raisePlain),
         Of<Plain>(
             "Character::OnHit", []() -> Plain& { return Character::Instance()->OnHit; }, raisePlain),
@@ -120,6 +126,15 @@ std::vector<Announcement> Announcements() {
     out.push_back(Of<Input>("Fly.Performed", action([](auto& p) -> auto& { return p.Fly(); }), noRaise));
     out.push_back(
         Of<Input>("HoverBoard.Performed", action([](auto& p) -> auto& { return p.HoverBoard(); }), noRaise));
+    // The stats live for the run; the controller and the badges of each scene hang on them.
+    using BonusEvent = platform::Event<IStatBonus&>;
+    auto noBonusRaise = [](BonusEvent&) {};
+    out.push_back(Of<BonusEvent>(
+        "power.OnBonusActivation",
+        []() -> BonusEvent& { return content::Stats().power->OnBonusActivation(); }, noBonusRaise));
+    out.push_back(Of<BonusEvent>(
+        "power.OnBonusEnd", []() -> BonusEvent& { return content::Stats().power->OnBonusEnd(); },
+        noBonusRaise));
     out.push_back(Of<Input>("Click.Performed", action([](auto& p) -> auto& { return p.Click(); }), noRaise));
     return out;
 }
