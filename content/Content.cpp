@@ -6,8 +6,9 @@
 #include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "scenes/Scenes.h"
-#include "values/CurrencyIcons.h"
 #include "skins/Skins.h"
+#include "values/CurrencyIcons.h"
+#include "world/Zones.h"
 
 namespace content {
 
@@ -24,6 +25,7 @@ void RegisterContent() {
     RegisterDrops();
     RegisterSkinTemplates();
     RegisterPetTemplates();
+    RegisterZoneTemplates();
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "pets/PetData.h"
 #include "pets/PetInventorySystem.h"
 #include "pets/PetItemData.h"
+#include "pets/PetScreen.h"
 #include "pets/PetSystemSettings.h"
 #include "pets/PetsDataWriter.h"
 #include "pets/PlayerPet.h"
@@ -231,6 +232,7 @@ Color RarityColor(int rarity) {
 }
 
 void RegisterPetTemplates() {
+    RegisterPetScreenTemplates();
     for (const PetKind& kind : PetKinds()) {
         platform::Templates::Register("Pet:" + kind.id,
                                       [kind](platform::Scene& scene, SceneObject* parent) -> SceneObject& {
@@ -256,7 +258,8 @@ void RegisterPetTemplates() {
                                   });
 }
 
-PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character) {
+PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
+                                   const PetScreenParts* screen) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("PetInventorySystem");
     PetInventorySystemDef inventoryDef;
@@ -300,7 +303,9 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character)
                                                                .DirectionalLight = &light,
                                                                .ScreenshotCamera = &camera});
 
+    if (screen) UsePetScreen(inventoryDef, *screen);
     auto& inventory = object.AddComponent<PetInventorySystem>(std::move(inventoryDef));
+    if (screen) WirePetScreen(inventory, *screen);
     object.AddComponent<PetsDataWriter>(std::move(writer));
     object.AddComponent<PetSystemSettings>(PetSystemSettingsDef{
         .Player = character.Object().GetComponent<platform::Rigidbody>(), .ToDisableOnOpenEgg = {}});

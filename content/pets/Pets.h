@@ -15,6 +15,10 @@ class Character;
 class PetInventorySystem;
 
 namespace content {
+struct PetScreenParts;
+}
+
+namespace content {
 
 enum class PetShape {
     Mole,
@@ -57,6 +61,8 @@ void RegisterPetTemplates();
 
 // The pet system of a scene, for the player's character. The first pet kind is given to a
 // player who owns none, until the tutorial takes that over.
-PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character);
+// With a screen, the inventory shows itself on it (BuildPetScreen).
+PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
+                                   const PetScreenParts* screen = nullptr);
 
 }  // namespace content

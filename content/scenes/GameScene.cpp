@@ -5,6 +5,7 @@
 #include "hud/Hud.h"
 #include "mining/Diggables.h"
 #include "mining/Drops.h"
+#include "pets/PetScreen.h"
 #include "pets/Pets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -14,6 +15,7 @@
 #include "skins/Skins.h"
 #include "values/Balance.h"
 #include "values/WalletCounter.h"
+#include "world/Zones.h"
 
 namespace content {
 namespace {
@@ -29,7 +31,9 @@ void BuildGameScene(platform::Scene& scene) {
     Character& character = BuildCharacter(scene, arena.start);
     BuildSkinCatalogue(scene, &character);
     BuildMiningArea(scene, character);
-    BuildPetSystem(scene, character);
+    BuildGenerationZones(scene);
+    const PetScreenParts petScreen = BuildPetScreen(scene, hud.pets);
+    BuildPetSystem(scene, character, &petScreen);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
