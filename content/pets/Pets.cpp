@@ -5,6 +5,7 @@
 
 #include "character/Character.h"
 #include "common/Shapes.h"
+#include "pets/Eggs.h"
 #include "pets/ObjectRenderer.h"
 #include "pets/PetData.h"
 #include "pets/PetInventorySystem.h"
@@ -233,6 +234,7 @@ Color RarityColor(int rarity) {
 
 void RegisterPetTemplates() {
     RegisterPetScreenTemplates();
+    RegisterEggTemplates();
     for (const PetKind& kind : PetKinds()) {
         platform::Templates::Register("Pet:" + kind.id,
                                       [kind](platform::Scene& scene, SceneObject* parent) -> SceneObject& {

@@ -1,10 +1,12 @@
 #include "arena/Arena.h"
 #include "camera/CameraRig.h"
+#include "character/ActionButton.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "hud/Hud.h"
 #include "mining/Diggables.h"
 #include "mining/Drops.h"
+#include "pets/Eggs.h"
 #include "pets/PetScreen.h"
 #include "pets/Pets.h"
 #include "platform/core/Scene.h"
@@ -33,7 +35,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildMiningArea(scene, character);
     BuildGenerationZones(scene);
     const PetScreenParts petScreen = BuildPetScreen(scene, hud.pets);
-    BuildPetSystem(scene, character, &petScreen);
+    BuildEggs(scene, BuildPetSystem(scene, character, &petScreen), hud.pets);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
