@@ -3,9 +3,11 @@
 #include "EmbeddedTexts.h"
 #include "character/CharacterBuilder.h"
 #include "character/ScriptCommands.h"
+#include "economy/Economy.h"
 #include "mining/Drops.h"
 #include "pets/Pets.h"
 #include "scenes/Scenes.h"
+#include "services/Services.h"
 #include "skins/Skins.h"
 #include "values/CurrencyIcons.h"
 #include "world/Zones.h"
@@ -21,11 +23,14 @@ void RegisterContent() {
     RegisterGameScene();
     RegisterCharacterTemplate();
     RegisterCharacterScriptCommands();
+    RegisterServicesScriptCommands();
     RegisterCurrencyIcons();
     RegisterDrops();
     RegisterSkinTemplates();
     RegisterPetTemplates();
     RegisterZoneTemplates();
+    RegisterEconomyTemplates();
+    RegisterEconomyScriptCommands();
 }
 
 }  // namespace content

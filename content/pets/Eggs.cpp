@@ -11,6 +11,7 @@
 #include "pets/EggOpener.h"
 #include "pets/EggStand.h"
 #include "pets/PetInventorySystem.h"
+#include "pets/PetSystemSettings.h"
 #include "pets/Pets.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -245,10 +246,9 @@ EggOpener& BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
     auto& backdrop = scene.CreateObject("RarityBG", &hatch);
     backdrop.Node().SetLocalPosition({0, 0.4f, 2.5f});
     backdrop.Node().SetEulerAngles({90, 0, 0});
-    backdrop.Node().SetLocalScale({4.2f, 0.02f, 4.2f});
+    backdrop.Node().SetLocalScale({3.3f, 0.02f, 3.3f});
     platform::Material material;
     material.Unlit = true;
-    material.BaseColor = {1, 1, 1, 0.85f};
     auto& backdropRenderer = backdrop.AddComponent<platform::MeshRenderer>("cylinder", material);
     auto& sounds = root.AddComponent<platform::AudioSource>();
     sounds.Channel = platform::AudioChannel::Effects;
@@ -266,12 +266,8 @@ EggOpener& BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
     def.TiltTime = 0.7f;
     def.OpenerObject = &hatch;
     def.RarityBG = &backdropRenderer;
-    for (int r = 0; r < PetItemData::ItemTypeCount; ++r) {
-        Color c = RarityColor(r);
-        c.A = 0.85f;
-        def.RaritySprites.push_back(c);
-    }
-    def.RaritySprites.push_back({0.35f, 0.35f, 0.4f, 0.85f});
+    for (int r = 0; r < PetItemData::ItemTypeCount; ++r) def.RaritySprites.push_back(RarityColor(r));
+    def.RaritySprites.push_back({0.35f, 0.35f, 0.4f, 1});
     def.InventoryButton = inventoryButton;
     def.Shake1Sound = play("strike", 0.6f);
     def.Shake2Sound = play("strike", 0.8f);
@@ -281,6 +277,9 @@ EggOpener& BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
 
     BuildStand(scene, inventory, {1, &Looks[0], {-7, 0, 8}, 1300, {"1", "2", "3", "5", "8"}});
     BuildStand(scene, inventory, {2, &Looks[1], {7.5f, 0, 8.5f}, 5000, {"4", "6", "9", "11", "14"}});
+    // The signs would cover the hatching scene, which the overlay camera draws under the screen's UI.
+    if (auto* settings = inventory.Object().GetComponent<PetSystemSettings>())
+        settings->AddToDisableOnOpenEgg(&SignCanvas(scene));
     return opener;
 }
 

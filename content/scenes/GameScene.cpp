@@ -3,6 +3,7 @@
 #include "character/ActionButton.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
+#include "economy/Economy.h"
 #include "hud/Hud.h"
 #include "mining/Diggables.h"
 #include "mining/Drops.h"
@@ -14,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/Scenes.h"
+#include "services/Services.h"
 #include "skins/Skins.h"
 #include "values/Balance.h"
 #include "values/WalletCounter.h"
@@ -26,6 +28,7 @@ namespace {
 // character's Created hook runs after the camera exists and still finds the main camera.
 void BuildGameScene(platform::Scene& scene) {
     BuildDataUpdater(scene);  // a start from the boot scene brings its own, and this one goes
+    BuildServices(scene);
     const ArenaParts arena = BuildArena(scene);
     const HudParts hud = BuildHud(scene);
     BuildDrops(scene, *hud.root,
@@ -36,6 +39,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildGenerationZones(scene);
     const PetScreenParts petScreen = BuildPetScreen(scene, hud.pets);
     BuildEggs(scene, BuildPetSystem(scene, character, &petScreen), hud.pets);
+    BuildEconomy(scene, hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "economy/PurchaseController.h"
+#include "economy/Services.h"
+#include "economy/TextAlert.h"
 #include "mining/ParticleEffect.h"
 #include "pets/EggStand.h"
 #include "pets/PetInventorySystem.h"
@@ -78,20 +81,18 @@ void EggOpener::RequestOpenEgg(int rarity, EggStand* stand, const std::string& e
         self->Purchase(false);
         return;
     }
-    if (self->_askForPurchase) {
+    if (self->_askForPurchase)
         self->_askForPurchase(*self, currencies);
-        return;
-    }
-    // Until a prompt is plugged in: a free egg opens at once, an affordable one is paid and opens.
-    for (const auto& price : currencies)
-        if (!price || !price->IsPurchasable()) {
-            Log::Info("Egg of \"{}\": not enough resources", analEvent);
-            if (self->_showAlert) self->_showAlert("Purch.NoRes");
-            return;
-        }
-    for (const auto& price : currencies)
-        if (!price->Pay()) return;
-    self->Purchase(false);
+    else
+        PurchaseController::AskForPurchase(*self, &currencies, false);
+}
+
+std::string EggOpener::SellerPath() const {
+    return Object().Path();
+}
+
+void EggOpener::Destroyed() {
+    PurchaseController::ForgetSeller(*this);
 }
 
 void EggOpener::ShowBackdrop(int rarity) {
@@ -128,7 +129,10 @@ void EggOpener::Purchase(bool) {
     } else {
         _lastHatched = nullptr;
     }
-    if (_reportBuy) _reportBuy(_analEventName);
+    if (_reportBuy)
+        _reportBuy(_analEventName);
+    else
+        economy::ReportBuy(_analEventName);
 }
 
 void EggOpener::OpenEgg(const std::string& eggTemplate, PetItemData* petModel) {
@@ -212,18 +216,31 @@ platform::Routine EggOpener::Hatch() {
         pet->SetActive(true);
         const Vec3 scale = pet->Node().LocalScale();
         pet->Node().SetLocalScale(scale * 0.2f);
-        Tweens::ScaleTo(pet->Node(), scale * 1.6f, 0.45f).SetEase(platform::Ease::OutBack).SetLink(*pet);
-        Tweens::Move(pet->Node(), pet->Node().Position() + Vec3(0, 0.6f, 0), 0.45f)
+        pet->Node().SetPosition(center + Vec3(0, -0.9f, 0));
+        Tweens::ScaleTo(pet->Node(), scale * 1.3f, 0.45f).SetEase(platform::Ease::OutBack).SetLink(*pet);
+        // Its feet end a little below the centre, so the whole pet stands in the middle of the view.
+        Tweens::Move(pet->Node(), center + Vec3(0, -0.55f, 0), 0.45f)
             .SetEase(platform::Ease::OutCubic)
             .SetLink(*pet);
         Tweens::RotateLocal(pet->Node(), {0, 360, 0}, 1.6f).SetLink(*pet);
+        if (_requestedItem && PurchaseController::Instance()) {
+            const PetInventorySystem* inventory = PetInventorySystem::Instance();
+            PurchaseController::ShowPurchasedModel(
+                _requestedItem->Model().Template(), 0.45f,
+                inventory ? inventory->GetRarityColor(static_cast<int>(_requestedItem->GetItemType()))
+                          : platform::Color{1, 1, 1, 1},
+                -0.75f);
+        }
         co_await platform::WaitForSeconds{1.6f};
     } else {
         if (_emptyParticle) {
             _emptyParticle->Object().SetActive(true);
             _emptyParticle->Object().SetLayerRecursively(DisplayLayer);
         }
-        if (_showAlert) _showAlert("Egg.empty");
+        if (_showAlert)
+            _showAlert("Egg.empty");
+        else
+            TextAlert::ShowAlert(economy::Localized("Egg.empty"));
         co_await platform::WaitForSeconds{2};
     }
     SetInventoryButton(true);
@@ -233,7 +250,10 @@ platform::Routine EggOpener::Hatch() {
     co_await platform::WaitForSeconds{1.5f};
     if (++_adsDelayCounter >= _adsInterval.Value) {
         _adsDelayCounter = 0;
-        if (_showInterstitial) _showInterstitial();
+        if (_showInterstitial)
+            _showInterstitial();
+        else
+            economy::ShowInterstitial();
     }
 }
 

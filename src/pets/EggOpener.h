@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/IPurchaserBase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
@@ -42,15 +43,15 @@ struct EggOpenerDef {
     std::vector<platform::Color> RaritySprites{};    // backdrops by rarity 0..4, then 5 for an empty egg
     platform::Component* InventoryButton = nullptr;  // switched off while an egg opens
     std::function<void()> Shake1Sound{}, Shake2Sound{}, OpenEggSound{};
-    // Where the opener meets the purchase prompt, the adverts, analytics and the alerts. Unset:
-    // an affordable price is paid at once (a free one too), no advert, no report, the log.
+    // Where the opener meets the purchase prompt, the adverts, analytics and the alerts; unset,
+    // the game's own (PurchaseController::AskForPurchase, an interstitial, the Buy event, TextAlert).
     std::function<void(EggOpener&, const CurrencyList&)> AskForPurchase{};
     std::function<void()> ShowInterstitial{};
     std::function<void(const std::string& syncId)> ReportBuy{};
     std::function<void(const std::string& textId)> ShowAlert{};
 };
 
-class EggOpener : public platform::Component {
+class EggOpener : public platform::Component, public IPurchaserBase {
 public:
     static constexpr int EmptyRarity = 5;
     static constexpr int DisplayLayer = 5;
@@ -61,8 +62,9 @@ public:
     static EggOpener* Instance() { return platform::Published<EggOpener>(); }
 
     // The prompt's view of the seller.
-    const std::string& OverridePurchaseText() const { return _overridePurchaseText; }
-    const std::string& PurchaseNameId() const { return _purchaseNameId; }
+    const std::string& OverridePurchaseText() const override { return _overridePurchaseText; }
+    const std::string& PurchaseNameId() const override { return _purchaseNameId; }
+    std::string SellerPath() const override;
 
     // eggTemplate: the egg's model; petModel the kind whose model hatches, null for an empty egg.
     // A free egg (no price entry) opens at once, without a prompt.
@@ -70,7 +72,7 @@ public:
                                PetItemData* petModel, PetItemData* item, const CurrencyList& currencies,
                                const std::string& analEvent, int category);
     // The prompt has been paid.
-    void Purchase(bool isRewarded);
+    void Purchase(bool isRewarded) override;
     void OpenEgg(const std::string& eggTemplate, PetItemData* petModel);
     void CloseEgg() {}
 
@@ -87,6 +89,7 @@ public:
     }
 
     void Created() override;
+    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
 private:

@@ -43,6 +43,18 @@ void SkinsMetaData::OpenSkin(std::string_view id) {
     Instance()->SaveRecord();
 }
 
+bool SkinsMetaData::IsSkinOpen(std::string_view id) const {
+    auto it = _metaData.SkinsSaveDictionary.find(id);
+    return it != _metaData.SkinsSaveDictionary.end() && _skinsDBDictionary.contains(id) && it->second->IsOpen;
+}
+
+bool SkinsMetaData::ApplySkinById(std::string_view id) {
+    const SkinModel* skin = FindSkin(id);
+    if (!skin) return false;
+    Apply(*skin);
+    return true;
+}
+
 void SkinsMetaData::ApplySkin(const SkinModel& skin) {
     if (Instance()) Instance()->Apply(skin);
 }
@@ -286,6 +298,7 @@ void SkinsMetaData::Created() {
         Object().GetScene().Destroy(Object());
     } else {
         Publish(*this);
+        Publish<ISkinCatalogue>(*this);
     }
     _skinsDBDictionary.clear();
     for (const SkinModel& skin : _skinsDb)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "character/ISkinApplier.h"
+#include "economy/ISkinCatalogue.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
@@ -29,7 +30,7 @@ struct SkinsMetaDataDef {
     std::vector<SkinModel> SkinsDb;  // every skin that exists
 };
 
-class SkinsMetaData : public platform::Component, public ISkinApplier {
+class SkinsMetaData : public platform::Component, public ISkinApplier, public ISkinCatalogue {
 public:
     struct SkinSaveData {
         std::string Id;
@@ -65,6 +66,12 @@ public:
     static void ApplySkin(const SkinModel& skin);
     static void ApplySelectedSkin();
     static bool IsLoaded() { return Instance() && Instance()->_isLoaded; }
+
+    // ISkinCatalogue: what the skin stands ask and do.
+    bool HasSkin(std::string_view id) const override { return FindSkin(id) != nullptr; }
+    bool IsSkinOpen(std::string_view id) const override;
+    void OpenSkinById(std::string_view id) override { OpenSkin(id); }
+    bool ApplySkinById(std::string_view id) override;
 
     // ISkinApplier: the character asks at set-up.
     void ApplySelectedSkin(Character& character) override;

@@ -20,12 +20,14 @@
 #include "platform/app/WindowInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/WallClock.h"
 #include "platform/net/Web.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/IdleRendering.h"
 #include "platform/store/Folders.h"
 #include "platform/store/Settings.h"
+#include "platform/text/Localization.h"
 #include "platform/ui/Label.h"
 
 namespace platform {
@@ -54,6 +56,10 @@ struct Options {
     std::string Screenshot;
     std::string BalanceHost;
     std::string BalanceDoc;
+    std::string Lang;
+    std::string AnalyticsUrl;
+    std::string AnalyticsKey;
+    bool NoAds = false;
     int Width = 1280;
     int Height = 720;
 };
@@ -217,6 +223,9 @@ private:
                 }
                 break;
             }
+            case K::Clock:
+                if (WallClock* clock = WallClock::Current()) clock->Advance(c.Seconds);
+                break;
             case K::Game: {
                 const ScriptCommandDef* def = ScriptCommands::Find(c.Path);
                 if (!def || !def->Run || !def->Run(c.Args, c.Numbers)) {
@@ -319,6 +328,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt) {
                    "Balance server as scheme://host[:port] (https; http only on this machine)")
         ->check([](const std::string& url) { return net::CheckUrl(url).value_or(std::string()); });
     cli.add_option("--balance-doc", opt.BalanceDoc, "Document id of the balance spreadsheet");
+    cli.add_option("--lang", opt.Lang, "Language of the texts for this run (en or ru)")
+        ->check(CLI::IsMember({"en", "ru"}));
+    cli.add_option("--analytics-url", opt.AnalyticsUrl,
+                   "Analytics collector as scheme://host[:port] (https; http only on this machine)")
+        ->check([](const std::string& url) { return net::CheckUrl(url).value_or(std::string()); });
+    cli.add_option("--analytics-key", opt.AnalyticsKey, "API key sent to the analytics collector");
+    cli.add_flag("--no-ads", opt.NoAds, "No adverts this run: rewarded offers grant at once");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -367,6 +383,13 @@ std::optional<int> StartRuntime(Runtime& runtime, const Options& opt) {
     }
     if (!opt.BalanceHost.empty()) runtime.SetOption("balance-host", opt.BalanceHost);
     if (!opt.BalanceDoc.empty()) runtime.SetOption("balance-doc", opt.BalanceDoc);
+    if (!opt.AnalyticsUrl.empty()) runtime.SetOption("analytics-url", opt.AnalyticsUrl);
+    if (!opt.AnalyticsKey.empty()) runtime.SetOption("analytics-key", opt.AnalyticsKey);
+    if (opt.NoAds) runtime.SetOption("no-ads", "1");
+    if (!opt.Lang.empty()) runtime.SetOption(Localization::LanguageOption, opt.Lang);
+    Localization& texts = runtime.Get<Localization>();
+    texts.ReadShipped();
+    texts.ChooseLanguage(opt.Lang);
 
     const std::string start = opt.Scene.empty() ? BootScene : opt.Scene;
     if (!runtime.GetEngine().LoadSceneNow(start)) {

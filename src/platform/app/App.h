@@ -4,7 +4,8 @@
 //
 //   tunnelkin [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--script FILE]
 //             [--frames N | --seconds S] [--dump FILE] [--width W --height H] [--screenshot FILE]
-//             [--balance-host URL] [--balance-doc ID]
+//             [--balance-host URL] [--balance-doc ID] [--lang en|ru] [--no-ads]
+//             [--analytics-url URL] [--analytics-key KEY]
 
 namespace platform {
 

@@ -3,9 +3,11 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
+#include "platform/core/WallClock.h"
 #include "platform/net/Web.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Settings.h"
+#include "platform/text/Localization.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace platform {
@@ -83,6 +85,8 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     if (_def.Seed) Random::InitState(*_def.Seed);
     // Dependency order; systems attached to the engine run their phases in this order too.
     if (_def.SettingsFile) _folderInUse = Add<SettingsFile>(*_def.SettingsFile).FolderInUse();
+    Add<WallClock>();
+    Add<Localization>();
     input::InputSystem& input = Add<input::InputSystem>();
     input::InputSystem::SetCurrent(&input);  // until it is destroyed
     _engine = &Add<Engine>(_def.Engine);

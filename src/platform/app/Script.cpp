@@ -18,7 +18,8 @@ constexpr int MaxWaitFrames = 10'000'000;     // about 46 hours at 60 frames a s
 constexpr double MaxWaitSeconds = 1'000'000;  // about 11 days of game time
 constexpr double MaxPixels = 1'000'000;       // screen positions and scroll steps
 constexpr int MaxTouchId = 1'000'000;
-constexpr double MaxGameNumber = 1'000'000;  // arguments of the game's commands (world positions)
+constexpr double MaxGameNumber = 1'000'000;     // arguments of the game's commands (world positions)
+constexpr double MaxClockStep = 3'153'600'000;  // a hundred years of the wall clock in one move
 
 std::vector<ScriptCommandDef>& Registered() {
     static std::vector<ScriptCommandDef> defs;
@@ -103,6 +104,16 @@ Error ParseWait(const Line& l, ScriptCommand& c) {
     } else {
         return "expected 'wait <N>f' or 'wait <S>s'";
     }
+    return {};
+}
+
+Error ParseClock(const Line& l, ScriptCommand& c) {
+    const auto& w = l.Words;
+    if (l.Count() != 2 || w[1].size() < 2 || w[1][0] != '+') return "expected 'clock +<seconds>'";
+    auto seconds = ParseReal(w[1].substr(1), 0, MaxClockStep);
+    if (!seconds) return fmt::format("bad number of seconds (from 0 to {})", MaxClockStep);
+    c.Kind = ScriptCommandKind::Clock;
+    c.Seconds = static_cast<float>(*seconds);
     return {};
 }
 
@@ -258,17 +269,10 @@ struct Verb {
 
 // A new command is one parser and one row here.
 constexpr Verb Verbs[] = {
-    {"wait", ParseWait},
-    {"key", ParseKey},
-    {"mouse", ParseMouse},
-    {"scroll", ParseScroll},
-    {"pad", ParsePad},
-    {"touch", ParseTouch},
-    {"dump", ParseFile},
-    {"screenshot", ParseFile},
-    {"set", ParseSet, true},
-    {"delete", ParseDelete},
-    {"expect", ParseExpect, true},
+    {"wait", ParseWait},     {"clock", ParseClock},   {"key", ParseKey},
+    {"mouse", ParseMouse},   {"scroll", ParseScroll}, {"pad", ParsePad},
+    {"touch", ParseTouch},   {"dump", ParseFile},     {"screenshot", ParseFile},
+    {"set", ParseSet, true}, {"delete", ParseDelete}, {"expect", ParseExpect, true},
 };
 
 // A command the game registered: its verb and exactly its count of numbers.

@@ -2,6 +2,7 @@
 // QA scripts for headless runs: one command per line, '#' starts a comment.
 //
 //   wait 30f | wait 1.5s                 advance frames or seconds of game time
+//   clock +N                             move the wall clock N seconds forward (cooldowns, gifts)
 //   key <name> down|up                   keyboard keys by control name (w, space, leftCtrl, ...)
 //   mouse move X Y | mouse left|right|middle down|up | scroll DY
 //   pad leftStick X Y | pad rightStick X Y | pad <button> down|up
@@ -44,7 +45,8 @@ enum class ScriptCommandKind {
     SetString,
     Delete,
     Expect,
-    Game  // a registered command: path is its verb, args and numbers its arguments
+    Clock,  // Seconds: how far the wall clock moves forward
+    Game    // a registered command: path is its verb, args and numbers its arguments
 };
 
 struct ScriptCommand {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <type_traits>
@@ -252,6 +253,26 @@ public:
     }
 
     void operator()(Args... args) { Raise(args...); }
+
+    // Raise for handlers that may throw (reward actions of other subsystems): each one runs in
+    // its own try, a throw is handed to failed (on the raising thread) and the rest still run,
+    // and the list is left as consistent as after a plain raise.
+    template <class OnFailure>
+    void RaiseGuarded(OnFailure&& failed, Args... args) {
+        const std::uint64_t raisedAt = ++_stamp;
+        const std::size_t count = _slots.size();
+        ++_depth;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t removedAt = _slots[i].RemovedAt;
+            if (removedAt != 0 && removedAt < raisedAt) continue;
+            try {
+                _slots[i].Fn(args...);
+            } catch (...) {
+                failed(std::current_exception());
+            }
+        }
+        if (--_depth == 0) Compact();
+    }
 
     // Number of live subscriptions.
     std::size_t Count() const {

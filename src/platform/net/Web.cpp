@@ -93,6 +93,105 @@ std::string EscapeComponent(std::string_view text) {
     return out;
 }
 
+namespace {
+struct SendState {
+    HttpResult* Result;
+    std::size_t MaxBytes;
+    bool Overflow = false;
+    const std::atomic<bool>* Cancel;
+};
+
+std::size_t WriteSendBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<SendState*>(user);
+    const std::size_t bytes = size * count;
+    if (state.Result->Body.size() + bytes > state.MaxBytes) {
+        state.Overflow = true;
+        return 0;
+    }
+    state.Result->Body.append(data, bytes);
+    return bytes;
+}
+
+int SendProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& state = *static_cast<SendState*>(user);
+    return state.Cancel && state.Cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+}  // namespace
+
+HttpResult Send(std::string_view method, const std::string& url, const std::string& body,
+                std::string_view contentType, RequestOptions options, const std::atomic<bool>* cancel) {
+    HttpResult result;
+    if (auto refused = CheckUrl(url)) {
+        result.Error = *refused;
+        return result;
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        result.Error = "the request could not be set up";
+        return result;
+    }
+    CURL* h = easy.get();
+    SendState state{&result, options.MaxBytes, false, cancel};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    const auto ms = [](double seconds) { return static_cast<long>(std::max(1.0, seconds * 1000)); };
+    bool ok = true;
+    auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
+    set(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
+    if (method == "POST") {
+        set(curl_easy_setopt(h, CURLOPT_POST, 1L));
+        set(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())));
+        set(curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str()));
+        const std::string header = "Content-Type: " + std::string(contentType);
+        headers.reset(curl_slist_append(nullptr, header.c_str()));
+        set(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()));
+    } else {
+        set(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));
+    }
+    set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
+    // A redirected POST would be re-sent elsewhere; only GETs follow, and only to https.
+    set(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, method == "POST" ? 0L : 1L));
+    set(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L));
+    set(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+    set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+    set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+    set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms(options.TimeoutSeconds)));
+    set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                         ms(std::min(options.ConnectTimeoutSeconds, options.TimeoutSeconds))));
+    set(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.MaxBytes)));
+    set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    set(curl_easy_setopt(h, CURLOPT_USERAGENT, "Tunnelkin"));
+    set(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer));
+    set(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteSendBody));
+    set(curl_easy_setopt(h, CURLOPT_WRITEDATA, &state));
+    set(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+    set(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &SendProgress));
+    set(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state));
+    if (!ok) {
+        result.Error = "the request could not be set up";
+        return result;
+    }
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.Status);
+    if (code != CURLE_OK) {
+        result.TimedOut = code == CURLE_OPERATION_TIMEDOUT;
+        result.Cancelled = code == CURLE_ABORTED_BY_CALLBACK;
+        if (state.Overflow || code == CURLE_FILESIZE_EXCEEDED)
+            result.Error = "the answer is larger than " + std::to_string(options.MaxBytes) + " bytes";
+        else if (result.Cancelled)
+            result.Error = "cancelled";
+        else
+            result.Error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    } else if (result.Status < 200 || result.Status >= 300) {
+        result.Error = "HTTP " + std::to_string(result.Status);
+    }
+    return result;
+}
+
 struct Web::Impl {
     std::unique_ptr<CURLM, MultiDeleter> Multi;
     std::vector<std::unique_ptr<Transfer>> Transfers;

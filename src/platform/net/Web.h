@@ -7,6 +7,7 @@
 // loopback addresses (a designer's local balance server); a time-out and a size cap on every
 // request; redirects followed only to https.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -45,6 +46,23 @@ private:
     bool _done = false;
     bool _overflow = false;
 };
+
+// The outcome of a blocking request.
+struct HttpResult {
+    long Status = 0;    // 0: no answer came
+    std::string Body;   // kept whatever the status (a collector's error text)
+    std::string Error;  // empty when a 2xx answer came; else what went wrong, for the log
+    bool TimedOut = false;
+    bool Cancelled = false;
+    bool Succeeded() const { return Error.empty(); }
+};
+
+// A blocking request for a worker thread of its own (never the frame loop): GET, or POST with a
+// body, under the same rules as Web::Get (refused addresses, https verified, time-out, size cap).
+// A set cancel flag ends the transfer within a tenth of a second. Safe on any thread.
+HttpResult Send(std::string_view method, const std::string& url, const std::string& body = {},
+                std::string_view contentType = "application/json", RequestOptions options = {},
+                const std::atomic<bool>* cancel = nullptr);
 
 // Why the game refuses to fetch this address, or nothing when it may.
 std::optional<std::string> CheckUrl(std::string_view url);

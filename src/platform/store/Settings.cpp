@@ -323,6 +323,10 @@ struct Store {
         std::make_unique<std::condition_variable>();  // the writer finished a round, or stopped
     bool Opened = false;
     bool WarnedNotOpen = false;
+    // An open transaction (Settings::BeginTransaction): its thread, its depth and what it wrote.
+    std::thread::id GroupThread;
+    int GroupDepth = 0;
+    Changes Grouped;
     // Set and reset only while no writer runs (Open and Close stop it first). The writer uses the
     // connection without the lock; everyone else only asks whether there is one.
     std::optional<Database> Connection;  // empty: values live in `Cache` only
@@ -527,6 +531,12 @@ struct Store {
     }
 
     void Enqueue(Changes group) {
+        // Inside a transaction the thread that opened it collects its changes; they go out as one
+        // group when the outermost transaction ends.
+        if (GroupDepth > 0 && std::this_thread::get_id() == GroupThread) {
+            for (Change& c : group) Grouped.push_back(std::move(c));
+            return;
+        }
         if (WriterRunning) {
             Queue.push_back(std::move(group));
             Wake->notify_one();
@@ -539,6 +549,19 @@ struct Store {
             else
                 Unsaved.insert_or_assign(std::move(c.Key), std::move(c.NewValue));
         }
+    }
+
+    // Returns false (changing nothing) when another thread holds a transaction open.
+    bool BeginGroup() {
+        if (GroupDepth > 0 && std::this_thread::get_id() != GroupThread) return false;
+        if (GroupDepth++ == 0) GroupThread = std::this_thread::get_id();
+        return true;
+    }
+    void EndGroup() {
+        if (GroupDepth <= 0 || --GroupDepth > 0) return;
+        Changes group = std::move(Grouped);
+        Grouped = {};
+        if (!group.empty() && Keeps()) Enqueue(std::move(group));
     }
 
     void Remember(std::string_view key, Value value) {
@@ -895,6 +918,16 @@ std::string Settings::GetString(std::string_view key, std::string_view def) {
 void Settings::SetMany(std::vector<KeyValue> values) {
     Access s;
     s->WriteMany(std::move(values));
+}
+
+bool Settings::BeginTransaction() {
+    Access s;
+    return s->BeginGroup();
+}
+
+void Settings::EndTransaction() {
+    Access s;
+    s->EndGroup();
 }
 
 bool Settings::HasKey(std::string_view key) {

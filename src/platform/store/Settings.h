@@ -61,6 +61,13 @@ public:
     };
     // Writes all of `values` in one transaction: the file never holds some of them without the others.
     static void SetMany(std::vector<KeyValue> values);
+    // Everything this thread writes from Begin to the matching End reaches the file in one
+    // transaction, so a process killed meanwhile leaves all of it or none (reads see each write at
+    // once, as always). Transactions nest; the outermost End sends the lot. Begin returns false,
+    // and the writes go out one by one, while another thread holds one open. Prefer
+    // SettingsTransaction.
+    static bool BeginTransaction();
+    static void EndTransaction();
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
@@ -86,6 +93,20 @@ private:
     static T Get(std::string_view key, Default def);
     template <class T>
     static void Set(std::string_view key, T value);
+};
+
+// One settings transaction for its lifetime (see Settings::BeginTransaction).
+class SettingsTransaction {
+public:
+    SettingsTransaction() : _open(Settings::BeginTransaction()) {}
+    ~SettingsTransaction() {
+        if (_open) Settings::EndTransaction();
+    }
+    SettingsTransaction(const SettingsTransaction&) = delete;
+    SettingsTransaction& operator=(const SettingsTransaction&) = delete;
+
+private:
+    bool _open;
 };
 
 // Keeps a store open for its lifetime.

@@ -236,6 +236,50 @@ TEST_F(SettingsTest, ValuesSurviveAProcessThatNeverCloses) {
     }
 }
 
+// A sale pays and delivers in one transaction: a process killed before it ends leaves none of its
+// writes, one killed after it leaves all of them, and reads inside it see each write at once.
+TEST_F(SettingsTest, ATransactionReachesTheFileWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool endsBeforeTheKill;
+    };
+    for (const Case c : {Case{"killed inside", false}, Case{"killed after the end", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Settings::Open(Db()));
+        Settings::SetFloat("c_0", 100);
+        Settings::Close();
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (!Settings::Open(Db())) _exit(1);
+            {
+                SettingsTransaction outer;
+                Settings::SetFloat("c_0", 40);
+                {
+                    SettingsTransaction inner;  // nested: only the outer end sends the lot
+                    Settings::SetInt("wall", 1);
+                }
+                Settings::WaitForWrites();
+                if (Settings::GetFloat("c_0") != 40 || Settings::GetInt("wall") != 1) _exit(3);
+                Settings::SetInt("wallc", 60);
+                if (!c.endsBeforeTheKill) ::kill(::getpid(), SIGKILL);
+            }
+            Settings::WaitForWrites();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << status;
+
+        ASSERT_TRUE(Settings::Open(Db()));
+        EXPECT_EQ(Settings::GetFloat("c_0"), c.endsBeforeTheKill ? 40.0f : 100.0f);
+        EXPECT_EQ(Settings::HasKey("wall"), c.endsBeforeTheKill);
+        EXPECT_EQ(Settings::HasKey("wallc"), c.endsBeforeTheKill);
+        Settings::DeleteAll();
+        Settings::Close();
+    }
+}
+
 // A second connection sees each value while the store is still open, once the writer has had it:
 // nothing waits in a transaction.
 TEST_F(SettingsTest, WritesAreVisibleToAnotherConnectionAtOnce) {
