@@ -11,6 +11,7 @@
 #include "services/Services.h"
 #include "skins/Skins.h"
 #include "values/CurrencyIcons.h"
+#include "world/Zones.h"
 
 namespace content {
 
@@ -29,6 +30,7 @@ void RegisterContent() {
     RegisterSkinTemplates();
     RegisterPetTemplates();
     RegisterBonusContent();
+    RegisterZoneTemplates();
     RegisterEconomyTemplates();
     RegisterEconomyScriptCommands();
 }

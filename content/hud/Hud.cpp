@@ -146,6 +146,9 @@ HudParts BuildHud(platform::Scene& scene) {
         &RoundButton<ActionButton>(scene, canvasObject, "HoverBoardButton", "<Gamepad>/buttonNorth",
                                    {-230, 530}, 150, "Hud.Board", std::string("HoverBoard"));
 
+    parts.pets = &RoundButton<ActionButton>(scene, canvasObject, "PetsButton", "<Gamepad>/select",
+                                            {-110, 820}, 150, "Pets", std::string("Pets"));
+
     auto& tapPanel = scene.CreateObject("TapPanel", &canvasObject);
     parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>(RaycastPanelDef{.GraphicRaycaster = &raycaster});
 

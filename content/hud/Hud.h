@@ -29,6 +29,7 @@ struct HudParts {
     JumpButton* jump = nullptr;
     HitButton* hit = nullptr;
     ActionButton* hoverBoard = nullptr;
+    ActionButton* pets = nullptr;  // opens the pets screen
     RaycastPanel* tapPanel = nullptr;
     InputLockObject* blocker = nullptr;
     ControlSet* controlSet = nullptr;  // which of the controls and hints show

@@ -6,10 +6,12 @@
 #include "character/CameraFader.h"
 #include "character/Character.h"
 #include "common/Shapes.h"
+#include "pets/Eggs.h"
 #include "pets/ObjectRenderer.h"
 #include "pets/PetData.h"
 #include "pets/PetInventorySystem.h"
 #include "pets/PetItemData.h"
+#include "pets/PetScreen.h"
 #include "pets/PetSystemSettings.h"
 #include "pets/PetsDataWriter.h"
 #include "pets/PlayerPet.h"
@@ -232,6 +234,8 @@ Color RarityColor(int rarity) {
 }
 
 void RegisterPetTemplates() {
+    RegisterPetScreenTemplates();
+    RegisterEggTemplates();
     for (const PetKind& kind : PetKinds()) {
         platform::Templates::Register("Pet:" + kind.id,
                                       [kind](platform::Scene& scene, SceneObject* parent) -> SceneObject& {
@@ -262,7 +266,8 @@ void RegisterPetTemplates() {
 }
 
 PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
-                                   std::shared_ptr<FloatVariable> damageScale) {
+                                   std::shared_ptr<FloatVariable> damageScale,
+                                   const PetScreenParts* screen) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("PetInventorySystem");
     PetInventorySystemDef inventoryDef;
@@ -308,7 +313,9 @@ PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
                                                                .DirectionalLight = &light,
                                                                .ScreenshotCamera = &camera});
 
+    if (screen) UsePetScreen(inventoryDef, *screen);
     auto& inventory = object.AddComponent<PetInventorySystem>(std::move(inventoryDef));
+    if (screen) WirePetScreen(inventory, *screen);
     object.AddComponent<PetsDataWriter>(std::move(writer));
     object.AddComponent<PetSystemSettings>(PetSystemSettingsDef{
         .Player = character.Object().GetComponent<platform::Rigidbody>(), .ToDisableOnOpenEgg = {}});

@@ -17,6 +17,10 @@ class FloatVariable;
 class PetInventorySystem;
 
 namespace content {
+struct PetScreenParts;
+}
+
+namespace content {
 
 enum class PetShape {
     Mole,
@@ -60,7 +64,9 @@ void RegisterPetTemplates();
 // The pet system of a scene, for the player's character. The first pet kind is given to a
 // player who owns none, until the tutorial takes that over. damageScale is the scale on every
 // pet's damage (the power stat's value); without one the balance row "pet.damageScale" sets it.
+// With a screen, the inventory shows itself on it (BuildPetScreen).
 PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
-                                   std::shared_ptr<FloatVariable> damageScale = nullptr);
+                                   std::shared_ptr<FloatVariable> damageScale = nullptr,
+                                   const PetScreenParts* screen = nullptr);
 
 }  // namespace content

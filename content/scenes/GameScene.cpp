@@ -1,5 +1,6 @@
 #include "arena/Arena.h"
 #include "camera/CameraRig.h"
+#include "character/ActionButton.h"
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "economy/BonusContent.h"
@@ -8,6 +9,8 @@
 #include "hud/UpgradePanel.h"
 #include "mining/Diggables.h"
 #include "mining/Drops.h"
+#include "pets/Eggs.h"
+#include "pets/PetScreen.h"
 #include "pets/Pets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -19,6 +22,7 @@
 #include "values/Balance.h"
 #include "values/Stats.h"
 #include "values/WalletCounter.h"
+#include "world/Zones.h"
 
 namespace content {
 namespace {
@@ -36,7 +40,9 @@ void BuildGameScene(platform::Scene& scene) {
     Character& character = BuildCharacter(scene, arena.start);
     BuildSkinCatalogue(scene, &character);
     BuildMiningArea(scene, character);
-    BuildPetSystem(scene, character, Effects().power);
+    BuildGenerationZones(scene);
+    const PetScreenParts petScreen = BuildPetScreen(scene, hud.pets);
+    BuildEggs(scene, BuildPetSystem(scene, character, Effects().power, &petScreen), hud.pets);
     BuildBonuses(scene, &character, *hud.root);
     BuildEconomy(scene, hud.root);
     BuildUpgradePanel(scene, *hud.root);

@@ -20,6 +20,7 @@ const GameControls::ActionSlot GameControls::Actions[] = {
     {"Mouse", &GameControls::m_Player_Mouse},
     {"HoverBoard", &GameControls::m_Player_HoverBoard},
     {"SendPets", &GameControls::m_Player_SendPets},
+    {"Pets", &GameControls::m_Player_Pets},
 };
 
 namespace {

@@ -17,10 +17,14 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SpriteSheets.h"
 #include "platform/serial/Json.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 using platform::Format;
 using platform::Json;
@@ -28,6 +32,22 @@ namespace Log = platform::Log;
 using platform::Settings;
 
 namespace {
+// The slots draw a preview through the UI's sprite sheets: one sheet of one icon per kind.
+void RegisterPreviewSheet(const PetItemData& data) {
+    const platform::PixelImage& pixels = data.Sprite()->Pixels();
+    platform::SpriteSheetImage image;
+    image.Width = pixels.Width;
+    image.Height = pixels.Height;
+    image.Rgba.resize(pixels.Rgba.size());
+    const std::size_t row = static_cast<std::size_t>(pixels.Width) * 4;
+    // The picture's rows run top-down, a sheet's bottom-up.
+    for (int y = 0; y < pixels.Height; ++y)
+        std::copy_n(pixels.Rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+                    image.Rgba.begin() +
+                        static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(pixels.Height - 1 - y)));
+    platform::SpriteSheets::Register(PetItemSlot::PreviewSheet(data), std::move(image));
+}
+
 Json EntryJson(const PetInventorySystem::PetSaved& e) {
     return Json::MakeObject({{"id", e.id}, {"Count", e.Count}, {"Equiped", e.Equiped}});
 }
@@ -44,7 +64,17 @@ PetInventorySystem::PetInventorySystem(PetInventorySystemDef def)
       _petItemDataCount(def.PetItemDataCount),
       _petOrigin(std::move(def.PetOrigin)),
       _objectRenderer(def.ObjectRenderer),
-      _equipSound(std::move(def.EquipSound)) {}
+      _equipSound(std::move(def.EquipSound)),
+      _petSlotUI(std::move(def.PetSlotUI)),
+      _content(def.Content),
+      _petsEquipedCount(def.PetsEquipedCount),
+      _raritySprites(std::move(def.RaritySprites)),
+      _categories(std::move(def.Categories)) {
+    if (!_petSlotUI.empty() && _raritySprites.size() != PetItemData::ItemTypeCount)
+        Log::Warning(
+            "PetInventorySystem: {} slot backgrounds for {} rarities; a kind without one is not shown",
+            _raritySprites.size(), PetItemData::ItemTypeCount);
+}
 
 void PetInventorySystem::Created() {
     Publish(*this);
@@ -249,6 +279,7 @@ void PetInventorySystem::UnequipAll() {
     _equippedPets.clear();
     _minPower = 0;
     _equippedPetsCount = 0;
+    ShowOnly(_previousType);
     _equipped.Raise();
     UpdatePets();
     Save();
@@ -316,7 +347,100 @@ void PetInventorySystem::InitializePlayer(platform::Rigidbody& player) {
 }
 
 void PetInventorySystem::UpdatePets() {
+    _screenDirty = true;
+    WriteEquippedCounter();
     LoadPets();
+}
+
+void PetInventorySystem::LateFrame() {
+    if (_screenDirty) RebuildScreen();
+}
+
+void PetInventorySystem::WriteEquippedCounter() {
+    if (_petsEquipedCount) _petsEquipedCount->SetText(Format("{}/{}", _equippedPetsCount, _slotsNumber));
+}
+
+PetItemSlot* PetInventorySystem::MakeSlot(PetSaved& entry) {
+    // A kind the catalogue does not know, or a rarity past the backgrounds, cannot be drawn.
+    const int rarity = entry.PetItemData ? static_cast<int>(entry.PetItemData->GetItemType()) : -1;
+    if (rarity < 0 || rarity >= static_cast<int>(_raritySprites.size()) ||
+        rarity >= PetItemData::ItemTypeCount)
+        return nullptr;
+    platform::SceneObject* made = platform::Templates::Instantiate(Object().GetScene(), _petSlotUI, _content);
+    PetItemSlot* slot = made ? made->GetComponent<PetItemSlot>() : nullptr;
+    if (!slot) {
+        if (made) Object().GetScene().Destroy(*made);
+        return nullptr;
+    }
+    slot->Load(_raritySprites[static_cast<std::size_t>(rarity)], *entry.PetItemData);
+    _slots.push_back(slot);
+    return slot;
+}
+
+void PetInventorySystem::RebuildScreen() {
+    _screenDirty = false;
+    if (_petSlotUI.empty()) return;
+    for (PetItemSlot* slot : _slots) Object().GetScene().Destroy(slot->Object());
+    _slots.clear();
+    int skipped = 0;
+    for (PetSaved* entry : _equippedPets)
+        for (int i = 0; i < entry->Equiped; ++i) {
+            PetItemSlot* slot = MakeSlot(*entry);
+            if (!slot) {
+                ++skipped;
+                continue;
+            }
+            slot->SetEquiped(true);
+        }
+    for (const auto& entry : _petsInInventory) {
+        if (entry->Equiped >= entry->Count) continue;
+        PetItemSlot* slot = MakeSlot(*entry);
+        if (!slot) {
+            ++skipped;
+            continue;
+        }
+        slot->SetCount(entry->Count - entry->Equiped);
+    }
+    if (skipped > 0 && skipped != _skippedOnScreen)
+        Log::Warning("Pet inventory screen: {} slot(s) of kinds without a known rarity are not shown",
+                     skipped);
+    _skippedOnScreen = skipped;
+    WriteEquippedCounter();
+    if (_previousType != -1) ShowOnlySlots(static_cast<PetItemData::ItemType>(_previousType));
+}
+
+void PetInventorySystem::ShowOnly(int rarity) {
+    if (rarity != _previousType && rarity >= 0 && rarity < PetItemData::ItemTypeCount) {
+        ShowOnlySlots(static_cast<PetItemData::ItemType>(rarity));
+        _previousType = rarity;
+        return;
+    }
+    for (PetItemSlot* slot : _slots) slot->Object().SetActive(true);
+    _previousType = -1;
+    _categories.Unselect();
+}
+
+void PetInventorySystem::ShowOnlySlots(PetItemData::ItemType type) {
+    for (PetItemSlot* slot : _slots)
+        slot->Object().SetActive(slot->GetPetItemData() && slot->GetPetItemData()->GetItemType() == type);
+    _categories.SelectSlot(static_cast<int>(type));
+}
+
+void PetInventorySystem::Categories::SelectSlot(int i) {
+    Unselect();
+    if (i < 0 || i >= static_cast<int>(slots.size())) return;
+    _selected = i;
+    CategorySlot& slot = slots[static_cast<std::size_t>(i)];
+    if (slot.BG) slot.BG->Color = selectedBGColorType;
+    if (slot.Text) slot.Text->Color = selectedTextColorType;
+}
+
+void PetInventorySystem::Categories::Unselect() {
+    _selected = -1;
+    for (CategorySlot& slot : slots) {
+        if (slot.BG) slot.BG->Color = defaultBGColorType;
+        if (slot.Text) slot.Text->Color = defaultTextColorType;
+    }
 }
 
 void PetInventorySystem::LoadPets() {
@@ -334,7 +458,10 @@ void PetInventorySystem::InitializeSprites() {
     if (!_objectRenderer) return;
     for (PetRarityGroup& group : _petGroups)
         for (const auto& data : group.DataArray)
-            if (data) data->LoadSprite(_objectRenderer->CaptureModel(data->Model()));
+            if (data) {
+                data->LoadSprite(_objectRenderer->CaptureModel(data->Model()));
+                if (data->Sprite()) RegisterPreviewSheet(*data);
+            }
     _objectRenderer->FinishCaptures();
 }
 
@@ -656,5 +783,16 @@ void PetInventorySystem::Describe(platform::Description& d) const {
     d.Set("equippedPetsCount", _equippedPetsCount);
     d.Set("totalPets", _totalPets);
     d.Set("openedEggs", _openedEggs);
-    d.Set("unknownPets", static_cast<int>(_unknownPets.size()));
+    d.Set("unknownPets", static_cast<int>(_unknownPets.size()) + _skippedOnScreen);
+    d.Set("slots", static_cast<int>(_slots.size()));
+    int shown = 0, equipped = 0;
+    for (const PetItemSlot* slot : _slots) {
+        shown += slot->Object().ActiveSelf() ? 1 : 0;
+        equipped += slot->IsEquipped() ? 1 : 0;
+    }
+    d.Set("slotsShown", shown);
+    d.Set("slotsEquipped", equipped);
+    d.Set("previousType", _previousType);
+    d.Set("selectedCategory", _categories.Selected());
+    d.Set("equippedCounter", _petsEquipedCount ? _petsEquipedCount->Text() : std::string());
 }

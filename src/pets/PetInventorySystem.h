@@ -13,14 +13,18 @@
 
 #include "character/IDamageSource.h"
 #include "pets/PetItemData.h"
+#include "pets/PetItemSlot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
 namespace platform {
+class Image;
+class Label;
 class Rigidbody;
-}
+class SceneObject;
+}  // namespace platform
 class Character;
 class ObjectRenderer;
 class PlayerPet;
@@ -55,6 +59,27 @@ public:
         ::PetItemData* PetItemData = nullptr;  // not stored; resolved by id
         int Count = 1;
         int Equiped = 0;
+    };
+
+    // The rarity filter buttons of the screen, one per rarity in ItemType order.
+    struct Categories {
+        struct CategorySlot {
+            platform::Image* BG = nullptr;
+            platform::Label* Text = nullptr;
+        };
+        platform::Color defaultTextColorType{1, 1, 1, 1};
+        platform::Color defaultBGColorType{0.2f, 0.2f, 0.25f, 1};
+        platform::Color selectedTextColorType{0.1f, 0.1f, 0.1f, 1};
+        platform::Color selectedBGColorType{1, 0.85f, 0.3f, 1};
+        std::vector<CategorySlot> slots;
+
+        void SelectSlot(int i);
+        void Unselect();
+        // The selected category, or -1.
+        int Selected() const { return _selected; }
+
+    private:
+        int _selected = -1;
     };
 
     struct PetSystemData {
@@ -101,6 +126,17 @@ public:
     void Close();
     void InitializeSprites();
 
+    // The screen's rarity filter (a category button): a second press of the active one shows all.
+    void ShowOnly(int rarity);
+    void ShowOnlySlots(PetItemData::ItemType type);
+    // The slots shown since the last rebuild, in creation order; the rebuild waits for the end
+    // of the frame, since it is asked for from inside a slot's own touch handler.
+    const std::vector<PetItemSlot*>& Slots() const { return _slots; }
+    int PreviousType() const { return _previousType; }
+    const Categories& GetCategories() const { return _categories; }
+    // Units the screen could not show (a kind without a known rarity), at the last rebuild.
+    int SkippedOnScreen() const { return _skippedOnScreen; }
+
     // The stored text of a record, byte for byte as the game writes it.
     static std::string WriteRecord(const PetSystemData& data);
 
@@ -129,6 +165,7 @@ public:
 
     void Created() override;
     void FirstFrame() override;
+    void LateFrame() override;
     void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
@@ -163,6 +200,9 @@ private:
     void LoadCurrent(std::vector<PetSaved>& entries, ReadRecordResult& read);
     // Sum of Count over the inventory, at most the largest int.
     int TotalCount() const;
+    void RebuildScreen();
+    PetItemSlot* MakeSlot(PetSaved& entry);
+    void WriteEquippedCounter();
 
     std::vector<PetRarityGroup> _petGroups;
     int _petItemDataCount = 0;
@@ -183,6 +223,15 @@ private:
     PlayerPet* _playerPet = nullptr;
     Character* _pluggedCharacter = nullptr;
     int _previousType = -1;
+
+    std::string _petSlotUI;
+    platform::SceneObject* _content = nullptr;
+    platform::Label* _petsEquipedCount = nullptr;
+    std::vector<PetPicture> _raritySprites;
+    Categories _categories;
+    std::vector<PetItemSlot*> _slots;
+    bool _screenDirty = false;
+    int _skippedOnScreen = 0;
 };
 
 struct PetInventorySystemDef {
@@ -191,4 +240,11 @@ struct PetInventorySystemDef {
     std::string PetOrigin;     // template of a follower group; unset: a group without a template
     ::ObjectRenderer* ObjectRenderer = nullptr;  // pictures the kinds at the first frame; unset: none
     std::function<void()> EquipSound;            // played on every equip; unset: silent
+
+    // The screen; without a slot template there is none.
+    std::string PetSlotUI{};                      // template of a slot, with a PetItemSlot on its root
+    platform::SceneObject* Content = nullptr;     // parent of the slots (a grid)
+    platform::Label* PetsEquipedCount = nullptr;  // "3/5"
+    std::vector<PetPicture> RaritySprites{};      // slot background by rarity; five
+    PetInventorySystem::Categories Categories{};  // the filter buttons; five
 };

@@ -25,6 +25,8 @@ public:
 
     static PetSystemSettings* instance() { return platform::Published<PetSystemSettings>(); }
     static void OpenEgg(bool state);
+    // For an object built after the settings (a sign canvas of the egg stands).
+    void AddToDisableOnOpenEgg(platform::SceneObject* object) { _toDisableOnOpenEgg.push_back(object); }
 
     void Created() override;
     void FirstFrame() override;

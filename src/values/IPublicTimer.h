@@ -1,6 +1,6 @@
 #pragma once
-// Anything that shows a countdown (a zone's next spawn, a timer gift, a wheel button), read by
-// the timer displays.
+// Anything that shows a countdown (a zone's next spawn, a lifetime, a bonus): the time left and an
+// announcement of each step of it. Timer displays read it without knowing what counts down.
 
 #include <chrono>
 
@@ -9,8 +9,7 @@
 class IPublicTimer {
 public:
     virtual ~IPublicTimer() = default;
-    // Time left.
     virtual std::chrono::seconds Timer() const = 0;
-    // Raised with the time left as the countdown runs.
+    // Raised with the time left at every step of a countdown.
     virtual platform::Event<std::chrono::seconds>& OnTimerUpdated() = 0;
 };

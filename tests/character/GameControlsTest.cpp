@@ -99,6 +99,7 @@ TEST_F(GameControlsTest, EveryActionExistsInDefinitionOrderWithItsType) {
         {"Mouse", V, ControlType::Vector2, true, &P::Mouse},
         {"HoverBoard", B, ControlType::Button, false, &P::HoverBoard},
         {"SendPets", B, ControlType::Button, false, &P::SendPets},
+        {"Pets", B, ControlType::Button, false, &P::Pets},
     };
     std::vector<InputAction*> enumerated;
     for (InputAction& action : controls) enumerated.push_back(&action);
@@ -150,6 +151,8 @@ TEST_F(GameControlsTest, BindingsMatchTheTableInOrder) {
         {"HoverBoard", "<Keyboard>/b", "", "", false},
         {"HoverBoard", "<Gamepad>/buttonNorth", "", "", false},
         {"SendPets", "<Gamepad>/buttonEast", "", "", false},
+        {"Pets", "<Keyboard>/p", "", "", false},
+        {"Pets", "<Gamepad>/select", "", "", false},
     };
     const auto bindings = controls.Player.Get().Bindings();
     ASSERT_EQ(bindings.size(), std::size(rows));
@@ -216,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
                                            ButtonPathCase{"<Keyboard>/space", "Jump"},
                                            ButtonPathCase{"<Keyboard>/b", "HoverBoard"},
                                            ButtonPathCase{"<Gamepad>/buttonNorth", "HoverBoard"},
-                                           ButtonPathCase{"<Gamepad>/buttonEast", "SendPets"}),
+                                           ButtonPathCase{"<Gamepad>/buttonEast", "SendPets"},
+                                           ButtonPathCase{"<Keyboard>/p", "Pets"},
+                                           ButtonPathCase{"<Gamepad>/select", "Pets"}),
                          [](const auto& info) {
                              return tk_test::ParamNames(info.param.path, info.param.action);
                          });

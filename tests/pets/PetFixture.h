@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,7 +46,9 @@ protected:
     PetFixture() { platform::Settings::DeleteAll(); }
 
     // The inventory with a catalogue of these kinds (grouped by rarity, in the given order).
-    PetInventorySystem& Inventory(const std::vector<Kind>& kinds, ObjectRenderer* renderer = nullptr) {
+    // adjust, when set, may change the rest of the definition (a screen).
+    PetInventorySystem& Inventory(const std::vector<Kind>& kinds, ObjectRenderer* renderer = nullptr,
+                                  const std::function<void(PetInventorySystemDef&)>& adjust = {}) {
         auto& object = Scene().CreateObject("Pets");
         PetInventorySystemDef def;
         def.PetGroups.resize(PetItemData::ItemTypeCount);
@@ -54,6 +57,7 @@ protected:
             ++def.PetItemDataCount;
         }
         def.ObjectRenderer = renderer;
+        if (adjust) adjust(def);
         return object.AddComponent<PetInventorySystem>(std::move(def));
     }
 

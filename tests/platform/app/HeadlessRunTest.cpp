@@ -374,9 +374,13 @@ TEST_F(HeadlessRun, ASlowBalanceServerGivesTheSameRunAsAFastOne) {
                   0)
             << name;
         auto state = Read(dump);
-        // The one thing that differs on purpose: the servers' addresses.
-        for (auto& o : state["objects"])
+        // What differs on purpose: the servers' addresses, and the analytics log inside each run's
+        // own data folder.
+        for (auto& o : state["objects"]) {
             if (o["components"].contains("DataUpdater")) o["components"]["DataUpdater"].erase("host");
+            if (o["components"].contains("AnalyticsSender"))
+                o["components"]["AnalyticsSender"].erase("logFile");
+        }
         return state;
     };
     const auto quick = runWith(fast.Url(), "fast");
