@@ -51,7 +51,7 @@ protected:
     BonusControllerTest() {
         platform::Log::SetQuiet(true);
         platform::Settings::DeleteAll();
-        sheets.Ship("key,coins\nunused,1\n", "key,value\nunused,1\n",
+        sheets.ShipOnly("key,coins\nunused,1\n", "key,value\nunused,1\n",
                     "price,value\n0_10,1\n0_10,2\n0_10,3\n");
         platform::Templates::Register(
             Badge, [](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {

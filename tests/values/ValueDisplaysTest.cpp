@@ -207,7 +207,7 @@ TEST_F(ValueDisplaysTest, TheUpgradeBarWaitsForTheTableThenDrawsTheLevel) {
     EXPECT_EQ(button.Color, (platform::Color{1, 0, 1, 1}));
 
     tk_test::BalanceSheets sheets;
-    sheets.Ship("key,coins\nunused,1\n", "key,value\nunused,1\n", "unused,unusedValue\n0_1,1\n");
+    sheets.ShipOnly("key,coins\nunused,1\n", "key,value\nunused,1\n", "unused,unusedValue\n0_1,1\n");
     sheets.Read(GetScene());
     ASSERT_TRUE(DataUpdater::Synced());
     display.UpdateBar();

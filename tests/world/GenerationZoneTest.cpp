@@ -51,7 +51,7 @@ protected:
 
     // The table with these parameter rows, read before the zones' first frame.
     void Table(const std::string& rows) {
-        sheets.Ship("", "key,value\n" + rows);
+        sheets.ShipOnly("", "key,value\n" + rows);
         updater = &sheets.Read(Scene());
         platform::SceneBatch batch(Scene());
         Scene()
