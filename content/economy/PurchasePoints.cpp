@@ -130,7 +130,7 @@ SceneObject& BuildSkinStand(Scene& scene, const std::string& name, Vec3 at, cons
                             AbstractPurchaserDef purchaser, bool delayed, SceneObject** padOut) {
     auto& stand = scene.CreateObject(name);
     stand.Node().SetPosition(at);
-    stand.Node().SetEulerAngles({0, -90, 0});
+    stand.Node().SetEulerAngles({0, 90, 0});  // its front (local -z) faces west, toward the start
     AddShape(scene, stand, "Plinth", "cylinder", StandStone, {0, 0.2f, 0}, {1.6f, 0.2f, 1.6f});
     AddShape(scene, stand, "Top", "cylinder", GateBand, {0, 0.42f, 0}, {1.3f, 0.03f, 1.3f});
     auto& turn = scene.CreateObject("Turn", &stand);
