@@ -9,6 +9,7 @@
 #include "economy/BonusPurchaser.h"
 #include "economy/Economy.h"
 #include "economy/PayWall.h"
+#include "economy/PurchaseAppliedUI.h"
 #include "economy/SkinPurchaser.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -137,10 +138,12 @@ SceneObject& BuildSkinStand(Scene& scene, const std::string& name, Vec3 at, cons
     turn.Node().SetLocalPosition({0, 0.45f, 0});
     turn.AddComponent<Turntable>(TurntableDef{.DegreesPerSecond = 40});
     if (SceneObject* model = platform::Templates::Instantiate(scene, "Skin/" + skinId, &turn)) {
-        model->Node().SetLocalScale(Vec3(0.8f));
+        model->Node().SetLocalScale(Vec3(1.3f));
         model->SetLayerRecursively(0);
     }
-    auto& seller = stand.AddComponent<SkinPurchaser>(SkinPurchaserDef{.Purchaser = std::move(purchaser), .SkinId = skinId});
+    // Our skins are full-sized figures standing on their origin: shown whole, centred on the disc.
+    auto& seller = stand.AddComponent<SkinPurchaser>(SkinPurchaserDef{
+        .Purchaser = std::move(purchaser), .SkinId = skinId, .DisplayScale = 0.6f, .DisplayOffset = -0.6f});
     PriceTag(scene, stand, {0, 2.3f, 0});
     if (!delayed) {
         Zone<TriggerInteraction>(scene, stand, {0, 1, -1.3f}, {1.6f, 2, 1.0f},
@@ -208,16 +211,23 @@ EconomyParts BuildEconomy(Scene& scene, SceneObject* hud) {
     parts.screens = &BuildPurchaseScreens(scene, hud);
     platform::SceneBatch batch(scene);
     parts.payWall = &BuildPayWallPen(scene);
-    parts.knightStand = &BuildSkinStand(scene, "KnightStand", {15, 0, -4}, "knight",
+    parts.knightStand = &BuildSkinStand(scene, "KnightStand", {14.5f, 0, -2.5f}, "knight",
                                         {.PurchaseNameId = "Skin.knight",
                                          .PriceSyncId = "skin.knight",
                                          .IsRewardPurchasable = true,
                                          .CooldownsSyncId = "cooldown.skin.knight"},
                                         false, nullptr);
-    parts.robotStand = &BuildSkinStand(scene, "RobotStand", {15, 0, -8}, "robot",
+    parts.robotStand = &BuildSkinStand(scene, "RobotStand", {15.5f, 0, -8}, "robot",
                                        {.PurchaseNameId = "Skin.robot", .PriceSyncId = "skin.robot"}, true,
                                        &parts.pad);
     parts.bonus = &BuildBonusPickup(scene, {8, 1, -13});
+    // The world's price tags and rings hide with the HUD while the reveal shows.
+    if (auto* reveal = parts.screens->GetComponentInChildren<PurchaseAppliedUI>(true))
+        for (SceneObject* point : {parts.payWall, parts.knightStand, parts.robotStand}) {
+            std::vector<platform::Canvas*> canvases;
+            point->GetComponentsInChildren(canvases, true);
+            for (platform::Canvas* c : canvases) reveal->AddCanvasToDisable(c);
+        }
     return parts;
 }
 

@@ -160,7 +160,7 @@ void BuildReveal(Scene& scene, SceneObject& canvas, SceneObject* hud) {
     auto& screen = scene.CreateObject("PurchaseAppliedUI", &canvas);
     screen.AddComponent<RectTransform>().StretchToParent();
     auto& title = Text(scene, screen, "Title", {0, 380}, {1400, 120}, 80, economy::Localized("Purch.Got"));
-    title.Color = RimColor;
+    title.Color = TextColor;
     auto& forward = Text(scene, screen, "ForwardText", {0, -250}, {1200, 110}, 64);
     auto& close = TextButton(scene, screen, "Close", {0, -400}, {360, 100}, AgreeColor, "Purch.Great");
     std::vector<platform::Canvas*> hidden;
@@ -171,6 +171,7 @@ void BuildReveal(Scene& scene, SceneObject& canvas, SceneObject* hud) {
         .Rig = &rig,
         .Shine = shine,
         .ItemBackImage = glow,
+        .ShineColor = {0.42f, 0.34f, 0.9f, 1},  // a violet disc, so gold and steel stand out on it
         .Bounds = bounds,
         .ModelCenter = modelCenter,
         .ForwardText = &forward,
@@ -245,7 +246,8 @@ void RegisterEconomyTemplates() {
         platform::SceneBatch batch(scene);
         auto& root = AlertCanvas(scene, parent, "InterAlert", 41);
         platform::Label* text = nullptr;
-        auto& panel = AlertPanel(scene, root, text, 0);
+        // Low on the screen, clear of the reveal it usually follows.
+        auto& panel = AlertPanel(scene, root, text, -250);
         root.AddComponent<InterAlert>(InterAlertDef{.AlertText = text, .Panel = &panel.Node()});
         return root;
     });

@@ -34,7 +34,7 @@ void PayWall::Purchase() {
     platform::Settings::SetInt(SyncId(), 1);
     OnPurchased.Raise();
     if (_reveal) PurchaseController::ShowPurchasedModel(*_reveal);
-    economy::ShowInterstitial();
+    economy::ShowInterstitialAfterWarning();
 }
 
 void PayWall::Describe(platform::Description& d) const {

@@ -51,6 +51,8 @@ public:
     void Show(const std::string& modelTemplate, float demoScale, std::optional<platform::Color> color,
               float yOffset, platform::Vec3 rotation, bool useRotation);
     void ShowText(const std::string& text);
+    // More screens hidden while the reveal shows (those built after it: world price tags).
+    void AddCanvasToDisable(platform::Canvas* canvas) { _canvasToDisable.push_back(canvas); }
     // The close control: removes the model, hides the text and the screen.
     void Close();
 
