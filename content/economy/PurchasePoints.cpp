@@ -21,8 +21,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/FollowWorldPoint.h"
-#include "presentation/TweenMoveLoop.h"
 #include "presentation/Turntable.h"
+#include "presentation/TweenMoveLoop.h"
 #include "values/Currencies.h"
 #include "values/PurchaseCurrencyDisplay.h"
 
@@ -71,7 +71,8 @@ void PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.SetSpriteSheet(CurrencyIconSheet);
     label.RaycastTarget = false;
-    tag.AddComponent<PurchaseCurrencyDisplay>(PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
+    tag.AddComponent<PurchaseCurrencyDisplay>(
+        PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
 }
 
 // A trigger zone on its own child, so the point's blocking collider can go without it.
@@ -90,8 +91,8 @@ SceneObject& BuildPayWallPen(Scene& scene) {
     constexpr Vec3 center{22, 0, -11};
     constexpr float halfX = 4, halfZ = 3, height = 2.4f, thick = 0.4f;
     auto& pen = scene.CreateObject("PayWallPen");
-    MarkStatic(BuildBox(scene, "PenBack", center + Vec3(halfX, height / 2, 0), {thick, height, halfZ * 2 + thick},
-                        {0, 0, 0}, PenWall));
+    MarkStatic(BuildBox(scene, "PenBack", center + Vec3(halfX, height / 2, 0),
+                        {thick, height, halfZ * 2 + thick}, {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenNorth", center + Vec3(0, height / 2, halfZ), {halfX * 2, height, thick},
                         {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenSouth", center + Vec3(0, height / 2, -halfZ), {halfX * 2, height, thick},
@@ -115,7 +116,8 @@ SceneObject& BuildPayWallPen(Scene& scene) {
         .Purchaser = {.PurchaseNameId = "PayWall.Name", .PriceSyncId = "paywall.1"},
         .DisableArray = {&look},
         .Collider = &blocking,
-        .Reveal = Demo3d{.Template = "Reveal/Key", .Scale = 1, .VerticalOffset = 0, .PrimaryRotation = {0, 0, 20}},
+        .Reveal =
+            Demo3d{.Template = "Reveal/Key", .Scale = 1, .VerticalOffset = 0, .PrimaryRotation = {0, 0, 20}},
     });
     Zone<TriggerInteraction>(scene, gate, {-1.1f, 1, 0}, {1.4f, 2, 2.6f},
                              TriggerInteractionDef{.TargetInteractable = &wall});
@@ -217,9 +219,9 @@ EconomyParts BuildEconomy(Scene& scene, SceneObject* hud) {
                                          .IsRewardPurchasable = true,
                                          .CooldownsSyncId = "cooldown.skin.knight"},
                                         false, nullptr);
-    parts.robotStand = &BuildSkinStand(scene, "RobotStand", {15.5f, 0, -8}, "robot",
-                                       {.PurchaseNameId = "Skin.robot", .PriceSyncId = "skin.robot"}, true,
-                                       &parts.pad);
+    parts.robotStand =
+        &BuildSkinStand(scene, "RobotStand", {15.5f, 0, -8}, "robot",
+                        {.PurchaseNameId = "Skin.robot", .PriceSyncId = "skin.robot"}, true, &parts.pad);
     parts.bonus = &BuildBonusPickup(scene, {8, 1, -13});
     // The world's price tags and rings hide with the HUD while the reveal shows.
     if (auto* reveal = parts.screens->GetComponentInChildren<PurchaseAppliedUI>(true))

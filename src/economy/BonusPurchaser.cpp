@@ -18,8 +18,8 @@ bool BonusPurchaser::CanDeliver() const {
 
 void BonusPurchaser::Purchase() {
     _taken = true;
-    platform::Log::Warning("Bonus '{}' for {} s is not granted: this build has no timed bonuses yet", _bonusType,
-                           BonusSeconds);
+    platform::Log::Warning("Bonus '{}' for {} s is not granted: this build has no timed bonuses yet",
+                           _bonusType, BonusSeconds);
     Object().GetScene().Destroy(Object());
 }
 

@@ -85,11 +85,13 @@ protected:
         auto& ring = Scene().CreateObject("Ring");
         auto& fill = ring.AddComponent<platform::Image>();
         auto& idle = Scene().CreateObject("Idle");
-        auto& indicator = Scene().CreateObject("Indicator").AddComponent<InteractionDelayIndicator>(
-            InteractionDelayIndicatorDef{.DelayedTrigger = &trigger,
-                                         .EnableOnInteraction = {&ring},
-                                         .DisableOnInteraction = {&idle},
-                                         .FillImage = &fill});
+        auto& indicator = Scene()
+                              .CreateObject("Indicator")
+                              .AddComponent<InteractionDelayIndicator>(
+                                  InteractionDelayIndicatorDef{.DelayedTrigger = &trigger,
+                                                               .EnableOnInteraction = {&ring},
+                                                               .DisableOnInteraction = {&idle},
+                                                               .FillImage = &fill});
         ring.SetActive(false);
         return {&trigger, &indicator, &fill, &ring, &idle};
     }

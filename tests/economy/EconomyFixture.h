@@ -54,7 +54,8 @@ protected:
         scene.BeginBatch();
         auto& services = scene.CreateObject("Services");
         provider = &services.AddComponent<ScriptedProvider>();
-        services.AddComponent<AnalyticsSender>(AnalyticsSenderDef{log, std::make_shared<servicestest::RecordingCollector>()});
+        services.AddComponent<AnalyticsSender>(
+            AnalyticsSenderDef{log, std::make_shared<servicestest::RecordingCollector>()});
         ads = &services.AddComponent<AdsInit>();
         auto& controllerObject = scene.CreateObject("PurchaseController");
         auto& controller = controllerObject.AddComponent<PurchaseController>();

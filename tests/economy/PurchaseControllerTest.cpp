@@ -10,7 +10,7 @@ using platform::Localization;
 
 struct AskCase {
     const char* name;
-    float coins, diamonds;          // the balance
+    float coins, diamonds;  // the balance
     float priceCoins, priceDiamonds;
     bool rewardPurchasable;
     const char* expected;  // "prompt", "advert" or "alert"

@@ -79,7 +79,8 @@ TEST_F(PurchasePointTest, WithoutCooldownsNoKeyIsWrittenAndItSellsAgainAtOnce) {
         Frame();
     }
     EXPECT_EQ(p.Deliveries, 2);
-    for (const char* key : {"testPointc", "testPointr", "testPointd"}) EXPECT_FALSE(Settings::HasKey(key)) << key;
+    for (const char* key : {"testPointc", "testPointr", "testPointd"})
+        EXPECT_FALSE(Settings::HasKey(key)) << key;
 }
 
 // 60 s cooldown, the game closed after 10 s and started again 20 s later: 30 s are left.
@@ -188,8 +189,10 @@ protected:
         auto& o = Scene().CreateObject("Wall");
         auto& block = o.AddComponent<platform::BoxCollider>();
         auto& look = Scene().CreateObject("Look", &o);
-        PayWall& wall = o.AddComponent<PayWall>(PayWallDef{
-            .Purchaser = {.PriceSyncId = "paywall.test", .Price = Price(50)}, .DisableArray = {&look}, .Collider = &block});
+        PayWall& wall = o.AddComponent<PayWall>(
+            PayWallDef{.Purchaser = {.PriceSyncId = "paywall.test", .Price = Price(50)},
+                       .DisableArray = {&look},
+                       .Collider = &block});
         Frame();
         return wall;
     }
