@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 
+namespace character_test {
 namespace {
 
 using platform::Vec3;
@@ -162,3 +163,4 @@ TEST_F(DelayedTriggerTest, TheIndicatorGoneLeavesNoHandlerOnTheTrigger) {
 }
 
 }  // namespace
+}  // namespace character_test

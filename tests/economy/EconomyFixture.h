@@ -50,6 +50,10 @@ protected:
     EconomyFixture() {
         platform::Settings::DeleteAll();
         clock().SetUnixSeconds(1'800'000'000);
+        platform::Localization::Current()->Read(
+            "key,en\nThis,this\nPurch.Ask,Buy {0} for {1}?\nPurch.AskAd,Watch for {0}?\n"
+            "Purch.NoRes,Not enough\nSkin.knight,the Knight\n",
+            "economy test texts");
         platform::Scene& scene = Scene();
         scene.BeginBatch();
         auto& services = scene.CreateObject("Services");

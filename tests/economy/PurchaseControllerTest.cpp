@@ -29,7 +29,9 @@ TEST_P(AskForPurchaseTest, ThePriceAgainstTheBalancesPicksTheOffer) {
     EXPECT_EQ(AdPrompt().IsOpen(), expected == "advert");
     const auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), expected == "alert" ? 1u : 0u);
-    if (!alerts.empty()) EXPECT_EQ(alerts[0]->Text(), Localization::Text("Purch.NoRes"));
+    if (!alerts.empty()) {
+        EXPECT_EQ(alerts[0]->Text(), Localization::Text("Purch.NoRes"));
+    }
     EXPECT_TRUE(seller.Sales.empty());
     EXPECT_EQ(Balance(0), c.coins);
     EXPECT_EQ(Balance(1), c.diamonds);
@@ -67,7 +69,9 @@ TEST_F(AskForPurchaseTest, TheAgreementPaysEveryEntryAndDelivers) {
     const CurrencyList price = Price(100, 4);
     PurchaseController::AskForPurchase(seller, &price, false);
     ASSERT_TRUE(Prompt().IsOpen());
-    EXPECT_NE(Prompt().Text().find("100"), std::string::npos) << Prompt().Text();
+    EXPECT_NE(Prompt().Text().find("Buy the Knight for "), std::string::npos) << Prompt().Text();
+    EXPECT_NE(Prompt().Text().find("100 <sprite="), std::string::npos) << Prompt().Text();
+    EXPECT_NE(Prompt().Text().find(">4 <sprite="), std::string::npos) << Prompt().Text();
     Prompt().Purchase();
     EXPECT_FALSE(Prompt().IsOpen());
     EXPECT_EQ(seller.Sales, std::vector<bool>{false});
@@ -140,7 +144,6 @@ TEST_F(AskForPurchaseTest, TheAdvertPromptDeliversOnlyOnTheReward) {
 
 TEST_F(AskForPurchaseTest, AForgottenSellerIsNeverCalledBack) {
     RecordingSeller seller;
-    const CurrencyList price = Price(0.0f);
     SetBalance(100, 0);
     const CurrencyList real = Price(50);
     PurchaseController::AskForPurchase(seller, &real, false);

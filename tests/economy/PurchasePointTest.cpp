@@ -163,7 +163,7 @@ TEST_F(PurchasePointTest, APointThatCannotDeliverTakesNoPaymentAndStartsNoCooldo
     p.Interact();
     p.Deliverable = false;
     Prompt().Purchase();
-    p.Purchase(false);  // a prompt calling back regardless is refused too
+    static_cast<IPurchaserBase&>(p).Purchase(false);  // a prompt calling back regardless is refused too
     EXPECT_EQ(p.Deliveries, 0);
     EXPECT_EQ(Balance(0), 100);
     EXPECT_TRUE(p.CurrencyPurchaseAvailable());
