@@ -1,5 +1,6 @@
 #include "arena/Decor.h"
 
+#include "character/CameraFader.h"
 #include "common/Shapes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -32,6 +33,7 @@ SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
     rock.Node().SetPosition(position);
     rock.Node().SetEulerAngles({0, yaw, 0});
     rock.AddComponent<platform::SphereCollider>().SetRadius(size * 0.45f);
+    rock.AddComponent<CameraFader>();
     AddShape(scene, rock, "Stone", "sphere", RockGrey, {0, size * 0.15f, 0}, Vec3(1.3f, 0.7f, 1.0f) * size);
     AddShape(scene, rock, "Stone", "sphere", {0.5f, 0.49f, 0.5f, 1}, Vec3(0.45f, 0.1f, 0.3f) * size,
              Vec3(0.7f, 0.5f, 0.6f) * size, {0, 30, 0});
@@ -46,6 +48,7 @@ SceneObject& BuildTree(Scene& scene, Vec3 position, float size) {
     trunk.SetRadius(0.3f * size);
     trunk.SetHeight(3 * size);
     trunk.SetCenter({0, 1.5f * size, 0});
+    tree.AddComponent<CameraFader>();
     AddShape(scene, tree, "Trunk", "cylinder", Bark, Vec3(0, 1.2f, 0) * size, Vec3(0.4f, 1.2f, 0.4f) * size);
     AddShape(scene, tree, "Crown", "sphere", Leaves, Vec3(0, 3.1f, 0) * size, Vec3(2.6f, 2.3f, 2.6f) * size);
     AddShape(scene, tree, "Crown", "sphere", LeavesLight, Vec3(0.5f, 4.0f, -0.3f) * size,
@@ -60,6 +63,7 @@ SceneObject& BuildCrystal(Scene& scene, Vec3 position, float size, bool cyan) {
     const Color color = cyan ? Color{0.3f, 0.9f, 0.95f, 1} : Color{0.66f, 0.36f, 0.95f, 1};
     auto& cluster = scene.CreateObject("Crystal");
     cluster.Node().SetPosition(position);
+    cluster.AddComponent<CameraFader>();
     struct Shard {
         Vec3 at, scale, euler;
     };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/CameraFader.h"
 #include "common/Shapes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -43,6 +44,8 @@ SceneObject& BuildMovingPlatform(Scene& scene, Vec3 center, Vec3 size, Vec3 trav
     body.SetKinematic(true);
     platformObject.AddComponent<platform::BoxCollider>().SetSize(size);
     platformObject.AddComponent<MovingPlatform>(travel, speed);
+    // Thin and wide: seen through, rather than pulling the camera in front of it.
+    platformObject.AddComponent<CameraFader>();
 
     // Planks along the travel, so the eye reads the motion.
     AddShape(scene, platformObject, "Deck", "box", {0.93f, 0.55f, 0.2f, 1}, {0, 0, 0}, size);

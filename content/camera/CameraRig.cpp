@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "character/CameraLookInput.h"
+#include "character/CameraObstruction.h"
 #include "character/CameraSetup.h"
 #include "character/JoystickCamera.h"
 #include "character/ZoomControls.h"
@@ -70,6 +71,7 @@ SceneObject& BuildCameraRig(Scene& scene, SceneObject* character) {
     }
 
     cameraObject.AddComponent<CameraSetup>();
+    cameraObject.AddComponent<CameraObstruction>();
 
     // The drag pad is a control component: it builds the shared input map before the zoom
     // gesture, which only uses it.

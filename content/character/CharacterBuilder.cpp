@@ -8,6 +8,7 @@
 #include "character/CharacterHealth.h"
 #include "character/CharacterItems.h"
 #include "common/Shapes.h"
+#include "mining/ParticleEffect.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Resources.h"
@@ -55,6 +56,21 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position, Cha
     for (float z : {-0.4f, 0.5f})
         AddShape(scene, board, "Glow", "cylinder", {0.5f, 1, 1, 1}, {0, -1.12f, z}, {0.3f, 0.02f, 0.3f});
 
+    // A swing at nothing raises a little dust where it lands.
+    auto& dust = scene.CreateObject("WhiffDust", &object);
+    auto& puff = dust.AddComponent<ParticleEffect>(ParticleEffectDef{.Color = {0.8f, 0.72f, 0.58f, 1},
+                                                                     .ShardCount = 7,
+                                                                     .ShardSize = 0.12f,
+                                                                     .Speed = 1.3f,
+                                                                     .BurstDuration = 0.45f,
+                                                                     .Gravity = 2,
+                                                                     .KeepActive = true});
+    if (!def.WhiffParticlesPlayer)
+        def.WhiffParticlesPlayer = [&dust, &puff](const Vec3& at) {
+            // Again from the start, also while the last puff still plays.
+            dust.Node().SetPosition(at + Vec3(0, -0.7f, 0));
+            puff.Play();
+        };
     def.Rigidbody = &body;
     def.HitOverlap = &hit.Node();
     def.SkinT = &skin.Node();
@@ -69,6 +85,7 @@ SceneObject& CharacterTree(Scene& scene, SceneObject* parent, Vec3 position, Cha
     object.AddComponent<CharacterAudio>(CharacterAudioDef{
         .Source = &voice,
         .StrikeClip = platform::Audio::Clip("strike"),
+        .WhooshClip = platform::Audio::Clip("whoosh"),
         .JumpClip = platform::Audio::Clip("jump"),
     });
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "character/CameraFader.h"
 #include "character/RaycastInteractionTarget.h"
 #include "common/Shapes.h"
 #include "mining/CoinDigable.h"
@@ -345,6 +346,8 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
 
     auto& model = scene.CreateObject("Model", &rock);
     BuildModel(scene, model, kind);
+    // Between the camera and the miner it turns see-through; its bursts keep their own look.
+    rock.AddComponent<CameraFader>(CameraFaderDef{.Model = &model.Node()});
 
     CoinDigableDef def;
     def.Digable.MineObject = &mine;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "character/CameraFader.h"
 #include "character/Character.h"
 #include "common/Shapes.h"
 #include "pets/ObjectRenderer.h"
@@ -237,6 +238,7 @@ void RegisterPetTemplates() {
                                           auto& model = scene.CreateObject("Pet:" + kind.name, parent);
                                           model.AddComponent<PetData>();
                                           BuildPetModel(scene, model, kind);
+                                          model.AddComponent<CameraFader>();
                                           return model;
                                       });
     }
@@ -247,9 +249,12 @@ void RegisterPetTemplates() {
                                       // The character's node rests 0.95 m above the ground and every slot
                                       // draws up to 0.2 m of height jitter: raised by that much, no pet
                                       // sinks into the ground behind it.
-                                      pets.OffsetSettings.OffsetOfTarget = {0, -0.7f, -1.8f};
-                                      pets.OffsetSettings.Spacing = {1.3f, 1.2f};
-                                      pets.OffsetSettings.ColumnsCount = 3;
+                                      // Two abreast, beside and behind, clear of the chase
+                                      // camera's line to the miner.
+                                      pets.OffsetSettings.OffsetOfTarget = {0, -0.7f, -1.1f};
+                                      pets.OffsetSettings.Spacing = {1.0f, 1.2f};
+                                      pets.OffsetSettings.ColumnsCount = 2;
+                                      pets.OffsetSettings.LaneHalfWidth = 0.75f;
                                       pets.OffsetSettings.UniformScale = 0.9f;
                                       group.AddComponent<PlayerPet>(pets);
                                       return group;

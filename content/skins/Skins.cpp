@@ -288,6 +288,8 @@ SceneObject& BuildSkin(Scene& scene, SceneObject* parent, std::string_view id) {
     skin.JumpClipTransition = Fade(clips.jumpMove, 0.08f);
     skin.JumpEndClipTransition = Fade(clips.jumpEnd, 0.2f);
     skin.DigClipTransition = Fade(clips.dig, 0.08f);
+    // Half a second a swing: a held strike keeps a brisk beat, as quick as a player taps.
+    skin.DigClipTransition.Speed = 1.5f;
     skin.HitClipTransition = Fade(clips.hit, 0.08f);
     skin.ClimbUpClipTransition = Fade(clips.climbUp, 0.2f);
     skin.ClimbDownClipTransition = Fade(clips.climbDown, 0.2f);

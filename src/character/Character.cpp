@@ -7,6 +7,7 @@
 #include "character/CharacterItems.h"
 #include "character/ClimbTrigger.h"
 #include "character/IHittable.h"
+#include "character/RaycastInteractionTarget.h"
 #include "character/ZoomControls.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -28,6 +29,7 @@ const Vec3 Down{0, -1, 0};
 
 Character::Character(CharacterDef def)
     : _hitParticlesPlayer(std::move(def.HitParticlesPlayer)),
+      _whiffParticlesPlayer(std::move(def.WhiffParticlesPlayer)),
       _speed(def.Speed),
       _climbSpeed(def.ClimbSpeed),
       _jumpPower(def.JumpPower),
@@ -48,6 +50,10 @@ Character::Character(CharacterDef def)
       _hitOverlap(def.HitOverlap),
       _hitLayerMask(def.HitLayerMask),
       _hitDistance(def.HitDistance),
+      _strikeReach(def.StrikeReach),
+      _strikeConeDegrees(def.StrikeConeDegrees),
+      _petCommandReach(def.PetCommandReach),
+      _petCommandConeDegrees(def.PetCommandConeDegrees),
       _allocationLimit(def.AllocationLimit),
       _skinT(def.SkinT),
       _boardHolder(def.BoardHolder),
@@ -84,6 +90,18 @@ void Character::Created() {
         _allocationLimit = 1;
     }
     _collidersAllocated.assign(static_cast<std::size_t>(_allocationLimit), nullptr);
+    // Many more colliders lie within the send-pets reach than within a strike's.
+    _petCommandColliders.assign(static_cast<std::size_t>(_allocationLimit) * 4, nullptr);
+    auto inRange = [this](const char* name, float& value, float low, float high, float fallback) {
+        if (value >= low && value <= high) return;
+        platform::Log::Warning("Character '{}': {} {} is outside {}..{}; using {}", Object().Name(), name,
+                               value, low, high, fallback);
+        value = fallback;
+    };
+    inRange("StrikeReach", _strikeReach, 0.5f, 10, 1.9f);
+    inRange("StrikeConeDegrees", _strikeConeDegrees, 5, 90, 60);
+    inRange("PetCommandReach", _petCommandReach, 1, 50, 12);
+    inRange("PetCommandConeDegrees", _petCommandConeDegrees, 5, 90, 35);
     _characterItems = GetComponent<CharacterItems>();
     if (!_rigidbody) _rigidbody = GetComponent<platform::Rigidbody>();
     if (!_rigidbody)
@@ -126,6 +144,7 @@ void Character::Enabled() {
     Subscribe(player.Fly().Canceled, this, &Character::CancelFly);
     Subscribe(player.Hit().Performed, this,
               static_cast<void (Character::*)(const InputContext&)>(&Character::Hit));
+    Subscribe(player.SendPets().Performed, this, &Character::SendPets);
     Subscribe(player.HoverBoard().Performed, this,
               static_cast<void (Character::*)(const InputContext&)>(&Character::ToggleHoverBoard));
     Subscribe(ZoomControls::OnZoomStart(), this, &Character::LockMovement);
@@ -168,6 +187,10 @@ void Character::Describe(platform::Description& d) const {
     d.Set("input", _input);
     d.Set("hoverBoard", _isHoverBoardActive);
     d.Set("movementLocked", _isMovementLocked);
+    d.Set("strikeTarget", _strikeTarget);
+    d.Set("strikes", _strikes);
+    d.Set("whiffs", _whiffs);
+    d.Set("strikeQueued", _strikeQueued);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,34 +269,92 @@ void Character::CancelFly(const InputContext&) {
 }
 
 void Character::Hit(const InputContext&) {
-    if (!IsIn<IdleState>() && !IsIn<RunState>()) return;
-
-    Vec3 center = _t->Position();
-    float radius = 1;
-    if (_hitOverlap) {
-        center = _hitOverlap->Position();
-        radius = _hitOverlap->LocalScale().x;
+    if (IsIn<ActionState>()) {
+        // Kept, not counted: any number of presses in one swing start one more.
+        _strikeQueued = true;
+        return;
     }
-    const int found = platform::Physics::OverlapSphereNonAlloc(
-        center, radius, std::span<platform::Collider*>(_collidersAllocated), _hitLayerMask);
+    if (!IsIn<IdleState>() && !IsIn<RunState>()) return;
+    Strike();
+}
+
+bool Character::StrikeHeld() const {
+    return HasGameControls() && GameControls().Player.Hit().IsPressed();
+}
+
+bool Character::ContinueStriking() {
+    const bool again = _strikeQueued || StrikeHeld();
+    _strikeQueued = false;
+    if (!again || (!IsIn<IdleState>() && !IsIn<RunState>())) return false;
+    Strike();
+    return true;
+}
+
+template <class T>
+platform::Collider* Character::BestInCone(float reach, float coneDegrees,
+                                          std::span<platform::Collider*> buffer) const {
+    const Vec3 own = _t->Position();
+    const int found = platform::Physics::OverlapSphereNonAlloc(own, reach, buffer, _hitLayerMask);
+    const Vec3 facing = FlatCameraAxis(_t->Forward());
+    const float minCos = std::cos(coneDegrees * platform::Math::Deg2Rad);
+    platform::Collider* best = nullptr;
+    float bestCos = -2, bestDistance = 0;
     for (int i = 0; i < found; ++i) {
-        platform::Collider* collider = _collidersAllocated[static_cast<std::size_t>(i)];
-        if (!collider) continue;
+        platform::Collider* collider = buffer[static_cast<std::size_t>(i)];
+        if (!collider || !collider->Object().GetComponent<T>()) continue;
+        const Vec3 pivot = collider->Node().Position();
+        Vec3 to(pivot.x - own.x, 0, pivot.z - own.z);
+        const float distance = platform::Math::Length(to);
+        // A target right under the miner is in front of him whichever way he faces.
+        const float c = distance > 1e-3f ? platform::Math::Dot(to / distance, facing) : 1.0f;
+        if (c < minCos) continue;
+        // Nearest to the facing direction; of two as well aligned, the nearer.
+        if (!best || c > bestCos + 1e-4f || (c > bestCos - 1e-4f && distance < bestDistance)) {
+            best = collider;
+            bestCos = c;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+platform::Collider* Character::FindStrikeTarget() const {
+    return BestInCone<IHittable>(_strikeReach, _strikeConeDegrees, _collidersAllocated);
+}
+
+void Character::Strike() {
+    ++_strikes;
+    if (platform::Collider* collider = FindStrikeTarget()) {
         auto* hittable = collider->Object().GetComponent<IHittable>();
-        if (!hittable) continue;
+        _strikeTarget = collider->Object().Path();
         OnDig.Raise();
         hittable->TakeDamage(Damage());
+        // The swing turns him onto it, however far off his facing it stood.
         TurnTo(collider->Node());
         _stateMachine.SetState<ActionState>();
         _sAction->IsStoppingAction = true;
         return;
     }
+    ++_whiffs;
+    _strikeTarget.clear();
+    const Vec3 at = _hitOverlap ? _hitOverlap->Position() : _t->Position();
+    _whiffing = true;
     if (IsIn<IdleState>())
         OnHitIdle.Raise();
     else
         OnHit.Raise();
+    _whiffing = false;
+    OnWhiff.Raise(at);
+    if (_whiffParticlesPlayer) _whiffParticlesPlayer(at);
     _stateMachine.SetState<ActionState>();
     _sAction->IsStoppingAction = false;
+}
+
+void Character::SendPets(const InputContext&) {
+    platform::Collider* collider =
+        BestInCone<RaycastInteractionTarget>(_petCommandReach, _petCommandConeDegrees, _petCommandColliders);
+    if (!collider) return;
+    collider->Object().GetComponent<RaycastInteractionTarget>()->Activate();
 }
 
 void Character::Hit(IHittable& target, const Vec3& targetPosition) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -42,6 +43,8 @@ class IHittable;
 struct CharacterDef {
     // Feedback played at a tapped target's position with an intensity; unset: nothing plays.
     std::function<void(const platform::Vec3& position, float intensity)> HitParticlesPlayer{};
+    // A puff of dust where a swing at nothing lands (the strike point); unset: nothing plays.
+    std::function<void(const platform::Vec3& position)> WhiffParticlesPlayer{};
     float Speed = 6;                  // m/s on foot
     float ClimbSpeed = 3;             // m/s up or down a wall
     float JumpPower = 6;              // m/s added upward at take-off
@@ -58,9 +61,18 @@ struct CharacterDef {
     platform::Rigidbody* Rigidbody = nullptr;        // unset: the body on the own object
     platform::LayerMask GroundLayers = platform::AllLayers & ~(1u << 6);  // what the ground ray hits
     std::optional<Weapon> CurrentWeapon{};  // equipped from the start; unset: the skin's own clips
-    // Strike point: a strike reaches its local X scale around it; unset: 1 m around the node.
+    // Strike point, where a swing at nothing puffs its dust; unset: the node itself.
     platform::SceneNode* HitOverlap = nullptr;
     platform::LayerMask HitLayerMask = platform::AllLayers & ~(1u << 6);  // what a strike reaches
+    // A strike takes the hittable nearest to the facing direction among those whose collider
+    // lies within StrikeReach metres of the node (0.5..10) and whose pivot lies within
+    // StrikeConeDegrees of the facing direction, seen from above (5..90).
+    float StrikeReach = 1.9f;
+    float StrikeConeDegrees = 60;
+    // The pad's send-pets button looks this far ahead (metres, 1..50) in a cone of
+    // PetCommandConeDegrees (5..90) for the diggable to send the pets to.
+    float PetCommandReach = 12;
+    float PetCommandConeDegrees = 35;
     float HitDistance = 3;                         // metres within which a tapped target is struck
     int AllocationLimit = 16;                      // colliders one strike looks at, at least 1
     platform::SceneNode* SkinT = nullptr;          // leaned in turns; binding a skin sets it; unset: no lean
@@ -220,9 +232,18 @@ public:
     void JumpForced(float force);
     void Fly(const InputContext& context);
     void CancelFly(const InputContext& context);
+    // The "Hit" action, performed: a strike in idle or run; during a swing the press is kept
+    // and starts the next swing when this one ends.
     void Hit(const InputContext& context);
     // A tapped diggable within HitDistance: strike it where it stands, without turning.
     void Hit(IHittable& target, const platform::Vec3& targetPosition);
+    // The "SendPets" action, performed: the pets go to the diggable the miner faces, as a tap on it.
+    void SendPets(const InputContext& context);
+    // The collider a strike would land on now (see StrikeReach), or nullptr. Allocates nothing.
+    platform::Collider* FindStrikeTarget() const;
+    // The swing that ended hands over to the next one when the strike is held or was pressed
+    // during it; false when no swing followed.
+    bool ContinueStriking();
     void SetClimbTarget(ClimbTrigger& target);
     // The wall is going away (disabled or destroyed): forget it, and climb off it if on it.
     void ReleaseClimbTarget(const ClimbTrigger& target);
@@ -254,6 +275,8 @@ public:
     float HoverBoardJumpPower() const { return _hoverBoardJumpPower; }
     float CoyoteTime() const { return _coyoteTime; }
     float HitDistance() const { return _hitDistance; }
+    float StrikeReach() const { return _strikeReach; }
+    float StrikeConeDegrees() const { return _strikeConeDegrees; }
     const platform::AnimationCurve& TurningMultiplier() const { return _turningMultiplier; }
     const std::shared_ptr<FloatVariable>& SpeedModifier() const { return _speedModifier; }
     platform::SceneNode* HitOverlap() const { return _hitOverlap; }
@@ -276,6 +299,13 @@ public:
     platform::Rigidbody* ClimbTargetRB() const { return _climbTargetRB; }
     platform::SceneNode* CameraTransform() const { return _cameraTransform; }
     CharacterItems* Items() const { return _characterItems; }
+    // Path of the latest strike's target; empty after a swing at nothing.
+    const std::string& StrikeTarget() const { return _strikeTarget; }
+    int Strikes() const { return _strikes; }
+    int Whiffs() const { return _whiffs; }
+    bool StrikeQueued() const { return _strikeQueued; }
+    // True while a swing at nothing announces itself (OnHit / OnHitIdle are then a whiff).
+    bool IsWhiffing() const { return _whiffing; }
 
     void Describe(platform::Description& d) const override;
 
@@ -290,14 +320,23 @@ public:
     platform::Event<> OnDig;
     platform::Event<> OnHit;
     platform::Event<> OnHitIdle;
+    // A swing found nothing to land on; the argument is where it swept through.
+    platform::Event<const platform::Vec3&> OnWhiff;
 
 private:
     platform::Vec3 FlatCameraAxis(const platform::Vec3& axis) const;
+    void Strike();
+    // The collider with a component T nearest to the facing direction within reach and cone.
+    template <class T>
+    platform::Collider* BestInCone(float reach, float coneDegrees,
+                                   std::span<platform::Collider*> buffer) const;
+    bool StrikeHeld() const;
     void SetVelocity(const platform::Vec3& v);
     platform::Vec3 Velocity() const;
 
     // ---- configuration ----
     std::function<void(const platform::Vec3& position, float intensity)> _hitParticlesPlayer;
+    std::function<void(const platform::Vec3& position)> _whiffParticlesPlayer;
     float _speed;
     float _climbSpeed;
     float _jumpPower;
@@ -314,6 +353,10 @@ private:
     platform::SceneNode* _hitOverlap;
     platform::LayerMask _hitLayerMask;
     float _hitDistance;
+    float _strikeReach;
+    float _strikeConeDegrees;
+    float _petCommandReach;
+    float _petCommandConeDegrees;
     int _allocationLimit;
     platform::SceneNode* _skinT;
     platform::SceneObject* _boardHolder;
@@ -333,7 +376,13 @@ private:
     platform::Vec3 _movementDirection{0};
     platform::SceneNode* _climbTargetT = nullptr;
     platform::Rigidbody* _climbTargetRB = nullptr;
-    std::vector<platform::Collider*> _collidersAllocated;
+    mutable std::vector<platform::Collider*> _collidersAllocated;
+    std::vector<platform::Collider*> _petCommandColliders;
+    std::string _strikeTarget;
+    int _strikes = 0;
+    int _whiffs = 0;
+    bool _strikeQueued = false;
+    bool _whiffing = false;
     platform::SceneNode* _cameraTransform = nullptr;
     platform::SceneNode* _t = nullptr;
     CharacterItems* _characterItems = nullptr;

@@ -36,6 +36,11 @@ void CharacterAudio::SubscribeJump() {
 }
 
 void CharacterAudio::PlayStrike() {
+    if (_character && _character->IsWhiffing()) {
+        ++_whooshes;
+        if (_source && _whooshClip) _source->PlayOneShot(_whooshClip);
+        return;
+    }
     ++_strikes;
     if (_source && _strikeClip) _source->PlayOneShot(_strikeClip);
 }
@@ -48,6 +53,8 @@ void CharacterAudio::PlayJump() {
 void CharacterAudio::Describe(platform::Description& d) const {
     d.Set("strikeClip", _strikeClip ? _strikeClip->Name() : std::string());
     d.Set("jumpClip", _jumpClip ? _jumpClip->Name() : std::string());
+    d.Set("whooshClip", _whooshClip ? _whooshClip->Name() : std::string());
     d.Set("strikes", _strikes);
+    d.Set("whooshes", _whooshes);
     d.Set("jumps", _jumps);
 }

@@ -95,6 +95,8 @@ void Character::ActionState::AnimationExit() {
     // under way; either would otherwise hold the character here until it jumps, so the end of
     // any action clip hands back to idle.
     Initializer._stateMachine.SetState<IdleState>();
+    // A held strike, or one pressed during this swing, swings again from here.
+    Initializer.ContinueStriking();
 }
 
 // ---- fly ----

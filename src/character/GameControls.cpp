@@ -19,6 +19,7 @@ const GameControls::ActionSlot GameControls::Actions[] = {
     {"Scroll", &GameControls::m_Player_Scroll},
     {"Mouse", &GameControls::m_Player_Mouse},
     {"HoverBoard", &GameControls::m_Player_HoverBoard},
+    {"SendPets", &GameControls::m_Player_SendPets},
 };
 
 namespace {

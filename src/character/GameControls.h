@@ -1,6 +1,7 @@
 #pragma once
 // The game's one input map, "GameControls": map "Player" with movement, jump/fly, hit, the two
-// pointer positions and clicks of the zoom gesture, the mouse wheel and the hoverboard toggle.
+// pointer positions and clicks of the zoom gesture, the mouse wheel, the hoverboard toggle and the
+// pad's send-pets button.
 // Built against an input system from its definition, content/character/GameControls.json.
 // "Jump" and "Fly" share space and the south button on purpose: one press performs both and the
 // character decides which applies. The on-screen stick and buttons emit the gamepad paths.
@@ -35,6 +36,7 @@ public:
         InputAction& Scroll() const { return *m_Wrapper.m_Player_Scroll; }
         InputAction& Mouse() const { return *m_Wrapper.m_Player_Mouse; }
         InputAction& HoverBoard() const { return *m_Wrapper.m_Player_HoverBoard; }
+        InputAction& SendPets() const { return *m_Wrapper.m_Player_SendPets; }
 
         InputActionMap& Get() const { return *m_Wrapper.m_Player; }
         void Enable() const { Get().Enable(); }
@@ -93,4 +95,5 @@ private:
     InputAction* m_Player_Scroll = nullptr;
     InputAction* m_Player_Mouse = nullptr;
     InputAction* m_Player_HoverBoard = nullptr;
+    InputAction* m_Player_SendPets = nullptr;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// Tap-to-interact: a short touch (down and up within TapTime) on the world activates the
-// RaycastInteractionTarget under it. Taps on on-screen buttons stay with the buttons; taps on
-// other UI (the movement stick, plain panels, labels) still reach the world. After a tap the next few frames
-// are ignored so that one finger lift is never read twice.
+// Tap-to-interact: a short touch (down and up within TapTime) or a left click (down and up within
+// ClickTime, the pointer still) on the world activates the RaycastInteractionTarget under it,
+// and the mouse pointer turns into a hand while it is over one. Taps on on-screen buttons stay with the
+// buttons; taps on other UI (the movement stick, plain panels, labels) still reach the world. After a tap the
+// next few frames are ignored so that one finger lift is never read twice.
 
 #include <vector>
 
@@ -14,7 +15,11 @@
 namespace platform {
 class Camera;
 class UiRaycaster;
+namespace input {
+class InputSystem;
+}
 }  // namespace platform
+class RaycastInteractionTarget;
 
 struct RaycastPanelDef {
     float RaycastDistance = 50;                           // metres the tap ray reaches into the world
@@ -26,8 +31,10 @@ struct RaycastPanelDef {
 
 class RaycastPanel : public Controls {
 public:
-    static constexpr float TapTime = 0.2f;  // seconds from touch start to release, at most
-    static constexpr int TapFrameGap = 4;   // frames ignored after a tap
+    static constexpr float TapTime = 0.2f;     // seconds from touch start to release, at most
+    static constexpr int TapFrameGap = 4;      // frames ignored after a tap
+    static constexpr float ClickTime = 0.35f;  // seconds from mouse press to release, at most
+    static constexpr float ClickSlop = 12;     // pixels the pointer may move during a click
 
     explicit RaycastPanel(RaycastPanelDef def = {})
         : _raycastDistance(def.RaycastDistance),
@@ -43,10 +50,18 @@ public:
     // Acts on a tap at a screen position (pixels, origin bottom left).
     void OnClick(platform::Vec2 position);
 
+    // The tap target under a screen position, or nullptr (also behind an on-screen button).
+    RaycastInteractionTarget* TargetAt(platform::Vec2 position);
+    bool Hovering() const { return _hovering; }
+
     void FirstFrame() override;
     void Frame() override;
+    void Disabled() override;
+    void Describe(platform::Description& d) const override;
 
 private:
+    void MouseFrame(platform::input::InputSystem& input);
+
     float _raycastDistance;
     platform::LayerMask _layerMask;
     platform::UiRaycaster* _graphicRaycaster;
@@ -57,4 +72,10 @@ private:
     std::vector<platform::UiHit> _raycastResults;
     platform::PointerEventData _clickData;
     bool _warnedNoCamera = false;
+    bool _mouseDown = false;
+    platform::Vec2 _mouseDownAt{0, 0};
+    double _mouseDownTime = 0;
+    platform::Vec2 _lastPointer{-1, -1};
+    bool _hovering = false;
+    int _clicks = 0;
 };

@@ -15,7 +15,8 @@ ParticleEffect::ParticleEffect(ParticleEffectDef def)
       _shardSize(def.ShardSize),
       _speed(def.Speed),
       _burstDuration(def.BurstDuration),
-      _gravity(def.Gravity) {}
+      _gravity(def.Gravity),
+      _keepActive(def.KeepActive) {}
 
 void ParticleEffect::Created() {
     platform::Material material;
@@ -30,6 +31,13 @@ void ParticleEffect::Created() {
 }
 
 void ParticleEffect::Enabled() {
+    if (!_keepActive) return Play();
+    // Waits, out of sight, for its first Play.
+    _age = _burstDuration;
+    for (Shard& s : _shards) s.node->SetLocalScale(Vec3(0));
+}
+
+void ParticleEffect::Play() {
     _age = 0;
     for (Shard& s : _shards) {
         const float yaw = platform::Random::Range(0.0f, 2 * platform::Math::Pi);
@@ -54,7 +62,7 @@ void ParticleEffect::Frame() {
         s.node->SetLocalEulerAngles(s.node->LocalEulerAngles() + s.spin * dt);
         s.node->SetLocalScale(Vec3(s.size * left));
     }
-    if (_age >= _burstDuration) Disable();
+    if (_age >= _burstDuration && !_keepActive) Disable();
 }
 
 void ParticleEffect::Disable(float time) {

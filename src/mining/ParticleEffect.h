@@ -21,6 +21,9 @@ struct ParticleEffectDef {
     float Speed = 4;             // metres per second, outward
     float BurstDuration = 0.8f;  // seconds until the shards are gone
     float Gravity = 14;          // metres per second squared
+    // Stays active between bursts, each started by Play(), rather than playing once when enabled
+    // and switching itself off: a puff replayed often costs no activation.
+    bool KeepActive = false;
 };
 
 class ParticleEffect : public platform::Component {
@@ -34,6 +37,8 @@ public:
     // from the diggable that is gone).
     void DestroyWhenDisabled() { _destroyWhenDisabled = true; }
     bool Playing() const { return _age < _burstDuration; }
+    // Bursts again from the start, where the object now is.
+    void Play();
 
     void Created() override;
     void Enabled() override;
@@ -58,4 +63,5 @@ private:
     std::vector<Shard> _shards;
     float _age = 0;
     bool _destroyWhenDisabled = false;
+    bool _keepActive = false;
 };

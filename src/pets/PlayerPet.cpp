@@ -46,7 +46,22 @@ PlayerPet::PlayerPet(PlayerPetDef def)
       _movementSmooth(def.MovementSmooth),
       _rotationSmooth(def.RotationSmooth),
       _tiltFactor(def.TiltFactor),
-      _tiltSpeed(def.TiltSpeed) {}
+      _tiltSpeed(def.TiltSpeed),
+      _groundOffset(def.GroundOffset),
+      _stepHeight(def.StepHeight),
+      _radius(def.Radius),
+      _groundLayers(def.GroundLayers) {
+    auto inRange = [](const char* name, float& value, float low, float high, float fallback) {
+        if (value >= low && value <= high) return;
+        platform::Log::Warning("PlayerPet: {} {} is outside {}..{}; using {}", name, value, low, high,
+                               fallback);
+        value = fallback;
+    };
+    inRange("GroundOffset", _groundOffset, 0, 5, 0.3f);
+    inRange("StepHeight", _stepHeight, 0, 3, 0.6f);
+    inRange("Radius", _radius, 0.05f, 3, 0.3f);
+    inRange("LaneHalfWidth", _offsetSettings.LaneHalfWidth, 0, 10, 0);
+}
 
 void PlayerPet::PetReference::ResetDelay() {
     HitDelay = petData ? petData->HitInterval() : 0;
@@ -131,8 +146,15 @@ void PlayerPet::InitializePositions() {
         const float jz = platform::Random::Range(-0.5f, 0.5f);
         const float jy = platform::Random::Range(-0.2f, 0.2f);
         PetReference& pet = _pets[static_cast<std::size_t>(i)];
-        pet.Position.x = offset.x + jx + spacing.x * (static_cast<float>(col) + 0.5f) -
-                         spacing.x * static_cast<float>(k) * 0.5f;
+        float x = spacing.x * (static_cast<float>(col) + 0.5f) - spacing.x * static_cast<float>(k) * 0.5f;
+        // Out of the lane behind the target: each side moves out by the lane, and a middle slot
+        // goes to one side, alternating row by row.
+        const float lane = _offsetSettings.LaneHalfWidth;
+        if (lane > 0) {
+            if (std::fabs(x) < 1e-4f) x = (row % 2 == 0 ? 1.0f : -1.0f) * spacing.x * 0.5f;
+            x += x > 0 ? lane : -lane;
+        }
+        pet.Position.x = offset.x + jx + x;
         pet.Position.y = offset.y + jy;
         pet.Position.z = offset.z + jz - spacing.y * static_cast<float>(row);
         pet.Place = row + 1;
@@ -182,6 +204,38 @@ void PlayerPet::Unlisten(PetReference& pet) {
     pet._targetDestroyed.Reset();
     pet._targetGone.Reset();
     pet._mineTarget = nullptr;
+}
+
+Vec3 PlayerPet::OnGround(const Vec3& from, const Vec3& to, float dt) const {
+    Vec3 next = to;
+    Vec3 move(to.x - from.x, 0, to.z - from.z);
+    const float length = platform::Math::Length(move);
+    platform::RaycastHit hit;
+    if (length > 1e-4f) {
+        // Feet height of where it stands now, plus a step: what this ray meets is a wall.
+        const Vec3 knee = from + Vec3(0, _stepHeight - _groundOffset + 0.05f, 0);
+        const Vec3 along = move / length;
+        if (platform::Physics::Raycast(knee, along, length + _radius, _groundLayers, hit)) {
+            // Up to the wall's skin, then the rest of the way along its face.
+            Vec3 n(hit.Normal.x, 0, hit.Normal.z);
+            const float nl = platform::Math::Length(n);
+            n = nl > 1e-4f ? n / nl : -along;
+            const float approach = std::min(std::max(0.0f, hit.Distance - _radius), length);
+            const Vec3 rest = move - along * approach;
+            const Vec3 slide = rest - n * std::min(0.0f, platform::Math::Dot(rest, n));
+            next.x = from.x + along.x * approach + slide.x;
+            next.z = from.z + along.z * approach + slide.z;
+        }
+    }
+    // Down onto what is under it, from a step above its feet: a step up is climbed, a drop followed.
+    const float feet = from.y - _groundOffset;
+    const Vec3 top(next.x, feet + _stepHeight + 0.05f, next.z);
+    if (platform::Physics::Raycast(top, Vec3(0, -1, 0), _stepHeight + 8, _groundLayers, hit)) {
+        const float ground = hit.Point.y + _groundOffset;
+        // Quick, not instant: a step reads as a hop, not a jump cut.
+        next.y = from.y + (ground - from.y) * platform::Math::Clamp01(dt * 14);
+    }
+    return next;
 }
 
 float PlayerPet::ApplyTilt(Quat& q, float t, float limit) const {
@@ -249,6 +303,8 @@ void PlayerPet::Frame() {
             // The bob is not reset between pets: a moving pet after a resting one takes its value.
             position += platform::Math::Up * b * 0.25f;
         }
+        // Flying pets keep to the air; the others walk the ground, around what they cannot climb.
+        if (pet.petType == PetType::onGround) position = OnGround(p, position, dt);
         node.SetPositionAndRotation(position, rotation);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
 
 namespace platform {
 class SceneNode;
@@ -29,6 +30,9 @@ public:
         platform::Vec2 Spacing{1.2f, 1.2f};       // x: between neighbours, y: between rows (backwards)
         int ColumnsCount = 3;                     // pets per row; see GetColumnsCount
         float UniformScale = 1;                   // of every pet model
+        // Metres kept free on each side of the line straight behind the target, where the chase
+        // camera looks at it: slots move out of it to either side (0: rows stay centred).
+        float LaneHalfWidth = 0;
 
         // Above 10 counts as 10, below 2 as 1.
         int GetColumnsCount() const { return ColumnsCount > 10 ? 10 : (ColumnsCount < 2 ? 1 : ColumnsCount); }
@@ -91,6 +95,9 @@ public:
     void Describe(platform::Description& d) const override;
 
 private:
+    // A ground pet's way from `from` to `to` along the ground: up steps, along walls it cannot
+    // step over, at its ground offset above what is below. Allocates nothing.
+    platform::Vec3 OnGround(const platform::Vec3& from, const platform::Vec3& to, float dt) const;
     // Hop tilt of rotation q at time t with limit; returns the stretch factor.
     float ApplyTilt(platform::Quat& q, float t, float limit) const;
     void SetMineTarget(PetReference& pet, MineObject& target);
@@ -102,6 +109,10 @@ private:
     float _rotationSmooth = 0.15f;
     float _tiltFactor = 12;
     float _tiltSpeed = 9;
+    float _groundOffset = 0.3f;
+    float _stepHeight = 0.6f;
+    float _radius = 0.3f;
+    platform::LayerMask _groundLayers = platform::AllLayers;
 
     platform::SceneNode* _targetCharacterT = nullptr;
     std::vector<PetReference> _pets;
@@ -115,4 +126,12 @@ struct PlayerPetDef {
     float RotationSmooth = 0.15f;  // fraction of the way to the target's rotation per frame
     float TiltFactor = 12;         // degrees
     float TiltSpeed = 9;           // radians per second
+    // Ground pets (not flying ones) keep their pivot this many metres above the ground below
+    // them (0..5), step up at most StepHeight metres (0..3) and keep Radius metres (0.05..3) off
+    // walls, sliding along those they cannot step onto.
+    float GroundOffset = 0.3f;
+    float StepHeight = 0.6f;
+    float Radius = 0.3f;
+    // What they walk on and around: not the character (layer 6) nor the preview layer (5).
+    platform::LayerMask GroundLayers = platform::AllLayers & ~(1u << 6) & ~(1u << 5);
 };

@@ -280,8 +280,11 @@ void CharacterSkin::PlayAction(const ClipTransition& transition, const platform:
     AnimationLayer* action = Action();
     if (!action) return;
     ActionTransition = transition;
+    // The swing fades out at its end as it faded in, so its last pose never jumps to the base.
+    if (!(ActionTransition.FadeOutDuration > 0)) ActionTransition.FadeOutDuration = transition.FadeDuration;
     action->SetMask(mask);
-    platform::AnimationState* s = action->Play(transition, transition.FadeDuration, FadeMode::FixedSpeed);
+    platform::AnimationState* s =
+        action->Play(ActionTransition, ActionTransition.FadeDuration, FadeMode::FixedSpeed);
     if (s) {
         s->OnEnd = [this] { ActionEnd(); };
         return;

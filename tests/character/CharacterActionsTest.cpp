@@ -45,7 +45,7 @@ protected:
         return frames;
     }
     static int ClipFrames(const platform::ClipTransition& t) {
-        return static_cast<int>(std::ceil(t.Clip->Length() * t.EndTime() / Step));
+        return static_cast<int>(std::ceil(t.Clip->Length() * t.EndTime() / t.Speed / Step));
     }
     Counts counts;
 };
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredStrikeCase{"hoverboard", [](Character& c) { c.ToggleHoverBoard(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CharacterActionsTest, StrikeInputInTheActionStateDoesNothing) {
+TEST_F(CharacterActionsTest, StrikeInputInTheActionStateWaitsForTheSwingToEnd) {
     Ground();
     Character& c = Spawn();
     auto& target = Target({0, 1, 1});
@@ -180,24 +180,24 @@ TEST_F(CharacterActionsTest, StrikeAtAHittableInReachDigsItWithTheDamage) {
 struct ReachCase {
     const char* name;
     Vec2 stick;
-    float gap;  // from the strike point to the target's near face, metres
+    float gap;  // from the character's node to the target's near face, metres
     bool digs;
 };
 
 class StrikeReachTest : public CharacterActionsTest, public ::testing::WithParamInterface<ReachCase> {};
 
-// The strike sphere's radius is the strike point's local X scale (0.9 m here); a dig brakes to a
-// stop also when it comes at a run.
-TEST_P(StrikeReachTest, AStrikeReachesWithinTheStrikePointsScaleAndBrakes) {
+// A strike reaches StrikeReach (1.9 m here) from the node; a dig brakes to a stop also when it
+// comes at a run.
+TEST_P(StrikeReachTest, AStrikeReachesWithinTheStrikeReachAndBrakes) {
     const ReachCase& p = GetParam();
     Ground();
     Character& c = Spawn();
     Count(c);
     Stick(p.stick);
     Frames(40);
-    ASSERT_NEAR(c.HitOverlap()->LocalScale().x, 0.9f, 1e-6f);
+    ASSERT_NEAR(c.StrikeReach(), 1.9f, 1e-6f);
     const Vec3 forward = c.Node().Forward();
-    auto& target = Target(c.HitOverlap()->Position() + forward * (p.gap + 0.2f));
+    auto& target = Target(c.Node().Position() + forward * (p.gap + 0.2f));
     Key("leftCtrl", true);
     Frame();
     Key("leftCtrl", false);
@@ -210,9 +210,9 @@ TEST_P(StrikeReachTest, AStrikeReachesWithinTheStrikePointsScaleAndBrakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, StrikeReachTest,
-                         ::testing::Values(ReachCase{"InsideTheRadius", {0, 0}, 0.8f, true},
-                                           ReachCase{"JustOutsideTheRadius", {0, 0}, 0.96f, false},
-                                           ReachCase{"DigWhileRunning", {0, 1}, 0.5f, true}),
+                         ::testing::Values(ReachCase{"InsideTheReach", {0, 0}, 1.8f, true},
+                                           ReachCase{"JustOutsideTheReach", {0, 0}, 1.96f, false},
+                                           ReachCase{"DigWhileRunning", {0, 1}, 1.3f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterActionsTest, StrikeWithoutDamageSourceDealsZero) {

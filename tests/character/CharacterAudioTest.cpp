@@ -22,13 +22,13 @@ TEST_F(CharacterAudioTest, StrikesAndJumpsPlayTheirShippedSounds) {
     Frames(10);
     ASSERT_EQ(c.CurrentStateName(), "Character+IdleState");
 
-    Tap("leftCtrl");  // a swing at nothing
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"strike"}));
+    Tap("leftCtrl");  // a swing at nothing whooshes; only a blow that lands thuds
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"whoosh"}));
     Frames(45);  // the swing clip ends and hands back to idle
     ASSERT_EQ(c.CurrentStateName(), "Character+IdleState");
 
     Tap("space");
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"strike", "jump"}));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"whoosh", "jump"}));
     ASSERT_EQ(c.CurrentStateName(), "Character+JumpState");
     Tap("leftCtrl");  // refused in the air: no swing, no sound
     EXPECT_EQ(Heard().size(), 2u);

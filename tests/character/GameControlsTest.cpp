@@ -98,6 +98,7 @@ TEST_F(GameControlsTest, EveryActionExistsInDefinitionOrderWithItsType) {
         {"Scroll", V, ControlType::Axis, true, &P::Scroll},
         {"Mouse", V, ControlType::Vector2, true, &P::Mouse},
         {"HoverBoard", B, ControlType::Button, false, &P::HoverBoard},
+        {"SendPets", B, ControlType::Button, false, &P::SendPets},
     };
     std::vector<InputAction*> enumerated;
     for (InputAction& action : controls) enumerated.push_back(&action);
@@ -148,6 +149,7 @@ TEST_F(GameControlsTest, BindingsMatchTheTableInOrder) {
         {"Fly", "<Gamepad>/buttonSouth", "", "", false},
         {"HoverBoard", "<Keyboard>/b", "", "", false},
         {"HoverBoard", "<Gamepad>/buttonNorth", "", "", false},
+        {"SendPets", "<Gamepad>/buttonEast", "", "", false},
     };
     const auto bindings = controls.Player.Get().Bindings();
     ASSERT_EQ(bindings.size(), std::size(rows));
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, GameControlsButtonTest,
                                            ButtonPathCase{"<Keyboard>/leftCtrl", "Hit"},
                                            ButtonPathCase{"<Keyboard>/space", "Jump"},
                                            ButtonPathCase{"<Keyboard>/b", "HoverBoard"},
-                                           ButtonPathCase{"<Gamepad>/buttonNorth", "HoverBoard"}),
+                                           ButtonPathCase{"<Gamepad>/buttonNorth", "HoverBoard"},
+                                           ButtonPathCase{"<Gamepad>/buttonEast", "SendPets"}),
                          [](const auto& info) {
                              return tk_test::ParamNames(info.param.path, info.param.action);
                          });

@@ -198,6 +198,45 @@ TEST_F(RaycastPanelTest, WithoutACameraTapsAreDroppedWithOneWarning) {
     EXPECT_EQ(log.Lines()[0].Text, "RaycastPanel 'TapPanel': no main camera; taps on the world are ignored");
 }
 
+// A left click does on a desktop what a tap does on a phone; a held press or a drag (turning
+// the camera, say) does not.
+TEST_F(RaycastPanelTest, AShortStillLeftClickActivatesLikeATapAndAHoldOrADragDoesNot) {
+    platform::input::Mouse& mouse = Input().Mouse();
+    auto click = [&](Vec2 from, Vec2 to, float hold) {
+        mouse.SetPosition(from);
+        Frame();
+        mouse.SetButton(platform::input::MouseButton::Left, true);
+        Frames(static_cast<int>(hold * 60));
+        mouse.SetPosition(to);
+        mouse.SetButton(platform::input::MouseButton::Left, false);
+        Frames(6);  // past the gap after a click
+    };
+    click(Center, Center, 0.1f);
+    EXPECT_EQ(Activations(), 1);
+    click(Center, Center, 0.5f);
+    EXPECT_EQ(Activations(), 1) << "held too long";
+    click(Center, Center + Vec2(60, 0), 0.1f);
+    EXPECT_EQ(Activations(), 1) << "dragged";
+    click({5, 5}, {5, 5}, 0.1f);
+    EXPECT_EQ(Activations(), 1) << "beside the box";
+}
+
+TEST_F(RaycastPanelTest, ThePointerTurnsIntoAHandOverATapTargetOnly) {
+    platform::input::Mouse& mouse = Input().Mouse();
+    using platform::input::CursorShape;
+    mouse.SetPosition({5, 5});
+    Frames(2);
+    EXPECT_EQ(Input().GetCursorShape(), CursorShape::Arrow);
+    mouse.SetPosition(Center);
+    Frames(2);
+    EXPECT_EQ(Input().GetCursorShape(), CursorShape::Hand);
+    EXPECT_TRUE(panel->Hovering());
+    // The target goes away under a still pointer: the hand goes too.
+    box->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(Input().GetCursorShape(), CursorShape::Arrow);
+}
+
 TEST(RaycastInteractionTargetTest, ActivateRaisesOnActivated) {
     RaycastInteractionTarget target;
     int raised = 0;

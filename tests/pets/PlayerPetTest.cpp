@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PetFixture.h"
+#include "arena/Box.h"
 #include "mining/MineObject.h"
 #include "pets/PlayerPet.h"
 #include "platform/core/Random.h"
@@ -239,4 +240,43 @@ TEST_F(PlayerPetTest, AFrameOfMovingAndDiggingPetsAllocatesNothing) {
     tk_test::AllocationScope scope;
     for (int i = 0; i < 30; ++i) group.Frame();
     EXPECT_EQ(scope.Count(), 0);
+}
+
+// A ground pet keeps to the ground under its slot, whatever height its target is at (a climber
+// on a wall), and never walks into the wall; a flying pet keeps its slot's height.
+TEST_F(PlayerPetTest, AGroundPetBesideAWallStandsOnTheGroundAndAFlyingPetFlies) {
+    content::BuildBox(Scene(), "Ground", {0, -0.5f, 0}, {40, 1, 40});
+    content::BuildBox(Scene(), "Wall", {0, 3, 10}, {4, 6, 1});
+    PlayerPet& group = Group({0.5f, 3.5f, 9.1f});  // on the wall's face, 2.5 m up
+    group.AddPet(*Model(1), PlayerPet::PetType::onGround);
+    group.AddPet(*Model(1), PlayerPet::PetType::onAir);
+    Frames(240);
+    const auto& walker = group.Pets()[0];
+    const auto& flyer = group.Pets()[1];
+    EXPECT_NEAR(walker.petData->Node().Position().y, 0.3f, 0.05f) << "on the ground, not beside the climber";
+    const Vec3 flyerSlot = target->Node().Position() + flyer.Position;
+    EXPECT_NEAR(flyer.petData->Node().Position().y, flyerSlot.y, 0.1f);
+
+    // The target steps through to the far side of the wall: the walker is never inside it.
+    target->Node().SetPosition({0.5f, 1, 12.5f});
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        const Vec3 p = walker.petData->Node().Position();
+        const bool inside = std::fabs(p.x) < 2 && p.z > 9.5f && p.z < 10.5f && p.y < 6;
+        ASSERT_FALSE(inside) << "frame " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+    }
+}
+
+TEST_F(PlayerPetTest, AClearLaneKeepsEverySlotOutOfTheLineBehindTheTarget) {
+    PlayerPet& group = Group();
+    PlayerPet::PetOffsetSettings settings = group.OffsetSettings();
+    settings.ColumnsCount = 3;
+    settings.Spacing = {1, 1};
+    settings.OffsetOfTarget = {0, 0, -1};
+    settings.LaneHalfWidth = 0.8f;
+    group.SetOffsetSettings(settings);
+    for (int i = 0; i < 7; ++i) group.AddPet(*Model(1));
+    for (const auto& pet : group.Pets())
+        // Half a spacing out of the lane on either side, then at most 0.5 m of jitter back in.
+        EXPECT_GT(std::fabs(pet.Position.x), 0.8f - 1e-4f) << pet.Place;
 }

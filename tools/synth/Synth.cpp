@@ -108,6 +108,11 @@ const std::vector<Recipe>& GameSounds() {
                      {{Wave::Sine, 0.0f, 0.2f, 150, 48, 0.75f, 0.002f, 0.07f},
                       {Wave::Noise, 0.0f, 0.08f, 1, 1, 0.55f, 0.001f, 0.025f, 0.5f, 900, 7},
                       {Wave::Noise, 0.0f, 0.012f, 1, 1, 0.25f, 0.0005f, 0.004f, 0.5f, 0, 21}}});
+        // Whoosh: a swing through the air, a swell of soft noise with a faint falling tone under it.
+        r.push_back({"whoosh",
+                     {{Wave::Noise, 0.0f, 0.3f, 1, 1, 0.5f, 0.11f, 0.07f, 0.5f, 1500, 33},
+                      {Wave::Noise, 0.04f, 0.22f, 1, 1, 0.25f, 0.08f, 0.05f, 0.5f, 4000, 45},
+                      {Wave::Sine, 0.02f, 0.24f, 320, 170, 0.08f, 0.08f, 0.06f}}});
         // Jump: a quick rising sweep.
         r.push_back({"jump",
                      {{Wave::Square, 0.0f, 0.2f, 250, 640, 0.22f, 0.004f, 0.12f, 0.5f},

@@ -215,6 +215,7 @@ AnimationState* AnimationLayer::Play(const ClipTransition& transition, float fad
     AnimationState& state = StateFor(transition);
     state.Speed = transition.Speed;
     state.NormalizedEndTime = transition.EndTime();
+    state.FadeOutDuration = transition.FadeOutDuration > 0 ? transition.FadeOutDuration : 0;
     return Begin(state, transition.NormalizedStartTime, fadeDuration, mode);
 }
 
@@ -227,11 +228,13 @@ AnimationState* AnimationLayer::Play(const LinearMixerTransition& blend, float f
     AnimationState& state = StateFor(blend);
     state.Speed = blend.Speed;
     state.NormalizedEndTime = std::numeric_limits<float>::infinity();
+    state.FadeOutDuration = 0;
     return Begin(state, std::numeric_limits<float>::quiet_NaN(), fadeDuration, mode);
 }
 
 AnimationState* AnimationLayer::Begin(AnimationState& state, float normalizedStart, float fadeDuration,
                                       FadeMode mode) {
+    _endFading = false;
     // A layer that has faded out entirely starts over: nothing of its last use shows through.
     if (_weight <= 0 && _targetWeight <= 0)
         for (auto& s : _states) {
@@ -277,6 +280,7 @@ AnimationState* AnimationLayer::Begin(AnimationState& state, float normalizedSta
 }
 
 void AnimationLayer::Stop() {
+    _endFading = false;
     for (auto& s : _states) {
         s->_weight = s->_targetWeight = 0;
         s->_playing = false;
@@ -287,11 +291,13 @@ void AnimationLayer::Stop() {
 }
 
 void AnimationLayer::SetWeight(float weight) {
+    _endFading = false;
     _weight = _targetWeight = Math::Clamp01(weight);
     _fadeSpeed = 0;
 }
 
 void AnimationLayer::StartFade(float targetWeight, float duration) {
+    _endFading = false;
     targetWeight = Math::Clamp01(targetWeight);
     if (duration <= 0) {
         SetWeight(targetWeight);
@@ -302,15 +308,31 @@ void AnimationLayer::StartFade(float targetWeight, float duration) {
     _fadeSpeed = FadeSpeed(_weight, targetWeight, duration, FadeMode::FixedDuration);
 }
 
+void AnimationLayer::FadeOutBeforeEnd(const AnimationPlayer& player) {
+    AnimationState* s = _current;
+    if (_endFading || !s || !(s->FadeOutDuration > 0) || !(_targetWeight > 0)) return;
+    if (!s->_playing || s->_endFired || s->_isMixer || !s->_clip) return;
+    const float rate = s->Speed * player.Speed / std::max(1e-4f, s->_clip->Length());  // per second
+    if (!(rate > 0)) return;
+    const float left = (s->NormalizedEndTime - s->_normalized) / rate;
+    if (left > s->FadeOutDuration) return;
+    // Reaches 0 as the clip reaches its end, from whatever weight the layer has now.
+    _targetWeight = 0;
+    _fadeSpeed = _weight / std::max(1e-4f, left);
+    _endFading = true;
+}
+
 void AnimationLayer::Advance(float dt, AnimationPlayer& player) {
+    FadeOutBeforeEnd(player);
     if (_weight != _targetWeight) {
         _weight = MoveTowards(_weight, _targetWeight, _fadeSpeed * dt);
-        if (_weight <= 0 && _targetWeight <= 0) {
+        // A fade toward the clip's end keeps the clip playing to that end, for its callback.
+        if (_weight <= 0 && _targetWeight <= 0 && !_endFading) {
             Stop();
             return;
         }
     }
-    const bool allowEnd = !(_targetWeight <= 0);
+    const bool allowEnd = !(_targetWeight <= 0) || _endFading;
     for (auto& s : _states) {
         AnimationState& st = *s;
         if (st._weight != st._targetWeight)

@@ -47,6 +47,8 @@ public:
 
     float Speed = 1;
     float NormalizedEndTime = 1;
+    // Seconds before NormalizedEndTime over which the layer fades out (see ClipTransition).
+    float FadeOutDuration = 0;
     // Runs once when the normalised time passes NormalizedEndTime; every play clears it.
     std::function<void()> OnEnd;
 
@@ -126,12 +128,16 @@ private:
     AnimationState* Begin(AnimationState& state, float normalizedStart, float fadeDuration, FadeMode mode);
     void Advance(float dt, AnimationPlayer& player);
     bool FadingOut() const { return _targetWeight <= 0 && _weight < 1; }
+    // Starts the current state's fade-out once its end is within its FadeOutDuration.
+    void FadeOutBeforeEnd(const AnimationPlayer& player);
 
     std::vector<std::unique_ptr<AnimationState>> _states;
     AnimationState* _current = nullptr;
     float _weight = 0;
     float _targetWeight = 0;
     float _fadeSpeed = 0;
+    // The layer fades out because its clip nears its end: that end still runs its callback.
+    bool _endFading = false;
     BoneMask _mask;
 };
 

@@ -26,6 +26,9 @@ struct ClipTransition {
     float NormalizedEndTime = std::numeric_limits<float>::quiet_NaN();
     // Where a play starts; NaN: from 0, or on from where a still-visible state is.
     float NormalizedStartTime = std::numeric_limits<float>::quiet_NaN();
+    // Seconds before the end callback over which the whole layer fades out, so the end of the
+    // clip hands back to the layers below without a jump; 0: the layer stays in sight.
+    float FadeOutDuration = 0;
 
     bool HasClip() const { return Clip != nullptr; }
     float EndTime() const { return std::isnan(NormalizedEndTime) ? 1.0f : NormalizedEndTime; }

@@ -419,7 +419,8 @@ std::unique_ptr<Presenter> OpenPresenter(Runtime& runtime, const Options& opt,
 // The window's events into the game, between frames; does nothing without a window.
 class WindowPump {
 public:
-    WindowPump(Runtime& runtime, Presenter* presenter) : _presenter(presenter), _input(runtime.Input()) {}
+    WindowPump(Runtime& runtime, Presenter* presenter)
+        : _presenter(presenter), _system(runtime.Input()), _input(runtime.Input()) {}
 
     void Pump() {
         if (!_presenter) return;
@@ -429,7 +430,10 @@ public:
         _presenter->SetPaused(window.IsMinimised());
     }
     void Present() {
-        if (_presenter) _presenter->GetWindow().SwapBuffers();
+        if (!_presenter) return;
+        _presenter->GetWindow().SetCursor(
+            _system.GetCursorShape() == input::CursorShape::Hand ? WindowCursor::Hand : WindowCursor::Arrow);
+        _presenter->GetWindow().SwapBuffers();
     }
 
     bool Quit() const { return _quit; }
@@ -459,6 +463,7 @@ private:
     }
 
     Presenter* _presenter;
+    input::InputSystem& _system;
     WindowInput _input;
     bool _quit = false;
     bool _activity = false;

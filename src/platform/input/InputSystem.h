@@ -23,6 +23,9 @@ namespace platform::input {
 
 class InputAction;
 
+// The mouse pointer's look the game asks for: the hand over something a click reaches.
+enum class CursorShape { Arrow, Hand };
+
 // Must outlive every action bound to it.
 class InputSystem {
 public:
@@ -62,6 +65,10 @@ public:
     // past its press point, or a gamepad stick out of its rest. Nothing is written while a key is
     // held, so this is how a loop tells a held key from an idle player. Allocates nothing.
     bool AnyHeld() const;
+
+    // The pointer look the game wants; a window shows it, a headless run only keeps it.
+    void SetCursorShape(CursorShape shape) { _cursorShape = shape; }
+    CursorShape GetCursorShape() const { return _cursorShape; }
 
     // Real time of the latest update, and how many updates have run.
     double Time() const { return _time; }
@@ -106,6 +113,7 @@ private:
     std::uint64_t _stamp = 0;
     std::uint64_t _updateCount = 0;
     double _time = 0;
+    CursorShape _cursorShape = CursorShape::Arrow;
     // Set only through SetCurrent, which ends the previous one's, so at most one is live.
     std::optional<CurrentInstance<InputSystem>> _current;
 };

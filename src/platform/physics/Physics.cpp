@@ -142,6 +142,90 @@ struct SphereQuery : btDbvt::ICollide {
     int Count = 0;
 };
 
+// Keeps the nearest touch of each collider, nearest first, in a caller's fixed buffer.
+struct SweepQuery : btCollisionWorld::ConvexResultCallback {
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (Triggers == QueryTriggers::Ignore && IsTriggerObject(obj)) return false;
+        return (static_cast<std::uint32_t>(obj->getUserIndex()) & Mask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btCollisionShape* shape = r.m_hitCollisionObject->getCollisionShape();
+        const int child =
+            shape->isCompound() && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = detail::WorldImpl::LeafCollider(r.m_hitCollisionObject, child);
+        if (!c || !((1u << detail::WorldImpl::StateOf(*c).Layer) & Mask)) return 1;
+        const float distance = static_cast<float>(r.m_hitFraction) * Length;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.Collider = c;
+        hit.Rigidbody = c->AttachedRigidbody();
+        hit.Point = detail::FromBt(r.m_hitPointLocal);
+        Vec3 normal = n.length2() > 0 ? detail::FromBt(n.normalized()) : -Direction;
+        if (glm::dot(normal, Direction) > 0) normal = -normal;
+        hit.Normal = normal;
+        hit.Distance = distance;
+        // A mesh reports each triangle it touches: only the collider's nearest one counts.
+        for (int i = 0; i < Count; ++i) {
+            RaycastHit& known = Out[static_cast<std::size_t>(i)];
+            if (known.Collider != c) continue;
+            if (distance >= known.Distance) return 1;
+            for (int j = i; j + 1 < Count; ++j)
+                Out[static_cast<std::size_t>(j)] = Out[static_cast<std::size_t>(j + 1)];
+            --Count;
+            break;
+        }
+        int at = Count;
+        while (at > 0 && Out[static_cast<std::size_t>(at - 1)].Distance > distance) --at;
+        if (at >= static_cast<int>(Out.size())) return 1;  // the buffer holds nearer ones
+        if (Count < static_cast<int>(Out.size())) ++Count;
+        for (int j = Count - 1; j > at; --j)
+            Out[static_cast<std::size_t>(j)] = Out[static_cast<std::size_t>(j - 1)];
+        Out[static_cast<std::size_t>(at)] = hit;
+        // Every touch is wanted, not only ones nearer than the last: the fraction stays at 1.
+        return 1;
+    }
+    std::span<RaycastHit> Out;
+    Vec3 Direction{0, 0, 1};
+    float Length = 0;
+    LayerMask Mask = 0;
+    QueryTriggers Triggers = QueryTriggers::Ignore;
+    int Count = 0;
+};
+
+int SweepSphere(const char* query, const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                std::span<RaycastHit> results, LayerMask layerMask, QueryTriggers includeTriggers) {
+    detail::WorldImpl* w = CurrentWorld(query);
+    if (!w || results.empty()) return 0;
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f) || !(maxDistance >= 0) || !(radius > 0) || !std::isfinite(radius)) {
+        Log::Error("{} with radius {}, direction ({}, {}, {}) and distance {} is not valid; it hits nothing",
+                   query, radius, direction.x, direction.y, direction.z, maxDistance);
+        return 0;
+    }
+    w->Flush();
+    const float distance = std::min(maxDistance, MaxRayLength);
+    // Bullet cannot sweep a zero-length path; a sphere that does not move touches nothing new.
+    if (distance <= 1e-6f) return 0;
+    const Vec3 dir = direction / len;
+    const btSphereShape sphere(radius);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(detail::ToBt(origin));
+    to.setOrigin(detail::ToBt(origin + dir * distance));
+    SweepQuery q;
+    q.Out = results;
+    q.Direction = dir;
+    q.Length = distance;
+    q.Mask = layerMask;
+    q.Triggers = includeTriggers;
+    w->World->convexSweepTest(&sphere, from, to, q);
+    return q.Count;
+}
+
 }  // namespace
 
 int detail::WorldImpl::OverlapSphere(const Vec3& center, float radius, std::span<Collider*> out,
@@ -211,6 +295,23 @@ int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<C
     detail::WorldImpl* w = CurrentWorld("OverlapSphereNonAlloc");
     if (!w) return 0;
     return w->OverlapSphere(center, radius, buffer, layerMask, includeTriggers);
+}
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                         LayerMask layerMask, RaycastHit& out, QueryTriggers includeTriggers) {
+    RaycastHit nearest;
+    if (SweepSphere("SphereCast", origin, radius, direction, maxDistance, std::span<RaycastHit>(&nearest, 1),
+                    layerMask, includeTriggers) == 0)
+        return false;
+    out = nearest;
+    return true;
+}
+
+int Physics::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                std::span<RaycastHit> results, LayerMask layerMask,
+                                QueryTriggers includeTriggers) {
+    return SweepSphere("SphereCastNonAlloc", origin, radius, direction, maxDistance, results, layerMask,
+                       includeTriggers);
 }
 
 Vec3 Physics::Gravity() {

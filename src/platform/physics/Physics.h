@@ -39,6 +39,18 @@ public:
                                      LayerMask layerMask,
                                      QueryTriggers includeTriggers = QueryTriggers::Collide);
 
+    // A sphere of radius swept from origin along direction for up to maxDistance: the first
+    // collider it touches. Distance is how far the sphere's centre travelled to the touch, Point
+    // the touch itself. A collider the sphere already overlaps at the start is not reported.
+    static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                           LayerMask layerMask, RaycastHit& out,
+                           QueryTriggers includeTriggers = QueryTriggers::Ignore);
+    // As SphereCast, every collider touched (each once, at its first touch), nearest first; fills
+    // at most results.size() (the nearest ones) and returns how many. Allocates nothing.
+    static int SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                  std::span<RaycastHit> results, LayerMask layerMask,
+                                  QueryTriggers includeTriggers = QueryTriggers::Ignore);
+
     static Vec3 Gravity();
     static void SetGravity(const Vec3& g);
 };

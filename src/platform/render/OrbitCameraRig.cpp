@@ -35,11 +35,40 @@ Vec3 OrbitCameraRig::LookAtPoint() const {
     return (target ? target->Position() : Node().Position()) + Vec3(0, LookAtHeight, 0);
 }
 
+Vec3 OrbitCameraRig::Cleared(const Vec3& position, float dt, bool snap) {
+    const Vec3 lookAt = LookAtPoint();
+    const Vec3 offset = position - lookAt;
+    const float full = Math::Length(offset);
+    if (!(full > 1e-4f)) {
+        _distance = full;
+        return position;
+    }
+    const Vec3 direction = offset / full;
+    float clear = full;
+    if (_obstruction) {
+        const float asked = _obstruction->ClearDistance(lookAt, direction, full);
+        clear = std::isfinite(asked) ? Math::Clamp(asked, std::min(MinDistance, full), full) : full;
+    }
+    // What is eased is how far an obstacle pulls the camera in, not the distance itself: the
+    // orbit's own changes (a zoom, the vertical value) take effect at once.
+    const float pull = full - clear;
+    if (snap || !_distancePlaced) {
+        _pull = pull;
+        _distancePlaced = true;
+    } else {
+        const float rate = pull > _pull ? PullInRate : EaseOutRate;
+        _pull += (pull - _pull) * Math::Clamp01(dt * rate);
+    }
+    _pull = Math::Clamp(_pull, 0, std::max(0.0f, full - std::min(MinDistance, full)));
+    _distance = full - _pull;
+    return lookAt + direction * _distance;
+}
+
 void OrbitCameraRig::Snap() {
     if (!_follow) return;
     _followPoint = _follow->Position();
     _placed = true;
-    Node().SetPosition(DesiredPosition());
+    Node().SetPosition(Cleared(DesiredPosition(), 0, true));
     Node().LookAt(LookAtPoint());
 }
 
@@ -84,7 +113,7 @@ void OrbitCameraRig::LateFrame() {
     _shake *= std::exp(-ShakeDecay * dt);
     if (_shake < 1e-4f) _shake = 0;
 
-    Node().SetPosition(position + ShakeOffset());
+    Node().SetPosition(Cleared(position, dt, false) + ShakeOffset());
     Node().LookAt(LookAtPoint() + ShakeOffset() * 0.5f);
 }
 
@@ -94,6 +123,7 @@ void OrbitCameraRig::Describe(Description& d) const {
     d.Set("topRadius", _orbits[TopRig].Radius);
     d.Set("middleRadius", _orbits[MiddleRig].Radius);
     d.Set("bottomRadius", _orbits[BottomRig].Radius);
+    d.Set("distance", _distance);
 }
 
 }  // namespace platform

@@ -16,6 +16,14 @@ namespace platform {
 
 class SceneNode;
 
+// What may stand between the look-at point and the camera: the game plugs in its world query.
+class IOrbitObstruction {
+public:
+    virtual ~IOrbitObstruction() = default;
+    // How far from lookAt along the unit direction the camera may sit, up to distance.
+    virtual float ClearDistance(const Vec3& lookAt, const Vec3& direction, float distance) = 0;
+};
+
 class OrbitCameraRig : public Component {
 public:
     struct Orbit {
@@ -57,6 +65,13 @@ public:
     // Places the node at once, dropping any damping lag (after a teleport or a cut).
     void Snap();
 
+    // Pulls the camera in front of what stands in the way; nullptr: nothing does. The obstruction
+    // outlives its plug.
+    void SetObstruction(IOrbitObstruction* obstruction) { _obstruction = obstruction; }
+    IOrbitObstruction* Obstruction() const { return _obstruction; }
+    // The camera's distance from the look-at point now (after any pull-in), metres.
+    float Distance() const { return _distance; }
+
     void Describe(Description& d) const override;
     void LateFrame() override;
 
@@ -68,12 +83,19 @@ public:
     float InputDamping = 0.08f;
     // Follow lag per second toward the target (higher is tighter); 0 snaps every frame.
     float FollowDamping = 0;
-    float LookAtHeight = 1;        // aim this far above the look-at node
+    float LookAtHeight = 1;  // aim this far above the look-at node
+    // Share of the gap per second the distance closes toward a nearer clear distance (pulled in
+    // by a wall) and toward a farther one (the wall out of the way again); higher is quicker.
+    float PullInRate = 25;
+    float EaseOutRate = 4;
+    float MinDistance = 0.6f;      // metres: never nearer the look-at point than this
     float ShakeDecay = 6;          // per second
     float ShakeAmplitude = 0.15f;  // metres at strength 1
 
 private:
     Vec3 ShakeOffset() const;
+    // The rig position moved along the line from the look-at point to what is clear of obstacles.
+    Vec3 Cleared(const Vec3& position, float dt, bool snap);
 
     SceneNode* _follow = nullptr;
     SceneNode* _lookAt = nullptr;
@@ -87,6 +109,10 @@ private:
     float _shake = 0;
     float _shakeTime = 0;
     bool _warnedNoFollow = false;
+    IOrbitObstruction* _obstruction = nullptr;
+    float _distance = 0;
+    float _pull = 0;  // metres the camera stands in front of its orbit
+    bool _distancePlaced = false;
 };
 
 }  // namespace platform

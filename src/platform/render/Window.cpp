@@ -168,6 +168,11 @@ std::string ControllerAxisName(int axis) {
     }
 }
 
+struct SdlCursorDeleter {
+    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+};
+using CursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
+
 struct Window::Impl {
     // Declaration order is destruction order in reverse: controllers and context go before the
     // window, the window before the video subsystem.
@@ -178,6 +183,10 @@ struct Window::Impl {
     std::string Driver;
     bool Vsync = false;
     std::function<void(const void*)> RawEventHook;
+    // Made on first use; freed before the video subsystem goes (declared after it).
+    CursorPtr HandCursor;
+    CursorPtr ArrowCursor;
+    WindowCursor Cursor = WindowCursor::Arrow;
 
     bool Open(const WindowDef& def, const char* forcedDriver) {
         if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
@@ -485,6 +494,17 @@ int Window::RefreshRate() const {
 
 void Window::SetTitle(const std::string& title) {
     if (_impl->Window) SDL_SetWindowTitle(_impl->Window.get(), title.c_str());
+}
+
+void Window::SetCursor(WindowCursor cursor) {
+    if (!_impl->Window || cursor == _impl->Cursor) return;
+    CursorPtr& slot = cursor == WindowCursor::Hand ? _impl->HandCursor : _impl->ArrowCursor;
+    if (!slot)
+        slot.reset(SDL_CreateSystemCursor(cursor == WindowCursor::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                                       : SDL_SYSTEM_CURSOR_ARROW));
+    // A driver without system cursors keeps its own pointer.
+    if (slot) SDL_SetCursor(slot.get());
+    _impl->Cursor = cursor;
 }
 
 void Window::MakeCurrent() {

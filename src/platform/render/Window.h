@@ -59,6 +59,9 @@ struct WindowEvent {
     int Height = 0;
 };
 
+// The mouse pointer's look: the plain arrow, or the hand over something a click reaches.
+enum class WindowCursor { Arrow, Hand };
+
 // Name for an SDL keycode in our vocabulary; empty for keys we do not name.
 std::string KeyName(std::int32_t sdlKeycode);
 // Name for an SDL_GameControllerButton / SDL_GameControllerAxis; empty when unknown.
@@ -87,6 +90,8 @@ public:
     // The refresh rate of the window's display in Hz; 0 when the display does not say.
     int RefreshRate() const;
     void SetTitle(const std::string& title);
+    // Changes the pointer's look; the same look again does nothing.
+    void SetCursor(WindowCursor cursor);
     void MakeCurrent();
 
     // Every SDL event, as a const SDL_Event*, before PollEvents turns it into a WindowEvent;

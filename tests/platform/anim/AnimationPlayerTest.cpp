@@ -180,6 +180,38 @@ TEST_F(AnimationPlayerTest, EndCallbackRunsOnceAtTheEndTimeAndMayChainAnotherPla
     EXPECT_EQ(ends, 2);
 }
 
+// A clip with a fade-out hands the layer back as smoothly as it took it: the weight falls over
+// the last FadeOutDuration seconds, reaching 0 with the end, whose callback still runs; no frame
+// jumps by more than a fade step.
+TEST_F(AnimationPlayerTest, AFadeOutAtTheEndLowersTheLayerToNothingAsTheClipEnds) {
+    auto& action = Player().Layer(1);
+    ClipTransition swing{Pose1s("swing", HumanBone::Spine, {40, 0, 0}, false, 0.5f), 0.1f};
+    swing.FadeOutDuration = 0.1f;
+    int ends = 0;
+    float endWeight = -1;
+    action.Play(swing, 0.1f, FadeMode::FixedDuration)->OnEnd = [&] {
+        ++ends;
+        endWeight = action.Weight();
+    };
+    float last = PitchOf(HumanBone::Spine);
+    float biggestJump = 0;
+    std::vector<float> weights;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        weights.push_back(action.Weight());
+        const float pitch = PitchOf(HumanBone::Spine);
+        biggestJump = std::max(biggestJump, std::fabs(pitch - last));
+        last = pitch;
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(endWeight, 0, 1e-4f);
+    EXPECT_NEAR(weights[15], 1, 1e-4f) << "fully in sight in the middle (0.32 s)";
+    EXPECT_NEAR(weights[21], 0.6f, 0.05f) << "on the way out 0.06 s before the end";
+    // 40 degrees over five 0.02 s steps of fade each way.
+    EXPECT_LT(biggestJump, 40.0f / 5 + 0.5f);
+    EXPECT_NEAR(PitchOf(HumanBone::Spine), 0, 1e-3f);
+}
+
 TEST_F(AnimationPlayerTest, LinearBlendSharesWeightAndKeepsSynchronisedTimes) {
     LinearMixerTransition blend;
     blend.Add({Pose1s("idle", HumanBone::Spine, {0, 0, 0}, true, 2.0f)}, 0, false)

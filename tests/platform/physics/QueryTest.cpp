@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "PhysicsFixture.h"
 #include "support/AllocationCounter.h"
@@ -187,6 +188,45 @@ TEST_F(QueryTest, OverlapSphereNonAllocStopsAtTheBufferSize) {
     for (int i = 10; i < 100; ++i)
         StaticBox("Box" + std::to_string(i), {0, 0, i * 0.01f}, {0.5f, 0.5f, 0.5f});
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2, AllLayers).size(), 100u);
+}
+
+// A swept sphere touches what a ray through its centre would miss, reports the centre's travel
+// to the touch, and lists every collider on its way nearest first.
+TEST_F(QueryTest, SphereCastSweepsARoundProbeAndListsItsTouchesNearestFirst) {
+    StaticBox("Near", {0.6f, 0, 5}, {1, 1, 1}, 1);  // beside the centre line, within the radius
+    StaticBox("Middle", {0, 0, 10}, {1, 1, 1}, 2);
+    StaticBox("Far", {0, 0, 15}, {1, 1, 1}, 1);
+    TriggerBox("Zone", {0, 0, 2}, {1, 1, 1}, 1);
+    RaycastHit ray;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, AllLayers, ray));
+    EXPECT_EQ(ray.Collider->Object().Name(), "Middle") << "a ray passes beside Near";
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 2}, 100, AllLayers, hit));
+    EXPECT_EQ(hit.Collider->Object().Name(), "Near");
+    // It meets Near's edge 0.1 m beside the line: sqrt(0.3^2 - 0.1^2) before the face.
+    EXPECT_NEAR(hit.Distance, 4.5f - std::sqrt(0.08f), 0.03f);
+    EXPECT_LT(hit.Normal.z, -0.5f);
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 4, AllLayers, hit)) << "too short";
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 100, 1u << 2, hit));
+    EXPECT_EQ(hit.Collider->Object().Name(), "Middle") << "by the mask";
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 100, AllLayers, hit, QueryTriggers::Collide));
+    EXPECT_EQ(hit.Collider->Object().Name(), "Zone");
+
+    std::array<RaycastHit, 8> all{};
+    const int n = Physics::SphereCastNonAlloc({0, 0, 0}, 0.3f, {0, 0, 1}, 100, all, AllLayers);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(all[0].Collider->Object().Name(), "Near");
+    EXPECT_EQ(all[1].Collider->Object().Name(), "Middle");
+    EXPECT_EQ(all[2].Collider->Object().Name(), "Far");
+    std::array<RaycastHit, 2> two{};
+    ASSERT_EQ(Physics::SphereCastNonAlloc({0, 0, 0}, 0.3f, {0, 0, 1}, 100, two, AllLayers), 2);
+    EXPECT_EQ(two[1].Collider->Object().Name(), "Middle") << "a short buffer keeps the nearest";
+
+    // Nonsense is refused with a log line, never a crash.
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, -1, {0, 0, 1}, 100, AllLayers, hit));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 0}, 100, AllLayers, hit));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 0, AllLayers, hit));
 }
 
 TEST_F(QueryTest, PerStepQueriesAllocateNothing) {

@@ -38,8 +38,8 @@ TEST(SynthTest, EverySoundIsShortLoudEnoughUnclippedAndEndsWithoutAClick) {
 TEST(SynthTest, TheGameSoundsAreAllThere) {
     std::vector<std::string> names;
     for (const auto& r : synth::GameSounds()) names.push_back(r.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"coin_pickup", "gem_pickup", "wallet_pulse", "strike", "jump"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"coin_pickup", "gem_pickup", "wallet_pulse", "strike",
+                                               "whoosh", "jump"}));
 }
 
 // The WAV files in assets/sounds are the synthesiser's output: a recipe changed without running
