@@ -16,7 +16,10 @@ using platform::Vec3;
 namespace content {
 namespace {
 
-constexpr Color RockGrey{0.56f, 0.55f, 0.56f, 1};
+constexpr Color SlabBrown{0.52f, 0.46f, 0.38f, 1};
+constexpr Color SlabLight{0.62f, 0.56f, 0.47f, 1};
+constexpr Color Moss{0.34f, 0.52f, 0.2f, 1};
+constexpr Color MossLight{0.45f, 0.62f, 0.26f, 1};
 constexpr Color Bark{0.45f, 0.3f, 0.18f, 1};
 constexpr Color Leaves{0.2f, 0.52f, 0.22f, 1};
 constexpr Color LeavesLight{0.3f, 0.62f, 0.25f, 1};
@@ -27,6 +30,8 @@ Color Emissive(Color c, float k) {
 
 }  // namespace
 
+// Flat slabs of weathered stone under a cap of moss: nothing like the lumpy grey diggables, so
+// a player does not strike at scenery.
 SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
     platform::SceneBatch batch(scene);
     auto& rock = scene.CreateObject("Rock");
@@ -34,9 +39,14 @@ SceneObject& BuildRock(Scene& scene, Vec3 position, float size, float yaw) {
     rock.Node().SetEulerAngles({0, yaw, 0});
     rock.AddComponent<platform::SphereCollider>().SetRadius(size * 0.45f);
     rock.AddComponent<CameraFader>();
-    AddShape(scene, rock, "Stone", "sphere", RockGrey, {0, size * 0.15f, 0}, Vec3(1.3f, 0.7f, 1.0f) * size);
-    AddShape(scene, rock, "Stone", "sphere", {0.5f, 0.49f, 0.5f, 1}, Vec3(0.45f, 0.1f, 0.3f) * size,
-             Vec3(0.7f, 0.5f, 0.6f) * size, {0, 30, 0});
+    AddShape(scene, rock, "Slab", "box", SlabBrown, {0, size * 0.1f, 0}, Vec3(1.5f, 0.22f, 1.1f) * size,
+             {0, 0, 2});
+    AddShape(scene, rock, "Slab", "box", SlabLight, {size * 0.12f, size * 0.3f, -size * 0.05f},
+             Vec3(1.05f, 0.2f, 0.8f) * size, {0, 28, -3});
+    AddShape(scene, rock, "Moss", "sphere", Moss, {size * 0.05f, size * 0.42f, 0},
+             Vec3(0.95f, 0.14f, 0.7f) * size, {0, 28, 0});
+    AddShape(scene, rock, "Moss", "sphere", MossLight, {-size * 0.55f, size * 0.22f, size * 0.2f},
+             Vec3(0.5f, 0.12f, 0.45f) * size);
     return rock;
 }
 

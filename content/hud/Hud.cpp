@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OnScreenButton.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiRaycaster.h"
+#include "presentation/LocalizedTextExt.h"
 
 using platform::Color;
 using platform::Image;
@@ -70,11 +72,12 @@ SceneObject& Overlay(platform::Scene& scene, SceneObject& parent, const std::str
     return o;
 }
 
-void Caption(platform::Scene& scene, SceneObject& parent, const std::string& text, float size) {
+// textKey: the caption's key in the localisation table.
+void Caption(platform::Scene& scene, SceneObject& parent, const std::string& textKey, float size) {
     auto& o = scene.CreateObject("Label", &parent);
     o.AddComponent<RectTransform>().StretchToParent();
     auto& label = o.AddComponent<platform::Label>();
-    label.SetText(text);
+    o.AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = textKey});
     label.SetFontSize(size);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.Color = LabelColor;
@@ -83,17 +86,18 @@ void Caption(platform::Scene& scene, SceneObject& parent, const std::string& tex
 
 template <class B, class... Args>
 B& RoundButton(platform::Scene& scene, SceneObject& canvas, const std::string& name, const char* controlPath,
-               Vec2 position, float diameter, const std::string& text, Args&&... args) {
+               Vec2 position, float diameter, const std::string& textKey, Args&&... args) {
     auto& o = scene.CreateObject(name, &canvas);
     Place(o, {1, 0}, position, {diameter, diameter});
     // The image and the button come before ButtonPress, which reads both at its creation.
     Sprite(o, CircleSheet, DiscColor, true);
+    o.AddComponent<platform::CanvasGroup>();  // the control set hides it on a desktop
     o.AddComponent<platform::OnScreenButton>().ControlPath = controlPath;
     B& button = o.AddComponent<B>(std::forward<Args>(args)...);
     // Same disc: the press shows by fading and shrinking, which reads better than a swap.
     o.AddComponent<ButtonPress>(ButtonPressDef{.PressedSprite = {CircleSheet, 0}});
     Overlay(scene, o, "Rim", RingSheet, RimColor);
-    Caption(scene, o, text, diameter * 0.24f);
+    Caption(scene, o, textKey, diameter * 0.24f);
     return button;
 }
 
@@ -120,6 +124,7 @@ HudParts BuildHud(platform::Scene& scene) {
     auto& stickBase = scene.CreateObject("MoveStick", &canvasObject);
     Place(stickBase, {0, 0}, {300, 290}, {340, 340});
     Sprite(stickBase, CircleSheet, DiscColor, false);
+    stickBase.AddComponent<platform::CanvasGroup>();
     Overlay(scene, stickBase, "Rim", RingSheet, RimColor);
     parts.stick = &stickBase.AddComponent<JoystickMovement>();
     auto& knob = scene.CreateObject("Knob", &stickBase);
@@ -132,18 +137,19 @@ HudParts BuildHud(platform::Scene& scene) {
     parts.stickKnob = &knob;
 
     parts.jump = &RoundButton<JumpButton>(scene, canvasObject, "JumpButton", "<Gamepad>/buttonSouth",
-                                          {-250, 250}, 280, "Jump");
+                                          {-250, 250}, 280, "Hud.Jump");
     parts.hit = &RoundButton<HitButton>(scene, canvasObject, "HitButton", "<Gamepad>/buttonWest", {-520, 170},
-                                        200, "Hit");
+                                        200, "Hud.Hit");
     // Above the jump button, small: a toggle used now and then, out of the thumb's usual path.
     parts.hoverBoard =
         &RoundButton<ActionButton>(scene, canvasObject, "HoverBoardButton", "<Gamepad>/buttonNorth",
-                                   {-230, 530}, 150, "Board", std::string("HoverBoard"));
+                                   {-230, 530}, 150, "Hud.Board", std::string("HoverBoard"));
 
     auto& tapPanel = scene.CreateObject("TapPanel", &canvasObject);
     parts.tapPanel = &tapPanel.AddComponent<RaycastPanel>(RaycastPanelDef{.GraphicRaycaster = &raycaster});
 
     parts.wallet = BuildWallet(scene, canvasObject);
+    parts.controlSet = &BuildControlSet(scene, canvasObject, parts);
 
     // Last child, so it lies over every control while shown; it hides itself at creation.
     auto& blocker = scene.CreateObject("InputBlocker", &canvasObject);

@@ -16,6 +16,8 @@ class JumpButton;
 class HitButton;
 class RaycastPanel;
 class InputLockObject;
+class ControlSet;
+class PauseMenu;
 
 namespace content {
 
@@ -29,10 +31,18 @@ struct HudParts {
     ActionButton* hoverBoard = nullptr;
     RaycastPanel* tapPanel = nullptr;
     InputLockObject* blocker = nullptr;
+    ControlSet* controlSet = nullptr;  // which of the controls and hints show
     WalletParts wallet;
 };
 
 // Builds the HUD canvas into the scene (and a UI event system if the scene has none).
 HudParts BuildHud(platform::Scene& scene);
+
+// The key and pad hints beside the on-screen controls, and the control set that shows the ones
+// for the device in use (ControlHints.cpp).
+ControlSet& BuildControlSet(platform::Scene& scene, platform::SceneObject& canvas, const HudParts& parts);
+
+// The pause menu on its own canvas over the HUD, with the on-screen pause button (PauseMenu.cpp).
+PauseMenu& BuildPauseMenu(platform::Scene& scene);
 
 }  // namespace content

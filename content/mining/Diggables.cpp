@@ -157,7 +157,7 @@ platform::Image& BarImage(platform::Scene& scene, SceneObject& parent, const cha
     return image;
 }
 
-DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind& kind) {
+DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, SceneObject& model) {
     auto& object = scene.CreateObject("HealthBar:" + rock.Name(), &BarCanvas(scene));
     auto& rect = object.AddComponent<platform::RectTransform>();
     rect.SizeDelta = {240, 70};
@@ -176,14 +176,19 @@ DigableUI& BuildBar(platform::Scene& scene, SceneObject& rock, const DigableKind
     label.SetFontSize(34);
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.Color = {1, 1, 1, 1};
+    // A dark rim: white text alone is lost against the bright sky.
+    label.OutlineColor = {0.05f, 0.04f, 0.04f, 0.9f};
+    label.OutlineWidth = 3;
     label.RaycastTarget = false;
-    return object.AddComponent<DigableUI>(DigableUIDef{.CanvasGroup = &group,
-                                                       .HealthUI = &health.Node(),
-                                                       .HealthFill = &fill,
-                                                       .HealthSubFill = &sub,
-                                                       .DamageText = &label,
-                                                       .Anchor = &rock.Node(),
-                                                       .AnchorOffset = {0, kind.size * 1.1f + 0.4f, 0}});
+    return object.AddComponent<DigableUI>(
+        DigableUIDef{.CanvasGroup = &group,
+                     .HealthUI = &health.Node(),
+                     .HealthFill = &fill,
+                     .HealthSubFill = &sub,
+                     .DamageText = &label,
+                     .Anchor = &rock.Node(),
+                     // The model as built, before any hit squashes it.
+                     .AnchorOffset = DigableUI::OffsetAbove(model.Node(), rock.Node())});
 }
 
 // A flat ring one metre across lying on the ground, facing up.
@@ -364,7 +369,7 @@ MineObject& BuildDiggable(platform::Scene& scene, const DigableKind& kind, Vec3 
         hitEffects.Effects.push_back(&Burst(scene, rock, shardColor, 6, 0.12f * kind.size, 3));
     def.Digable.DestroyParticle = &Burst(scene, rock, shardColor, 18, 0.2f * kind.size, 5);
     def.Digable.DigableCircle = &BuildCircle(scene, rock, kind);
-    def.Digable.DigableUI = &BuildBar(scene, rock, kind);
+    def.Digable.DigableUI = &BuildBar(scene, rock, model);
     HitPunch* punch = &model.AddComponent<HitPunch>();
     def.Digable.FeedbackPlayer = [punch] { punch->Play(); };
     def.Digable.DigEffectPool = &rock.AddComponent<ParticleEffectPool>(std::move(hitEffects));

@@ -27,6 +27,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildServices(scene);
     const ArenaParts arena = BuildArena(scene);
     const HudParts hud = BuildHud(scene);
+    BuildPauseMenu(scene);
     BuildDrops(scene, *hud.root,
                hud.wallet.coins && hud.wallet.coins->Icon() ? &hud.wallet.coins->Icon()->Node() : nullptr);
     Character& character = BuildCharacter(scene, arena.start);

@@ -128,13 +128,21 @@ HouseAdCard BuildCard(platform::Scene& scene, SceneObject& parent) {
 }
 
 bool AdCommand(std::span<const std::string> words, std::span<const float>) {
-    HouseAds* house =
-        dynamic_cast<HouseAds*>(AdsInit::Instance() ? AdsInit::Instance()->Provider() : nullptr);
+    AdsInit* ads = AdsInit::Instance();
+    HouseAds* house = dynamic_cast<HouseAds*>(ads ? ads->Provider() : nullptr);
     if (!house) {
         platform::Log::Error("ad: the run has no house adverts");
         return false;
     }
     const std::string& what = words[0];
+    // A request as a seller makes it: a rewarded one grants nothing, as no action waits for it.
+    if (what == "rewarded" || what == "interstitial") {
+        if (what == "rewarded")
+            ads->ShowRewarded();
+        else
+            ads->ShowInterstitial();
+        return true;
+    }
     bool done = false;
     if (what == "complete")
         done = house->Complete();
@@ -143,7 +151,7 @@ bool AdCommand(std::span<const std::string> words, std::span<const float>) {
     else if (what == "fail")
         done = house->Fail();
     else {
-        platform::Log::Error("ad: '{}' is not complete, close or fail", what);
+        platform::Log::Error("ad: '{}' is not rewarded, interstitial, complete, close or fail", what);
         return false;
     }
     if (!done) platform::Log::Error("ad {}: no advert is on screen", what);

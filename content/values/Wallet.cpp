@@ -2,16 +2,17 @@
 
 #include <string>
 
+#include "economy/PurchaseController.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/LocalizedTextExt.h"
 #include "presentation/PulseScale.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"
 
@@ -82,15 +83,27 @@ WalletCounter& Counter(platform::Scene& scene, SceneObject& panel,
     plus.SetActive(false);
     pluses.push_back(&plus);
 
+    // Beside the counter, over the world: gold with a dark rim reads against sky and rock.
+    auto& gainObject = scene.CreateObject("Gain", &o);
+    Place(gainObject, {1, 0.5f}, {0, 0.5f}, {14, 0}, {260, 70});
+    auto& gain = gainObject.AddComponent<platform::Label>();
+    gain.SetFontSize(50);
+    gain.SetAlignment(platform::TextAlignX::Left, platform::TextAlignY::Middle);
+    gain.Color = {1, 0.86f, 0.3f, 1};
+    gain.OutlineColor = {0.12f, 0.07f, 0, 0.9f};
+    gain.OutlineWidth = 3;
+    gain.RaycastTarget = false;
+
     return o.AddComponent<WalletCounter>(WalletCounterDef{
         .Currency = currency,
         .AmountText = &amount,
         .Icon = &iconRect,
+        .GainText = &gain,
     });
 }
 
 platform::Button& DebugButton(platform::Scene& scene, SceneObject& panel, const std::string& name, float y,
-                              const std::string& caption) {
+                              const std::string& captionKey, const std::string& amount) {
     auto& o = scene.CreateObject(name, &panel);
     Place(o, {0, 1}, {0, 1}, {0, y}, {330, 70});
     auto& image = o.AddComponent<platform::Image>();
@@ -98,7 +111,9 @@ platform::Button& DebugButton(platform::Scene& scene, SceneObject& panel, const 
     image.Sprite = 0;
     image.Color = {0.2f, 0.25f, 0.4f, 0.85f};
     auto& button = o.AddComponent<platform::Button>();
-    Text(scene, o, "Label", {20, 0}, {300, 60}, 36).SetText(caption);
+    Text(scene, o, "Label", {20, 0}, {300, 60}, 36)
+        .Object()
+        .AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = captionKey, .Inserts = {amount}});
     return button;
 }
 
@@ -127,8 +142,8 @@ WalletParts BuildWallet(platform::Scene& scene, SceneObject& canvas) {
 
     auto& debugPanel = scene.CreateObject("DebugCurrencies", &canvas);
     Place(debugPanel, {0, 1}, {0, 1}, {36, -260}, {330, 156});
-    auto& more = DebugButton(scene, debugPanel, "MoreCoins", 0, "+50000 coins");
-    auto& moreDiamonds = DebugButton(scene, debugPanel, "MoreDiamonds", -86, "+50000 diamonds");
+    auto& more = DebugButton(scene, debugPanel, "MoreCoins", 0, "Debug.MoreCoins", "50000");
+    auto& moreDiamonds = DebugButton(scene, debugPanel, "MoreDiamonds", -86, "Debug.MoreDiamonds", "50000");
     parts.debug = &debugPanel.AddComponent<DebugCurrencies>(DebugCurrenciesDef{
         .MoreCoinsButton = &more,
         .MoreDiamondsButton = &moreDiamonds,

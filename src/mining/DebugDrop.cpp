@@ -40,11 +40,10 @@ int DebugDrop::Spawn(const SplittedCurrency& entry, float amount) {
 void DebugDrop::Frame() {
     auto* input = platform::input::InputSystem::Current();
     if (!input) return;
-    _down.resize(_keys.size(), false);
     for (std::size_t i = 0; i < _keys.size() && i < _drops.size(); ++i) {
-        const bool down = input->Keyboard().IsKeyPressed(_keys[i]);
-        if (down && !_down[i] && _drops[i].Reference) Spawn(_drops[i], _drops[i].Amount);
-        _down[i] = down;
+        // A press, not a held key: a tap that began and ended between two frames drops too.
+        const platform::input::InputControl* key = input->Keyboard().Key(_keys[i]);
+        if (key && key->WasPressedThisFrame() && _drops[i].Reference) Spawn(_drops[i], _drops[i].Amount);
     }
 }
 

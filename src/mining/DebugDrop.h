@@ -40,6 +40,5 @@ private:
     std::vector<std::string> _keys;
     DropUICanvas* _dropUICanvas;
 
-    std::vector<bool> _down;
     int _spawned = 0;
 };

@@ -1,11 +1,14 @@
 #include "mining/DigableUI.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -28,6 +31,8 @@ DigableUI::DigableUI(DigableUIDef def)
 
 void DigableUI::SetHealthValue(float value) {
     _value = value;
+    // The struck rock's bar is the one to read: in front of any other bar it overlaps.
+    Node().SetAsLastSibling();
     if (_healthFill) _healthFill->FillAmount = value;
     if (_healthSubFill) _subFill.Start(_healthSubFill->FillAmount, value, 1);
     Show();
@@ -73,6 +78,20 @@ void DigableUI::Animate(float dt) {
     }
 }
 
+platform::Vec3 DigableUI::OffsetAbove(const platform::SceneNode& model, const platform::SceneNode& anchor) {
+    std::vector<platform::MeshRenderer*> renderers;
+    model.Object().GetComponentsInChildren(renderers);
+    float top = -std::numeric_limits<float>::infinity();
+    for (const platform::MeshRenderer* renderer : renderers)
+        if (renderer->GetMesh()) top = std::fmax(top, renderer->WorldBounds().Max.y);
+    if (!std::isfinite(top)) top = model.Position().y;
+    return {0, top - anchor.Position().y + TopGap, 0};
+}
+
+platform::Vec3 DigableUI::FootPoint() const {
+    return _anchor ? _anchor->Position() + _anchorOffset : platform::Vec3(0);
+}
+
 void DigableUI::Enabled() {
     // The bar grows in with the next SetHealthValue.
     if (_healthUI) _healthUI->SetLocalScale(platform::Vec3(0));
@@ -97,10 +116,12 @@ void DigableUI::Place() {
     auto* rect = GetComponent<platform::RectTransform>();
     platform::Camera* camera = platform::Camera::Main();
     if (!rect || !_anchor || !camera) return;
-    const platform::Vec3 screen = camera->WorldToScreenPoint(_anchor->Position() + _anchorOffset);
+    const platform::Vec3 screen = camera->WorldToScreenPoint(FootPoint());
     auto* canvas = Object().GetComponentInParent<platform::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     rect->AnchorMin = rect->AnchorMax = platform::Vec2(0, 0);
+    // Standing on the point, so the bar grows upward from the rock's top and never over it.
+    rect->Pivot = {0.5f, 0};
     // Behind the camera the bar is moved far off screen rather than mirrored onto it.
     rect->AnchoredPosition =
         screen.z > 0 ? platform::Vec2(screen.x, screen.y) / scale : platform::Vec2(-1e5f);
@@ -110,6 +131,7 @@ void DigableUI::Describe(platform::Description& d) const {
     d.Set("value", _value);
     d.Set("alpha", _canvasGroup ? _canvasGroup->Alpha : 1.0f);
     d.Set("text", _damageText ? _damageText->Text() : std::string());
+    d.Set("foot", FootPoint());
     if (auto* rect = GetComponent<platform::RectTransform>()) {
         const platform::UiRect r = rect->ScreenRect();
         d.Set("screenRect", std::vector<double>{r.X, r.Y, r.Width, r.Height});

@@ -27,7 +27,7 @@ void DropCurrency::Enabled() {
     const float x = platform::Random::Range(-2.0f, 2.0f);
     const float z = platform::Random::Range(-2.0f, 2.0f);
     _movePosition = {x, 0, z};
-    _applyDelay = platform::Random::Range(0.0f, 1.0f);
+    _applyDelay = platform::Random::Range(MinApplyDelay, MaxApplyDelay);
 }
 
 void DropCurrency::Frame() {

@@ -1,8 +1,9 @@
 #pragma once
 // A piece of a drop in the world. It hops (its model follows _gravity over the first second,
 // spinning), slides outward during that second, and is collected when the character is within
-// 3.5 m after the first second, or by itself 2 s after a random delay of up to 1 s. Collecting
-// turns it into a DropToUI icon where it is seen on screen and removes it. DropCoin is the kind
+// 3.5 m after the first second, or by itself as soon as it has settled: when the hop is over plus
+// a random 0.05..0.3 s, so a big drop streams to the wallet instead of leaving in one lump.
+// Collecting turns it into a DropToUI icon where it is seen on screen and removes it. DropCoin is the kind
 // the game's pieces use; it adds nothing.
 
 #include <string>
@@ -32,7 +33,8 @@ public:
     static constexpr float SlideSpeed = 3;         // times _movePosition, metres per second
     static constexpr float PickUpDistance = 3.5f;  // metres
     static constexpr float PickUpAfter = 1;        // seconds before the character can collect it
-    static constexpr float SelfCollectAfter = 2;   // seconds after _applyDelay
+    static constexpr float SelfCollectAfter = 1;   // seconds after _applyDelay: the hop's length
+    static constexpr float MinApplyDelay = 0.05f, MaxApplyDelay = 0.3f;  // seconds
 
     void Init(DropUICanvas* canvas, platform::SceneNode* character, const Currency& currency);
     const Currency& GetCurrency() const { return _currency; }

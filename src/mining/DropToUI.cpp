@@ -67,6 +67,8 @@ void DropToUI::DestroySelf() {
     if (_arrived) return;
     _arrived = true;
     OnDropApplied().Raise();
+    if (WalletUI* wallet = WalletUI::Instance(); wallet && _currency.Reference)
+        wallet->NoteArrival(*_currency.Reference, _currency.Amount);
     _currency.Farm();
     DropPool::Give(Object());
 }

@@ -200,5 +200,5 @@ void AnalyticsSender::Describe(platform::Description& d) const {
     d.Set("eventsSent", static_cast<long long>(_eventsSent));
     if (auto* client = dynamic_cast<const CollectorClient*>(_collector.get())) client->Describe(d);
     if (auto* log = dynamic_cast<const AnalyticsEventLog*>(_log.get()))
-        d.Set("logFile", log->CurrentFile().string());
+        d.Set("linesLogged", static_cast<long long>(log->LinesWritten()));
 }

@@ -183,30 +183,36 @@ CollectorClient::~CollectorClient() {
 
 void CollectorClient::CheckDependencies(std::function<void(CollectorStatus)> done) {
     Impl& d = *_impl;
-    std::lock_guard lock(d.Mutex);
+    std::unique_lock lock(d.Mutex);
     if (d.Check.joinable() || d.Stop) return;  // one check per run
+    // Without a usable address there is nothing to wait for: the outcome is known at once, so a
+    // run without a collector is the same run however fast its threads are.
+    std::string refusal;
+    if (d.Def.Url.empty())
+        refusal = "no collector address (--analytics-url)";
+    else if (auto refused = platform::net::CheckUrl(d.Def.Url))
+        refusal = *refused;
+    if (!refusal.empty()) {
+        d.State = "failed";
+        d.LastError = refusal;
+        lock.unlock();
+        platform::Log::Info("Analytics collector: {}", refusal);
+        done(d.Def.Url.empty() ? CollectorStatus::NotConfigured : CollectorStatus::Refused);
+        return;
+    }
     d.State = "checking";
     d.Check = std::thread([&d, done = std::move(done)] {
+        const double t = d.Def.CheckTimeoutSeconds;
+        const auto result = platform::net::Send("GET", Join(d.Def.Url, "/health"), {}, {},
+                                                platform::net::RequestOptions{t, t, 64 * 1024}, &d.Cancel);
         CollectorStatus status = CollectorStatus::Available;
         std::string detail;
-        if (d.Def.Url.empty()) {
-            status = CollectorStatus::NotConfigured;
-            detail = "no collector address (--analytics-url)";
-        } else if (auto refused = platform::net::CheckUrl(d.Def.Url)) {
-            status = CollectorStatus::Refused;
-            detail = *refused;
-        } else {
-            const double t = d.Def.CheckTimeoutSeconds;
-            const auto result =
-                platform::net::Send("GET", Join(d.Def.Url, "/health"), {}, {},
-                                    platform::net::RequestOptions{t, t, 64 * 1024}, &d.Cancel);
-            if (result.Status == 200)
-                status = CollectorStatus::Available;
-            else if (result.Status == 0)
-                status = CollectorStatus::Unreachable, detail = result.Error;
-            else
-                status = CollectorStatus::Unavailable, detail = "HTTP " + std::to_string(result.Status);
-        }
+        if (result.Status == 200)
+            status = CollectorStatus::Available;
+        else if (result.Status == 0)
+            status = CollectorStatus::Unreachable, detail = result.Error;
+        else
+            status = CollectorStatus::Unavailable, detail = "HTTP " + std::to_string(result.Status);
         if (!detail.empty()) platform::Log::Info("Analytics collector {}: {}", d.Def.Url, detail);
         done(status);
         // After done, so whoever waits for the check finds its outcome already applied.

@@ -38,6 +38,10 @@ WalletCounter* WalletUI::CounterFor(const CurrencyScriptable& currency) const {
     return nullptr;
 }
 
+void WalletUI::NoteArrival(const CurrencyScriptable& currency, float amount) const {
+    if (WalletCounter* counter = CounterFor(currency)) counter->ShowGain(amount);
+}
+
 std::optional<platform::UiRect> WalletUI::TargetScreenRect(const CurrencyScriptable& currency) const {
     if (WalletCounter* counter = CounterFor(currency)) return counter->TargetScreenRect();
     return std::nullopt;

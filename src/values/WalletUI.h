@@ -49,6 +49,8 @@ public:
 
     // The counter showing this currency, or nullptr.
     WalletCounter* CounterFor(const CurrencyScriptable& currency) const;
+    // A flying drop of `amount` landed in that currency's counter: it floats a "+N".
+    void NoteArrival(const CurrencyScriptable& currency, float amount) const;
     // Screen rectangle of that counter's icon.
     std::optional<platform::UiRect> TargetScreenRect(const CurrencyScriptable& currency) const;
 

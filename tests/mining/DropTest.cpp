@@ -243,27 +243,27 @@ TEST_F(DropTest, LargeDropsShareTheirAmountAmongFewPiecesAndSmallOnesStillPay) {
     }
 }
 
-TEST_F(DropTest, APieceNobodyApproachesCollectsItselfTwoSecondsAfterItsDelay) {
+TEST_F(DropTest, APieceNobodyApproachesCollectsItselfAsSoonAsItHasSettled) {
     ASSERT_EQ(Drop(10000), 10);
     Frames(1);  // the pieces' first frame draws their delays
     std::map<DropCurrency*, float> delays;
     for (DropCurrency* p : Pieces()) delays[p] = p->ApplyDelay();
     float spread = 0;
     for (auto& [p, d] : delays) spread = std::max(spread, d);
-    EXPECT_GT(spread, 0.3f) << "delays are drawn, not fixed";
+    EXPECT_GT(spread, 0.1f) << "delays are drawn, not fixed";
 
     for (int frame = 1; frame <= 200 && !delays.empty(); ++frame) {
         const float time = static_cast<float>(frame) * Step;
         const auto live = Pieces();
         for (auto it = delays.begin(); it != delays.end();) {
             if (std::find(live.begin(), live.end(), it->first) != live.end()) {
-                EXPECT_LT(time, it->second + 2 + 1e-4f) << "still lying there after its delay + 2 s";
+                EXPECT_LT(time, it->second + 1 + 1e-4f) << "still lying there after its hop and delay";
                 ++it;
                 continue;
             }
-            EXPECT_GE(time, it->second + 2 - 1e-4f) << "collected before its delay + 2 s";
-            EXPECT_GE(time, 2.0f);
-            EXPECT_LT(time, 3.0f + Step);
+            EXPECT_GE(time, it->second + 1 - 1e-4f) << "collected before its hop was over";
+            EXPECT_GE(time, 1.05f);
+            EXPECT_LT(time, 1.3f + Step);
             it = delays.erase(it);
         }
         Frames(1);
@@ -292,7 +292,7 @@ TEST_F(DropTest, ACharacterThatLeftBeforeTheFirstSecondIsOverCollectsNothing) {
         Frames(1);
     }
     character->SetPosition({40, 0, 40});
-    Frames(40);  // 70 frames: past the first second
+    Frames(31);  // 61 frames: past the first second, before the piece collects itself
     ASSERT_EQ(Pieces().size(), 1u);
     EXPECT_TRUE(Icons().empty());
 }
@@ -314,7 +314,7 @@ TEST_F(DropTest, BothWaysOfCollectingInOneFrameMakeOneIcon) {
 
 TEST_F(DropTest, TheIconStartsWhereThePieceWasSeenAndLandsOnTheCounter) {
     ASSERT_EQ(Drop(1, {2, 0, 3}), 1);
-    Frames(70);  // the slide is over; the piece lies still until it collects itself
+    Frames(61);  // the slide is over; the piece lies still until it collects itself
     ASSERT_EQ(Pieces().size(), 1u);
     const Vec3 seenAt = Camera::Main()->WorldToScreenPoint(Pieces().front()->Node().Position());
     while (Icons().empty()) Frames(1);

@@ -45,12 +45,10 @@ TEST_F(AnalyticsSenderTest, AdFormatsMapToTheLogsAdTypesAndAnUnknownOneIsLoggedA
         const char* format;
         AdRevenueType type;
     };
-    const Case cases[] = {{"Banner", AdRevenueType::Banner},
-                          {"Interstitial", AdRevenueType::Interstitial},
-                          {"Rewarded", AdRevenueType::Rewarded},
-                          {"AppReturn", AdRevenueType::MediumRectangle},
-                          {"Native", AdRevenueType::Other},
-                          {"rewarded", AdRevenueType::Other}};
+    const Case cases[] = {
+        {"Banner", AdRevenueType::Banner},     {"Interstitial", AdRevenueType::Interstitial},
+        {"Rewarded", AdRevenueType::Rewarded}, {"AppReturn", AdRevenueType::MediumRectangle},
+        {"Native", AdRevenueType::Other},      {"rewarded", AdRevenueType::Other}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         platform::LogCapture capture;
@@ -86,8 +84,9 @@ TEST(AnalyticsSenderCheckTest, AFailedCheckIsLoggedWithItsStatusName) {
     platform::Scene& scene = runtime.GetEngine().ActiveScene();
     scene.BeginBatch();
     auto& o = scene.CreateObject("Analytics");
-    o.AddComponent<AnalyticsSender>(AnalyticsSenderDef{std::make_shared<RecordingLog>(),
-                                                       std::make_shared<RecordingCollector>(CollectorStatus::NotConfigured)});
+    o.AddComponent<AnalyticsSender>(
+        AnalyticsSenderDef{std::make_shared<RecordingLog>(),
+                           std::make_shared<RecordingCollector>(CollectorStatus::NotConfigured)});
     scene.EndBatch();
     runtime.RunFrames(1);
     EXPECT_TRUE(capture.Contains("Analytics initialization failed: NotConfigured"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ServicesFixture.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -9,7 +10,6 @@
 #include "services/AdsInit.h"
 #include "services/AnalyticsSender.h"
 #include "services/HouseAds.h"
-#include "ServicesFixture.h"
 #include "support/ParamNames.h"
 
 using namespace servicestest;
@@ -107,7 +107,8 @@ TEST_F(HouseAdsTest, EndingTheCardEarlyGrantsNothingAndCompletingItGrantsOnce) {
     }
 }
 
-class HouseAdsLengthTest : public HouseAdsTest, public ::testing::WithParamInterface<std::pair<float, double>> {
+class HouseAdsLengthTest : public HouseAdsTest,
+                           public ::testing::WithParamInterface<std::pair<float, double>> {
 protected:
     ~HouseAdsLengthTest() override { platform::Settings::DeleteKey(HouseAdsDef::RewardedSecondsKey); }
 };

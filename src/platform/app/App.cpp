@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/app/AppShell.h"
 #include "platform/app/Numbers.h"
 #include "platform/app/Presenter.h"
 #include "platform/app/Runtime.h"
@@ -491,7 +492,13 @@ int RunPlayer(Runtime& runtime, Presenter* presenter, WindowPump& pump) {
     IdleRendering idle = IdleRendering::FromSettings();
     FramePacer pacer = MakePacer(presenter, idle);
     bool wasIdle = false;
-    while (!pump.Quit()) {
+    AppShell& shell = runtime.Get<AppShell>();
+    std::uint64_t appliedSettings = shell.SettingsRevision();
+    while (!pump.Quit() && !shell.QuitRequested()) {
+        if (shell.SettingsRevision() != appliedSettings) {
+            appliedSettings = shell.SettingsRevision();
+            pacer = MakePacer(presenter, idle);
+        }
         pump.Pump();
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
@@ -535,7 +542,7 @@ int RunScripted(Runtime& runtime, const Options& opt, Presenter* presenter, Wind
         runtime.Tick(HeadlessFrameTime);
         if (presenter) presenter->FinishFrame();
         drawn = true;
-        return !pump.Quit();
+        return !pump.Quit() && !runtime.Get<AppShell>().QuitRequested();
     });
     return run.Run(commands, !opt.Script.empty());
 }

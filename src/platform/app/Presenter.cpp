@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "platform/app/AppShell.h"
 #include "platform/core/Log.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/detail/Gl.h"
+#include "platform/store/Settings.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
@@ -54,6 +56,14 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
     p->_window->SetRawEventHook([overlay](const void* e) { overlay->ProcessRawEvent(e); });
     p->_driver = std::make_unique<Driver>(*p);
     runtime.GetEngine().AddSystem(*p->_driver);
+    // The picture settings the player changes in the game apply at once; an offscreen surface
+    // has no full screen to go to.
+    Presenter* presenter = p.get();
+    const bool window = !offscreen;
+    AppShell& shell = runtime.Get<AppShell>();
+    p->_settingsApplied =
+        shell.SettingsApplied().Subscribe([presenter, window] { presenter->ApplySettings(window); });
+    p->ApplySettings(window);
     SetScreenSize(p->Size());
     Log::Info("Window opened ({}), {}x{}", p->_window->VideoDriver(), static_cast<int>(p->Size().x),
               static_cast<int>(p->Size().y));
@@ -63,6 +73,13 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
 Presenter::~Presenter() {
     if (_driver && Engine::HasCurrent()) _runtime->GetEngine().RemoveSystem(*_driver);
     if (_window) _window->SetRawEventHook({});
+}
+
+void Presenter::ApplySettings(bool window) {
+    _renderer->Environment().ShadowMap = Settings::GetInt(SceneRenderer::ShadowSettingKey, 1) != 0;
+    if (!window) return;
+    const bool full = Settings::GetInt(AppShell::FullscreenSettingKey, 0) != 0;
+    if (full != _window->IsFullscreen()) _window->ToggleFullscreen();
 }
 
 void Presenter::FinishFrame() {

@@ -40,12 +40,15 @@ public:
 private:
     Presenter() = default;
     class Driver;
+    // The shadows and, for a real window, full screen, as the settings store holds them.
+    void ApplySettings(bool window);
 
     Runtime* _runtime = nullptr;
     std::unique_ptr<Window> _window;
     std::unique_ptr<SceneRenderer> _renderer;
     std::unique_ptr<DebugOverlay> _overlay;  // after the window: destroyed before it
     std::unique_ptr<Driver> _driver;
+    Subscription _settingsApplied;  // last: unsubscribes before the rest goes
     bool _paused = false;
     bool _onDemand = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/app/Runtime.h"
 
 #include "platform/anim/AnimationSystem.h"
+#include "platform/app/AppShell.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/WallClock.h"
@@ -93,9 +94,10 @@ Runtime::Runtime(RuntimeDef def) : _def(std::move(def)) {
     AddSystem<InputDriver>(input, *_engine);
     AddSystem<net::Web>();
     AddSystem<PhysicsWorld>();
-    Add<TweenSystem>(*_engine);              // attaches itself
-    Add<AnimationSystem>(*_engine);          // attaches itself
-    Add<AudioSystem>(*_engine, _def.Audio);  // attaches itself
+    Add<TweenSystem>(*_engine);                                   // attaches itself
+    Add<AnimationSystem>(*_engine);                               // attaches itself
+    AudioSystem& audio = Add<AudioSystem>(*_engine, _def.Audio);  // attaches itself
+    Add<AppShell>(audio);
 }
 
 Runtime::~Runtime() {

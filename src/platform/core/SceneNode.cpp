@@ -31,6 +31,14 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     if (_parent && _parent->_object.IsDestroyed()) _object.GetScene().Destroy(_object);
 }
 
+void SceneNode::SetAsLastSibling() {
+    if (!_parent || _parent->_children.back() == this) return;
+    auto& siblings = _parent->_children;
+    const auto at = std::find(siblings.begin(), siblings.end(), this);
+    std::rotate(at, at + 1, siblings.end());
+    Touch();
+}
+
 SceneNode* SceneNode::FindChild(std::string_view path) const {
     const SceneNode* node = this;
     while (!path.empty()) {

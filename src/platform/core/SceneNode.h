@@ -23,6 +23,9 @@ public:
     SceneNode* Parent() const { return _parent; }
     // keepWorld keeps the world placement unchanged (as dragging in an editor does).
     void SetParent(SceneNode* parent, bool keepWorld = true);
+    // Moves this node behind its siblings, so UI drawn in child order draws it on top of them.
+    // Not while the parent's children are being walked.
+    void SetAsLastSibling();
     const std::vector<SceneNode*>& Children() const { return _children; }
     std::size_t ChildCount() const { return _children.size(); }
     SceneNode* Child(std::size_t i) const { return i < _children.size() ? _children[i] : nullptr; }

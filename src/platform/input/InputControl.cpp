@@ -1,6 +1,7 @@
 #include "platform/input/InputControl.h"
 
 #include "platform/input/InputDevice.h"
+#include "platform/input/InputSystem.h"
 
 #include <cmath>
 
@@ -46,6 +47,10 @@ float InputControl::ReadFloat() const {
 float InputControl::Magnitude() const {
     const Vec2 v = ReadVec2();
     return _type == ControlType::Vector2 ? glm::length(v) : std::fabs(v.x);
+}
+
+bool InputControl::WasPressedThisFrame() const {
+    return _pressedIn != 0 && _pressedIn == _device.System().UpdateCount();
 }
 
 void InputControl::Apply(Vec2 value) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // How far the control is actuated: |value| for scalars, the length for vectors.
     float Magnitude() const;
     bool IsPressed() const { return Magnitude() >= DefaultPressPoint; }
+    // Went past the press point in the latest update, even if it was let go again in the same
+    // one: a poll of IsPressed misses a tap shorter than a frame, this does not.
+    bool WasPressedThisFrame() const;
 
     // Delta controls (mouse delta, scroll) sum every write of a frame and return to zero at the
     // start of the next input update.
@@ -69,6 +73,7 @@ private:
     ControlDerive _derive;
     bool _accumulates = false;
     Vec2 _value{0, 0};
+    std::uint64_t _pressedIn = 0;  // the input update of the latest press; 0: never pressed
     std::vector<InputControl*> _children;
     // Enabled actions bound to this control; evaluated when it changes.
     std::vector<InputAction*> _listeners;

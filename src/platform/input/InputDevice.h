@@ -29,6 +29,7 @@ public:
     bool Present() const { return _present; }
     // Some state of this device changed in the latest InputSystem::Update.
     bool WasUpdatedThisFrame() const;
+    InputSystem& System() const { return _system; }
 
     // Control by its path below the device ("space", "scroll/up"), ignoring case; nullptr if none.
     InputControl* FindControl(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include "platform/input/InputNames.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::input {
 
@@ -71,6 +72,20 @@ void InputSystem::QueueValue(InputControl& control, Vec2 value) {
     Queue({&control.Device(), &control, value, 0, input::Touchscreen::TouchEvent::Begin});
 }
 
+bool InputSystem::SetControlFromScreen(std::string_view path, float value) {
+    return SetControlFromScreen(path, Vec2(value, 0));
+}
+
+bool InputSystem::SetControlFromScreen(std::string_view path, Vec2 value) {
+    InputControl* control = FindControl(path);
+    if (!control) {
+        Log::Warning("Input: unknown control path \"{}\"; write ignored", path);
+        return false;
+    }
+    Queue({&control->Device(), control, value, 0, input::Touchscreen::TouchEvent::Begin, true});
+    return true;
+}
+
 void InputSystem::Queue(const QueuedWrite& write) {
     // A write is what connects a device: on-screen controls "plug in" a gamepad, the first touch
     // a touchscreen.
@@ -117,15 +132,42 @@ void InputSystem::Apply(const QueuedWrite& write) {
     ++_stamp;
     write.Device->_updatedIn = _updateCount;
     if (write.Control) {
+        InputControl& root = write.Control->Root();
+        bool wasPressed[MaxTreeSize] = {};
+        wasPressed[0] = root.IsPressed();
+        for (std::size_t i = 0; i < root._children.size() && i + 1 < MaxTreeSize; ++i)
+            wasPressed[i + 1] = root._children[i]->IsPressed();
         write.Control->Apply(write.Value);
+        NotePresses(root, wasPressed, write);
         CollectListeners(*write.Control);
     } else {
         const int slot = _touchscreen.Apply(write.TouchEvent, write.TouchId, write.Value, _time);
         if (slot < 0) return;
+        if (write.TouchEvent == input::Touchscreen::TouchEvent::Begin && !write.FromScreen)
+            NoteUse(_touchscreen);
         CollectListeners(_touchscreen.TouchPosition(slot));
         CollectListeners(_touchscreen.TouchPress(slot));
     }
     EvaluateCollected();
+}
+
+void InputSystem::NotePresses(InputControl& root, const bool (&wasPressed)[MaxTreeSize],
+                              const QueuedWrite& write) {
+    bool pressed = false;
+    auto stamp = [&](InputControl& control, bool was) {
+        if (was || !control.IsPressed()) return;
+        control._pressedIn = _updateCount;
+        pressed = true;
+    };
+    stamp(root, wasPressed[0]);
+    for (std::size_t i = 0; i < root._children.size() && i + 1 < MaxTreeSize; ++i)
+        stamp(*root._children[i], wasPressed[i + 1]);
+    if (write.FromScreen) return;
+    // Positions (the pointer, fingers) always read as far from zero; only moving the mouse or
+    // turning its wheel, pressing something or pushing a stick is the player at that device.
+    const bool position =
+        root.Type() == ControlType::Vector2 && !root.Accumulates() && root._children.empty();
+    if (root.Accumulates() ? write.Value != Vec2(0, 0) : pressed && !position) NoteUse(*write.Device);
 }
 
 void InputSystem::ResetDeltas(InputDevice& device) {
@@ -183,6 +225,11 @@ void InputSystem::Update(double realTimeSinceStartup) {
     for (std::size_t i = 0; i < _collected.size(); ++i)
         if (InputAction* action = _collected[i]) action->CheckTimeout();
     _collected.clear();
+
+    if (InputDevice* used = std::exchange(_usedThisUpdate, nullptr)) {
+        _lastUsed = used;
+        _deviceUsed.Raise(*used);
+    }
 }
 
 }  // namespace platform::input

@@ -58,6 +58,19 @@ public:
     bool SetControl(std::string_view path, Vec2 value);
     void QueueValue(InputControl& control, Vec2 value);
     void QueueValue(InputControl& control, float value) { QueueValue(control, Vec2(value, 0)); }
+    // The same write made by an on-screen control: it works the control but does not count as
+    // the player using that device (a thumb on the on-screen Jump is touch, not a gamepad).
+    bool SetControlFromScreen(std::string_view path, float value);
+    bool SetControlFromScreen(std::string_view path, Vec2 value);
+
+    // The device the player used last: a key, button or trigger pressed, a stick pushed, a
+    // finger put down, the mouse moved or its wheel turned. nullptr until then. Settles in Update,
+    // before DeviceUsed is raised.
+    InputDevice* LastUsedDevice() const { return _lastUsed; }
+    // Raised at the end of an Update in which the player used a device (LastUsedDevice), before
+    // any component's frame step reads the frame's input, so a screen that swaps its controls
+    // does so before the UI hit-tests the frame's touches.
+    Event<InputDevice&>& DeviceUsed() { return _deviceUsed; }
 
     void Update(double realTimeSinceStartup);
 
@@ -75,7 +88,13 @@ public:
     std::uint64_t UpdateCount() const { return _updateCount; }
 
 private:
+    // A control and its parts (a stick's x, y, up, down, left and right).
+    static constexpr std::size_t MaxTreeSize = 8;
+
     Event<InputSystem&> _beforeDestroy;
+    Event<InputDevice&> _deviceUsed;
+    InputDevice* _lastUsed = nullptr;
+    InputDevice* _usedThisUpdate = nullptr;
     friend class InputAction;
     friend class InputDevice;
     friend class input::Touchscreen;
@@ -86,6 +105,7 @@ private:
         Vec2 Value{0, 0};
         int TouchId = 0;
         input::Touchscreen::TouchEvent TouchEvent = input::Touchscreen::TouchEvent::Begin;
+        bool FromScreen = false;  // written by an on-screen control
     };
 
     void Queue(const QueuedWrite& write);
@@ -97,6 +117,9 @@ private:
     void EvaluateCollected();
     void Apply(const QueuedWrite& write);
     void ResetDeltas(InputDevice& device);
+    // Stamps the presses a write made on its control tree and notes the device as used.
+    void NotePresses(InputControl& root, const bool (&wasPressed)[MaxTreeSize], const QueuedWrite& write);
+    void NoteUse(InputDevice& device) { _usedThisUpdate = &device; }
 
     input::Keyboard _keyboard;
     input::Mouse _mouse;

@@ -97,14 +97,22 @@ struct DebugOverlay::Impl {
     std::vector<float> FrameTimesMs;
     float Smoothed = 0;
     std::uint64_t LastFrame = ~std::uint64_t{0};
+    double LastTime = 0;
+    float TicksPerDraw = 1;  // engine frames between the last two drawn ones
     int LastVertices = 0;
 
     void Record(const Engine& engine) {
         const TimeState& t = engine.Time();
         if (t.FrameCount == LastFrame) return;  // drawn twice in one engine frame
+        // Time since the previous drawn frame, not the engine's frame time: while idle drawing
+        // skips frames the game still ticks at full rate, and the readout is about what is seen.
+        const bool first = LastFrame == ~std::uint64_t{0};
+        const float dt = first ? t.UnscaledDeltaTime : static_cast<float>(t.UnscaledTime - LastTime);
+        const std::uint64_t ticks = first ? 1 : t.FrameCount - LastFrame;
         LastFrame = t.FrameCount;
-        const float dt = t.UnscaledDeltaTime;
+        LastTime = t.UnscaledTime;
         if (dt <= 0) return;
+        TicksPerDraw = static_cast<float>(ticks);
         // Exponential smoothing: steady enough to read, still follows a change within a second.
         Smoothed = Smoothed <= 0 ? dt : Smoothed + (dt - Smoothed) * 0.1f;
         if (FrameTimesMs.size() == HistoryLength) FrameTimesMs.erase(FrameTimesMs.begin());
@@ -113,7 +121,8 @@ struct DebugOverlay::Impl {
 
     void FramePanel() {
         const float fps = Smoothed > 0 ? 1.0f / Smoothed : 0;
-        Line(fmt::format("Frame {:.2f} ms  ({:.0f} FPS)", Smoothed * 1000.0f, fps));
+        Line(fmt::format("Frame {:.2f} ms  ({:.0f} FPS drawn, {:.0f} game frames a second)",
+                         Smoothed * 1000.0f, fps, fps * TicksPerDraw));
         if (FrameTimesMs.empty()) return;
         const float worst = *std::max_element(FrameTimesMs.begin(), FrameTimesMs.end());
         // A fixed floor of two 60 Hz frames keeps a smooth run from looking like noise.

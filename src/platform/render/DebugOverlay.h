@@ -48,7 +48,8 @@ public:
     // when visible, builds and renders the panel into the current framebuffer.
     void Draw(Engine& engine);
 
-    // Seconds, smoothed over recent frames.
+    // Seconds between drawn frames (Draw calls in new engine frames), smoothed over recent ones:
+    // engine frames that were not drawn (idle drawing) do not count as frames.
     float SmoothedFrameTime() const;
     // Vertices rendered by the last Draw; 0 when it drew nothing.
     int LastVertexCount() const;

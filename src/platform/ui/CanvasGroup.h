@@ -20,6 +20,11 @@ public:
     static CanvasGroupState StateOf(const SceneObject& object);
     // Folds this group into the state inherited from above.
     CanvasGroupState Apply(const CanvasGroupState& inherited) const;
+    void Describe(Description& d) const override {
+        d.Set("alpha", Alpha);
+        d.Set("interactable", Interactable);
+        d.Set("blocksRaycasts", BlocksRaycasts);
+    }
 
     float Alpha = 1;
     bool Interactable = true;

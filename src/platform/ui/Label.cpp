@@ -99,13 +99,26 @@ const TextLayout& Label::LayoutFor(Vec2 box) const {
 void Label::EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const {
     const float baseAlpha = Color.A * alpha;
     if (baseAlpha <= 0) return;
+    if (OutlineWidth > 0 && OutlineColor.A > 0) {
+        // Eight neighbours give an even rim at the sizes text is drawn at; all of them go under
+        // every glyph, so one letter's rim never covers the next letter.
+        const float w = OutlineWidth, k = OutlineWidth * 0.7071f;
+        const Vec2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+        for (const Vec2& offset : offsets) EmitGlyphs(layout, baseAlpha, offset, &OutlineColor, out);
+    }
+    EmitGlyphs(layout, baseAlpha, {0, 0}, nullptr, out);
+}
+
+void Label::EmitGlyphs(const UiElementLayout& layout, float baseAlpha, Vec2 offset,
+                       const platform::Color* tint, UiDrawList& out) const {
     const TextLayout& text = LayoutFor(layout.Local.Size());
-    const Vec2 origin = layout.Local.Min();
+    const Vec2 origin = layout.Local.Min() + offset;
     const Vec2 scale = layout.ToScreen.Scale;
     for (const TextGlyph& g : text.Glyphs) {
         UiDrawItem item;
         item.Source = &Object();
         if (g.Kind == TextGlyphKind::Sprite) {
+            if (tint) continue;  // icons keep their own look, without a rim
             // Icons keep their own colours; only fading reaches them.
             item.Kind = UiDrawItem::Kind::Sprite;
             item.Color = {1, 1, 1, baseAlpha * (g.Color ? g.Color->A : 1)};
@@ -115,8 +128,8 @@ void Label::EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out
             item.Sprite = g.Sprite;
         } else {
             item.Kind = UiDrawItem::Kind::Glyph;
-            platform::Color c = g.Color ? *g.Color : Color;
-            c.A = (g.Color ? g.Color->A : 1) * baseAlpha;
+            platform::Color c = tint ? *tint : g.Color ? *g.Color : Color;
+            c.A = (tint ? tint->A : g.Color ? g.Color->A : 1) * baseAlpha;
             item.Color = c;
             item.Codepoint = g.Codepoint;
             item.Baseline = layout.ToScreen.Apply(origin + g.Pen);
@@ -133,6 +146,10 @@ void Label::Describe(Description& d) const {
     d.Set("text", _text);
     d.Set("fontSize", _fontSize);
     d.Set("color", Color);
+    if (OutlineWidth > 0) {
+        d.Set("outlineColor", OutlineColor);
+        d.Set("outlineWidth", OutlineWidth);
+    }
 }
 
 }  // namespace platform

@@ -49,7 +49,15 @@ public:
     void EmitDraw(const UiElementLayout& layout, float alpha, UiDrawList& out) const override;
     void Describe(Description& d) const override;
 
+    // A rim around every glyph, so the text reads over a bright sky as over dark rock: the
+    // glyphs drawn in OutlineColor this far (layout units) to eight sides, under the text.
+    platform::Color OutlineColor{0, 0, 0, 0};
+    float OutlineWidth = 0;
+
 private:
+    void EmitGlyphs(const UiElementLayout& layout, float baseAlpha, Vec2 offset, const platform::Color* tint,
+                    UiDrawList& out) const;
+
     std::string _text;
     float _fontSize = 36;
     TextAlignX _alignX = TextAlignX::Left;

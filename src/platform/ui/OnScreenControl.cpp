@@ -25,11 +25,11 @@ bool OnScreenControl::Ready() {
 }
 
 bool OnScreenControl::SendValueToControl(float value) {
-    return Ready() && InputSystem()->SetControl(ControlPath, value);
+    return Ready() && InputSystem()->SetControlFromScreen(ControlPath, value);
 }
 
 bool OnScreenControl::SendValueToControl(Vec2 value) {
-    return Ready() && InputSystem()->SetControl(ControlPath, value);
+    return Ready() && InputSystem()->SetControlFromScreen(ControlPath, value);
 }
 
 }  // namespace platform

@@ -199,6 +199,10 @@ void UiEventSystem::ProcessInput(input::InputSystem& input) {
     const Vec2 position = mouse.Position().ReadVec2();
     if (down && !_mouseDown) {
         PointerDown(MousePointerId, position);
+    } else if (!down && !_mouseDown && mouse.LeftButton().WasPressedThisFrame()) {
+        // A click shorter than a frame: pressed and let go between two updates.
+        PointerDown(MousePointerId, position);
+        PointerUp(MousePointerId, position);
     } else if (down) {
         if (position != _mousePosition) PointerMove(MousePointerId, position);
     } else if (_mouseDown) {

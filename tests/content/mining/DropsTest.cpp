@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "values/Currencies.h"
 #include "values/CurrencyScriptable.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"
@@ -77,6 +78,48 @@ TEST_F(DropsTest, TheDropCommandTakesACurrencyAndAnAmount) {
     const std::vector<float> ten{10};
     EXPECT_FALSE(drop->Run(rubies, ten));
     EXPECT_TRUE(log.Contains("no currency named 'rubies'"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DropsTest, EachLandingFloatsAPlusAndTheCounterCountsUpToTheBalance) {
+    const auto coins = content::Currencies().coins;
+    coins->Amount->SetValue(0);
+    runtime.RunFrames(2);
+    WalletCounter& counter = *hud.wallet.coins;
+    ASSERT_EQ(counter.Gain(), 0);
+    ASSERT_EQ(drops.debug->Spawn("coins", 3), 1);  // a pebble's 3 coins: one piece
+
+    int frames = 0;
+    while (coins->Amount->Value() == 0 && frames++ < 240) runtime.RunFrames(1);
+    ASSERT_EQ(coins->Amount->Value(), 3);
+    EXPECT_LT(frames, 60 * 2) << "the piece flies once it has settled, not seconds later";
+    EXPECT_EQ(counter.Gain(), 3);
+    auto* gain = runtime.GetEngine().Find("Hud/Wallet/CoinsCounter/Gain")->GetComponent<platform::Label>();
+    EXPECT_EQ(gain->Text(), "+3");
+    const float startY = gain->GetComponent<platform::RectTransform>()->AnchoredPosition.y;
+    EXPECT_LT(counter.Shown(), 3) << "the number counts up rather than jumping";
+
+    runtime.RunFrames(15);
+    EXPECT_GT(gain->GetComponent<platform::RectTransform>()->AnchoredPosition.y, startY) << "it floats up";
+    runtime.RunFrames(30);
+    EXPECT_EQ(counter.Shown(), 3);
+    EXPECT_EQ(counter.AmountText()->Text(), "3");
+    runtime.RunFrames(60);
+    EXPECT_EQ(counter.Gain(), 0) << "gone after a second";
+    EXPECT_EQ(gain->Color.A, 0);
+
+    // Pieces landing close together add up into one "+N".
+    counter.ShowGain(33);
+    runtime.RunFrames(6);
+    counter.ShowGain(34);
+    EXPECT_EQ(counter.Gain(), 67);
+    EXPECT_EQ(gain->Text(), "+67");
+    // A spend shows at once.
+    coins->Amount->SetValue(1);
+    EXPECT_EQ(counter.AmountText()->Text(), "1");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "economy/PurchaseController.h"
 #include "hud/Hud.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -13,7 +16,6 @@
 #include "values/Currency.h"
 #include "values/CurrencyScriptable.h"
 #include "values/DebugCurrencies.h"
-#include "economy/PurchaseController.h"
 #include "values/Wallet.h"
 #include "values/WalletCounter.h"
 #include "values/WalletUI.h"
@@ -48,6 +50,12 @@ TEST_F(WalletTest, CountersFollowBalancesAndGiveDropsAScreenTarget) {
 
     currencies.coins->Amount->SetValue(0);
     Currency(currencies.coins, 1300).Farm();
+    // The number counts up over a fraction of a second and ends on the balance.
+    runtime.RunFrames(3);
+    const float halfway = std::stof(hud.wallet.coins->AmountText()->Text());
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1300);
+    runtime.RunFrames(30);
     EXPECT_EQ(hud.wallet.coins->AmountText()->Text(), "1300");
 
     // Both targets lie in the top-left quarter of the screen, the coins above the diamonds.

@@ -1,8 +1,13 @@
 #include "platform/core/Log.h"
+#include "platform/input/InputAction.h"
 #include "platform/input/InputActionMap.h"
 #include "platform/input/InputSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace platform::input {
 namespace {
@@ -154,6 +159,108 @@ TEST(InputSystemTest, CallbacksThatWriteControlsAreSeenNextUpdate) {
     EXPECT_FALSE(echo.IsPressed());
     system.Update(2);
     EXPECT_TRUE(echo.IsPressed());
+}
+
+}  // namespace
+}  // namespace platform::input
+
+namespace platform::input {
+namespace {
+
+// A tap shorter than a frame: pressed and let go between two updates.
+TEST(InputSystemTest, APressThatEndsWithinAFrameIsStillAPressOfThatFrame) {
+    InputSystem system;
+    auto& jump = *system.FindControl("<Keyboard>/f2");
+    auto& dpadUp = *system.FindControl("<Gamepad>/dpad/up");
+    InputAction action(system, "Jump", InputActionType::Button, ControlType::Button, false);
+    action.AddBinding("<Keyboard>/f2");
+    action.Enable();
+    int performed = 0;
+    action.Performed.Add([&](const CallbackContext&) { ++performed; });
+
+    system.SetControl("<Keyboard>/f2", 1.0f);
+    system.SetControl("<Keyboard>/f2", 0.0f);
+    system.SetControl("<Gamepad>/dpad/up", 1.0f);
+    system.SetControl("<Gamepad>/dpad/up", 0.0f);
+    system.Update(0.1);
+    EXPECT_FALSE(jump.IsPressed());
+    EXPECT_TRUE(jump.WasPressedThisFrame());
+    EXPECT_TRUE(dpadUp.WasPressedThisFrame()) << "a part of a vector control";
+    EXPECT_TRUE(action.WasPressedThisFrame());
+    EXPECT_EQ(performed, 1);
+
+    system.Update(0.2);
+    EXPECT_FALSE(jump.WasPressedThisFrame()) << "one frame only";
+    EXPECT_FALSE(dpadUp.WasPressedThisFrame());
+
+    // A held key is pressed in the frame it went down, not in the ones after.
+    system.SetControl("<Keyboard>/f2", 1.0f);
+    system.Update(0.3);
+    EXPECT_TRUE(jump.WasPressedThisFrame());
+    system.Update(0.4);
+    EXPECT_TRUE(jump.IsPressed());
+    EXPECT_FALSE(jump.WasPressedThisFrame());
+}
+
+TEST(InputSystemTest, TheLastUsedDeviceIsWhatThePlayerPressedMovedOrTouched) {
+    InputSystem system;
+    std::vector<std::string> used;
+    system.DeviceUsed().Add([&](InputDevice& d) { used.push_back(d.Name()); });
+    EXPECT_EQ(system.LastUsedDevice(), nullptr);
+
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        const char* device;  // nullptr: no use noticed
+    };
+    const Step steps[] = {
+        {"a pointer position alone",
+         [&] {
+             system.Mouse().SetPosition({10, 10});
+         },
+         nullptr},
+        {"a key", [&] { system.Keyboard().SetKey("space", true); }, "Keyboard"},
+        {"a key let go", [&] { system.Keyboard().SetKey("space", false); }, nullptr},
+        {"an on-screen button", [&] { system.SetControlFromScreen("<Gamepad>/buttonSouth", 1.0f); }, nullptr},
+        {"a finger",
+         [&] {
+             system.AddTouchscreen().BeginTouch(1, {5, 5});
+         },
+         "Touchscreen"},
+        {"a stick at rest",
+         [&] {
+             system.AddGamepad().SetLeftStick({0.1f, 0});
+         },
+         nullptr},
+        {"a stick pushed",
+         [&] {
+             system.AddGamepad().SetLeftStick({0.9f, 0});
+         },
+         "Gamepad"},
+        {"the mouse moved",
+         [&] {
+             system.Mouse().AddDelta({3, 0});
+         },
+         "Mouse"},
+        {"a pad button", [&] { system.AddGamepad().SetButton("start", true); }, "Gamepad"},
+    };
+    double time = 0;
+    for (const Step& step : steps) {
+        used.clear();
+        const InputDevice* before = system.LastUsedDevice();
+        step.write();
+        system.Update(time += 0.1);
+        if (step.device) {
+            ASSERT_NE(system.LastUsedDevice(), nullptr) << step.what;
+            EXPECT_EQ(system.LastUsedDevice()->Name(), step.device) << step.what;
+            EXPECT_EQ(used, std::vector<std::string>{step.device}) << step.what;
+        } else {
+            EXPECT_EQ(system.LastUsedDevice(), before) << step.what;
+            EXPECT_TRUE(used.empty()) << step.what;
+        }
+    }
+    // The on-screen write still worked its control.
+    EXPECT_TRUE(system.FindControl("<Gamepad>/buttonSouth")->IsPressed());
 }
 
 }  // namespace

@@ -143,6 +143,16 @@ TEST_F(DebugOverlayTest, FrameTimeIsSmoothedFromTheEngineClockAndCountedOncePerF
     EXPECT_FLOAT_EQ(overlay.SmoothedFrameTime(), afterSpike);
 }
 
+TEST_F(DebugOverlayTest, EngineFramesThatAreNotDrawnDoNotCountAsFrames) {
+    DebugOverlay overlay(*window);
+    // Idle drawing: the game ticks at 60 a second, one frame in four is drawn.
+    for (int i = 0; i < 400; ++i) {
+        engine->Tick(1.0f / 60);
+        if (i % 4 == 0) overlay.Draw(*engine);
+    }
+    EXPECT_NEAR(overlay.SmoothedFrameTime(), 4.0f / 60, 1e-3f) << "15 drawn frames a second, not 60";
+}
+
 TEST_F(DebugOverlayTest, RawEventsReachTheOverlayThroughTheWindowHook) {
     DebugOverlay overlay(*window);
     int forwarded = 0;

@@ -59,8 +59,7 @@ TEST(LocalizationFormatTest, PlacesWithoutAnArgumentAndDoubledBracesStayAsWritte
         {"{12}", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}, "m"},
         {"no places", {"a"}, "no places"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Localization::FormatText(c.text, c.args), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(Localization::FormatText(c.text, c.args), c.expected) << c.text;
 }
 
 TEST_F(LocalizationTest, QuotedCellsKeepCommasQuotesAndLineBreaks) {
@@ -170,7 +169,10 @@ TEST(ShippedTextsTest, EveryKeyHasItsEnglishAndRussianTextWithTheSameArguments) 
         texts.SetLanguage("ru");
         const std::string ru = Localization::Text(key, marks);
         EXPECT_FALSE(en.empty()) << key;
-        EXPECT_NE(ru, en) << key << " has no Russian text";
+        // Names that read the same in every language: the game's, and each language's own.
+        if (key != "Ad.Title" && !key.starts_with("Language.")) {
+            EXPECT_NE(ru, en) << key << " has no Russian text";
+        }
         EXPECT_EQ(used(en), used(ru)) << key << ": the languages use different arguments";
     }
 }

@@ -163,6 +163,14 @@ TEST_F(EventSystemTest, TouchesAndMouseFromTheInputSystemDriveThePointers) {
     _input.Update(0.5);
     _events.ProcessInput(_input);
     EXPECT_EQ(clicks, 3);
+
+    // So is a click (a script's "mouse left down" and "mouse left up" in one frame).
+    _input.Mouse().SetButton(input::MouseButton::Left, true);
+    _input.Mouse().SetButton(input::MouseButton::Left, false);
+    _input.Update(0.6);
+    _events.ProcessInput(_input);
+    EXPECT_EQ(clicks, 4);
+    EXPECT_FALSE(_events.IsPointerDown(UiEventSystem::MousePointerId));
 }
 
 class OnScreenControls : public EventSystemTest {
