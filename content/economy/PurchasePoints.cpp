@@ -9,6 +9,7 @@
 #include "economy/BonusPurchaser.h"
 #include "economy/Economy.h"
 #include "economy/PayWall.h"
+#include "economy/PurchaseAppliedUI.h"
 #include "economy/SkinPurchaser.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -20,8 +21,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/FollowWorldPoint.h"
-#include "presentation/TweenMoveLoop.h"
 #include "presentation/Turntable.h"
+#include "presentation/TweenMoveLoop.h"
 #include "values/Currencies.h"
 #include "values/PurchaseCurrencyDisplay.h"
 
@@ -70,7 +71,8 @@ void PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
     label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
     label.SetSpriteSheet(CurrencyIconSheet);
     label.RaycastTarget = false;
-    tag.AddComponent<PurchaseCurrencyDisplay>(PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
+    tag.AddComponent<PurchaseCurrencyDisplay>(
+        PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
 }
 
 // A trigger zone on its own child, so the point's blocking collider can go without it.
@@ -89,8 +91,8 @@ SceneObject& BuildPayWallPen(Scene& scene) {
     constexpr Vec3 center{22, 0, -11};
     constexpr float halfX = 4, halfZ = 3, height = 2.4f, thick = 0.4f;
     auto& pen = scene.CreateObject("PayWallPen");
-    MarkStatic(BuildBox(scene, "PenBack", center + Vec3(halfX, height / 2, 0), {thick, height, halfZ * 2 + thick},
-                        {0, 0, 0}, PenWall));
+    MarkStatic(BuildBox(scene, "PenBack", center + Vec3(halfX, height / 2, 0),
+                        {thick, height, halfZ * 2 + thick}, {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenNorth", center + Vec3(0, height / 2, halfZ), {halfX * 2, height, thick},
                         {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenSouth", center + Vec3(0, height / 2, -halfZ), {halfX * 2, height, thick},
@@ -114,7 +116,8 @@ SceneObject& BuildPayWallPen(Scene& scene) {
         .Purchaser = {.PurchaseNameId = "PayWall.Name", .PriceSyncId = "paywall.1"},
         .DisableArray = {&look},
         .Collider = &blocking,
-        .Reveal = Demo3d{.Template = "Reveal/Key", .Scale = 1, .VerticalOffset = 0, .PrimaryRotation = {0, 0, 20}},
+        .Reveal =
+            Demo3d{.Template = "Reveal/Key", .Scale = 1, .VerticalOffset = 0, .PrimaryRotation = {0, 0, 20}},
     });
     Zone<TriggerInteraction>(scene, gate, {-1.1f, 1, 0}, {1.4f, 2, 2.6f},
                              TriggerInteractionDef{.TargetInteractable = &wall});
@@ -130,17 +133,19 @@ SceneObject& BuildSkinStand(Scene& scene, const std::string& name, Vec3 at, cons
                             AbstractPurchaserDef purchaser, bool delayed, SceneObject** padOut) {
     auto& stand = scene.CreateObject(name);
     stand.Node().SetPosition(at);
-    stand.Node().SetEulerAngles({0, -90, 0});
+    stand.Node().SetEulerAngles({0, 90, 0});  // its front (local -z) faces west, toward the start
     AddShape(scene, stand, "Plinth", "cylinder", StandStone, {0, 0.2f, 0}, {1.6f, 0.2f, 1.6f});
     AddShape(scene, stand, "Top", "cylinder", GateBand, {0, 0.42f, 0}, {1.3f, 0.03f, 1.3f});
     auto& turn = scene.CreateObject("Turn", &stand);
     turn.Node().SetLocalPosition({0, 0.45f, 0});
     turn.AddComponent<Turntable>(TurntableDef{.DegreesPerSecond = 40});
     if (SceneObject* model = platform::Templates::Instantiate(scene, "Skin/" + skinId, &turn)) {
-        model->Node().SetLocalScale(Vec3(0.8f));
+        model->Node().SetLocalScale(Vec3(1.3f));
         model->SetLayerRecursively(0);
     }
-    auto& seller = stand.AddComponent<SkinPurchaser>(SkinPurchaserDef{.Purchaser = std::move(purchaser), .SkinId = skinId});
+    // Our skins are full-sized figures standing on their origin: shown whole, centred on the disc.
+    auto& seller = stand.AddComponent<SkinPurchaser>(SkinPurchaserDef{
+        .Purchaser = std::move(purchaser), .SkinId = skinId, .DisplayScale = 0.6f, .DisplayOffset = -0.6f});
     PriceTag(scene, stand, {0, 2.3f, 0});
     if (!delayed) {
         Zone<TriggerInteraction>(scene, stand, {0, 1, -1.3f}, {1.6f, 2, 1.0f},
@@ -208,16 +213,23 @@ EconomyParts BuildEconomy(Scene& scene, SceneObject* hud) {
     parts.screens = &BuildPurchaseScreens(scene, hud);
     platform::SceneBatch batch(scene);
     parts.payWall = &BuildPayWallPen(scene);
-    parts.knightStand = &BuildSkinStand(scene, "KnightStand", {15, 0, -4}, "knight",
+    parts.knightStand = &BuildSkinStand(scene, "KnightStand", {14.5f, 0, -2.5f}, "knight",
                                         {.PurchaseNameId = "Skin.knight",
                                          .PriceSyncId = "skin.knight",
                                          .IsRewardPurchasable = true,
                                          .CooldownsSyncId = "cooldown.skin.knight"},
                                         false, nullptr);
-    parts.robotStand = &BuildSkinStand(scene, "RobotStand", {15, 0, -8}, "robot",
-                                       {.PurchaseNameId = "Skin.robot", .PriceSyncId = "skin.robot"}, true,
-                                       &parts.pad);
+    parts.robotStand =
+        &BuildSkinStand(scene, "RobotStand", {15.5f, 0, -8}, "robot",
+                        {.PurchaseNameId = "Skin.robot", .PriceSyncId = "skin.robot"}, true, &parts.pad);
     parts.bonus = &BuildBonusPickup(scene, {8, 1, -13});
+    // The world's price tags and rings hide with the HUD while the reveal shows.
+    if (auto* reveal = parts.screens->GetComponentInChildren<PurchaseAppliedUI>(true))
+        for (SceneObject* point : {parts.payWall, parts.knightStand, parts.robotStand}) {
+            std::vector<platform::Canvas*> canvases;
+            point->GetComponentsInChildren(canvases, true);
+            for (platform::Canvas* c : canvases) reveal->AddCanvasToDisable(c);
+        }
     return parts;
 }
 

@@ -1,14 +1,14 @@
 #include <cmath>
 #include <string>
 
+#include "common/Shapes.h"
 #include "economy/Economy.h"
 #include "economy/InterAlert.h"
 #include "economy/PurchaseAppliedUI.h"
 #include "economy/PurchasePanel.h"
 #include "economy/PurchasePanelRewarded.h"
-#include "economy/TextAlert.h"
-#include "common/Shapes.h"
 #include "economy/Services.h"
+#include "economy/TextAlert.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -72,8 +72,8 @@ platform::Label& Text(Scene& scene, SceneObject& parent, const std::string& name
     return label;
 }
 
-platform::Button& TextButton(Scene& scene, SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
-                             Color color, const std::string& textKey) {
+platform::Button& TextButton(Scene& scene, SceneObject& parent, const std::string& name, Vec2 position,
+                             Vec2 size, Color color, const std::string& textKey) {
     auto& o = scene.CreateObject(name, &parent);
     Place(o, {0.5f, 0.5f}, position, size);
     Rounded(o, color, true);
@@ -83,7 +83,8 @@ platform::Button& TextButton(Scene& scene, SceneObject& parent, const std::strin
 }
 
 // A window in the middle of the screen with its rim: the body of both prompts.
-SceneObject& Window(Scene& scene, SceneObject& canvas, const std::string& name, Vec2 size, SceneObject*& bodyOut) {
+SceneObject& Window(Scene& scene, SceneObject& canvas, const std::string& name, Vec2 size,
+                    SceneObject*& bodyOut) {
     auto& o = scene.CreateObject(name, &canvas);
     o.AddComponent<RectTransform>().StretchToParent();
     // Dims the world and takes the taps meant for it while the prompt is up.
@@ -160,7 +161,7 @@ void BuildReveal(Scene& scene, SceneObject& canvas, SceneObject* hud) {
     auto& screen = scene.CreateObject("PurchaseAppliedUI", &canvas);
     screen.AddComponent<RectTransform>().StretchToParent();
     auto& title = Text(scene, screen, "Title", {0, 380}, {1400, 120}, 80, economy::Localized("Purch.Got"));
-    title.Color = RimColor;
+    title.Color = TextColor;
     auto& forward = Text(scene, screen, "ForwardText", {0, -250}, {1200, 110}, 64);
     auto& close = TextButton(scene, screen, "Close", {0, -400}, {360, 100}, AgreeColor, "Purch.Great");
     std::vector<platform::Canvas*> hidden;
@@ -171,6 +172,7 @@ void BuildReveal(Scene& scene, SceneObject& canvas, SceneObject* hud) {
         .Rig = &rig,
         .Shine = shine,
         .ItemBackImage = glow,
+        .ShineColor = {0.42f, 0.34f, 0.9f, 1},  // a violet disc, so gold and steel stand out on it
         .Bounds = bounds,
         .ModelCenter = modelCenter,
         .ForwardText = &forward,
@@ -216,16 +218,17 @@ SceneObject& BuildPurchaseScreens(Scene& scene, SceneObject* hud) {
 }
 
 void RegisterEconomyTemplates() {
-    platform::Templates::Register(TextAlert::TemplateName, [](Scene& scene, SceneObject* parent) -> SceneObject& {
-        platform::SceneBatch batch(scene);
-        auto& root = AlertCanvas(scene, parent, "TextAlert", 40);
-        // Alerts up at once stack upwards instead of covering each other.
-        const float y = 220 + 140 * static_cast<float>(scene.FindComponents<TextAlert>().size() % 4);
-        platform::Label* text = nullptr;
-        auto& panel = AlertPanel(scene, root, text, y);
-        root.AddComponent<TextAlert>(TextAlertDef{.AlertText = text, .Panel = &panel.Node()});
-        return root;
-    });
+    platform::Templates::Register(
+        TextAlert::TemplateName, [](Scene& scene, SceneObject* parent) -> SceneObject& {
+            platform::SceneBatch batch(scene);
+            auto& root = AlertCanvas(scene, parent, "TextAlert", 40);
+            // Alerts up at once stack upwards instead of covering each other.
+            const float y = 220 + 140 * static_cast<float>(scene.FindComponents<TextAlert>().size() % 4);
+            platform::Label* text = nullptr;
+            auto& panel = AlertPanel(scene, root, text, y);
+            root.AddComponent<TextAlert>(TextAlertDef{.AlertText = text, .Panel = &panel.Node()});
+            return root;
+        });
     // The reveal of an opened paywall: a golden key.
     platform::Templates::Register("Reveal/Key", [](Scene& scene, SceneObject* parent) -> SceneObject& {
         platform::SceneBatch batch(scene);
@@ -235,7 +238,8 @@ void RegisterEconomyTemplates() {
         gold.Emission = {0.25f, 0.18f, 0.02f, 1};
         gold.Specular = 0.8f;
         gold.Smoothness = 0.8f;
-        AddShapeWithMaterial(scene, key, "Bow", "cylinder", gold, {0, 0.55f, 0}, {0.7f, 0.08f, 0.7f}, {90, 0, 0});
+        AddShapeWithMaterial(scene, key, "Bow", "cylinder", gold, {0, 0.55f, 0}, {0.7f, 0.08f, 0.7f},
+                             {90, 0, 0});
         AddShapeWithMaterial(scene, key, "Shaft", "box", gold, {0, -0.25f, 0}, {0.16f, 1.2f, 0.16f});
         AddShapeWithMaterial(scene, key, "Bit", "box", gold, {0.18f, -0.7f, 0}, {0.3f, 0.14f, 0.14f});
         AddShapeWithMaterial(scene, key, "Bit2", "box", gold, {0.14f, -0.45f, 0}, {0.22f, 0.12f, 0.14f});
@@ -245,7 +249,8 @@ void RegisterEconomyTemplates() {
         platform::SceneBatch batch(scene);
         auto& root = AlertCanvas(scene, parent, "InterAlert", 41);
         platform::Label* text = nullptr;
-        auto& panel = AlertPanel(scene, root, text, 0);
+        // Low on the screen, clear of the reveal it usually follows.
+        auto& panel = AlertPanel(scene, root, text, -250);
         root.AddComponent<InterAlert>(InterAlertDef{.AlertText = text, .Panel = &panel.Node()});
         return root;
     });

@@ -39,7 +39,8 @@ bool Click(const std::string& path) {
 
 void RegisterEconomyScriptCommands() {
     platform::ScriptCommands::Register(
-        {"click", 1, 0, [](std::span<const std::string> words, std::span<const float>) { return Click(words[0]); }});
+        {"click", 1, 0,
+         [](std::span<const std::string> words, std::span<const float>) { return Click(words[0]); }});
 }
 
 }  // namespace content

@@ -22,7 +22,8 @@ platform::Routine TriggerAnimatorOnOff::Settle() {
     auto* zone = GetComponent<platform::SphereCollider>();
     const float radius = zone ? zone->Radius() : 0;
     std::array<platform::Collider*, 1> found{};
-    const int n = platform::Physics::OverlapSphereNonAlloc(Node().Position(), radius, found, 1u << CharacterLayer);
+    const int n =
+        platform::Physics::OverlapSphereNonAlloc(Node().Position(), radius, found, 1u << CharacterLayer);
     if (n == 0) _animator->SetEnabled(false);
 }
 

@@ -10,7 +10,8 @@ struct TriggerInteractionDef {
 
 class TriggerInteraction : public AbstractTrigger {
 public:
-    explicit TriggerInteraction(TriggerInteractionDef def = {}) : _targetInteractable(def.TargetInteractable) {}
+    explicit TriggerInteraction(TriggerInteractionDef def = {})
+        : _targetInteractable(def.TargetInteractable) {}
 
     IInteractable* TargetInteractable() const { return _targetInteractable; }
     void SetTargetInteractable(IInteractable* target) { _targetInteractable = target; }

@@ -9,7 +9,8 @@ TriggerInteractionDelayed::TriggerInteractionDelayed(TriggerInteractionDelayedDe
     : _targetInteractable(def.TargetInteractable), _delay(def.Delay) {
     if (!(std::isfinite(_delay) && _delay >= 0 && _delay <= MaxDelay)) {
         const float fallback = std::isfinite(_delay) ? std::clamp(_delay, 0.0f, MaxDelay) : 1.0f;
-        platform::Log::Error("A dwell of {} s is not from 0 to {} s; {} s is used", _delay, MaxDelay, fallback);
+        platform::Log::Error("A dwell of {} s is not from 0 to {} s; {} s is used", _delay, MaxDelay,
+                             fallback);
         _delay = fallback;
     }
 }

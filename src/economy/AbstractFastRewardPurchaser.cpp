@@ -8,11 +8,13 @@
 #include "platform/physics/Collider.h"
 
 AbstractFastRewardPurchaser::AbstractFastRewardPurchaser(AbstractFastRewardPurchaserDef def)
-    : _collider(def.Collider), _interactionDelayMS(def.InteractionDelayMS), _activateOnReady(std::move(def.ActivateOnReady)) {
+    : _collider(def.Collider),
+      _interactionDelayMS(def.InteractionDelayMS),
+      _activateOnReady(std::move(def.ActivateOnReady)) {
     if (_interactionDelayMS < 0 || _interactionDelayMS > 60000) {
         const int fallback = std::clamp(_interactionDelayMS, 0, 60000);
-        platform::Log::Error("A pickup delay of {} ms is not from 0 to 60000 ms; {} ms is used", _interactionDelayMS,
-                             fallback);
+        platform::Log::Error("A pickup delay of {} ms is not from 0 to 60000 ms; {} ms is used",
+                             _interactionDelayMS, fallback);
         _interactionDelayMS = fallback;
     }
 }

@@ -25,17 +25,17 @@
 #include "values/SyncVariable.h"
 
 struct AbstractPurchaserDef {
-    std::string OverridePurchaseText = {};   // localisation key; empty: the standard prompt text
-    std::string PurchaseNameId = {};         // localisation key of the goods' name; empty: "This"
-    std::string PriceSyncId = {};            // balance-table key of the price; names the point in analytics
-    CurrencyList Price = {};                 // the authored price, until the table has one
-    std::string TimersId = {};               // prefix of the cooldown keys; empty: the price's sync id
-    int CurrencyPurchasableDelay = 0;   // seconds of cooldown after a currency sale, 0..MaxDelay
+    std::string OverridePurchaseText = {};  // localisation key; empty: the standard prompt text
+    std::string PurchaseNameId = {};        // localisation key of the goods' name; empty: "This"
+    std::string PriceSyncId = {};           // balance-table key of the price; names the point in analytics
+    CurrencyList Price = {};                // the authored price, until the table has one
+    std::string TimersId = {};              // prefix of the cooldown keys; empty: the price's sync id
+    int CurrencyPurchasableDelay = 0;       // seconds of cooldown after a currency sale, 0..MaxDelay
     bool CurrencyPurchaseAvailable = true;
-    bool InterAfterPurchase = false;    // an interstitial advert after each currency sale
-    bool IsRewardPurchasable = false;   // a rewarded advert may pay instead
-    bool IsFastReward = false;          // paid only by a rewarded advert, without a prompt
-    int RewardPurchasableDelay = 0;     // seconds of cooldown after an advert sale, 0..MaxDelay
+    bool InterAfterPurchase = false;   // an interstitial advert after each currency sale
+    bool IsRewardPurchasable = false;  // a rewarded advert may pay instead
+    bool IsFastReward = false;         // paid only by a rewarded advert, without a prompt
+    int RewardPurchasableDelay = 0;    // seconds of cooldown after an advert sale, 0..MaxDelay
     bool RewardAvailable = true;
     // Balance-table key of the two cooldowns ("key,currency s,advert s"); empty: the delays above.
     std::string CooldownsSyncId = {};

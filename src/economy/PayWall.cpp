@@ -16,7 +16,8 @@ PayWall::PayWall(PayWallDef def)
 void PayWall::FirstFrame() {
     AbstractPurchaser::FirstFrame();
     if (SyncId().empty()) {
-        platform::Log::Error("Paywall '{}' has no price sync id, so it cannot remember being bought", Object().Path());
+        platform::Log::Error("Paywall '{}' has no price sync id, so it cannot remember being bought",
+                             Object().Path());
         return;
     }
     if (platform::Settings::GetInt(SyncId(), 0) > 0) Open();
@@ -34,7 +35,7 @@ void PayWall::Purchase() {
     platform::Settings::SetInt(SyncId(), 1);
     OnPurchased.Raise();
     if (_reveal) PurchaseController::ShowPurchasedModel(*_reveal);
-    economy::ShowInterstitial();
+    economy::ShowInterstitialAfterWarning();
 }
 
 void PayWall::Describe(platform::Description& d) const {

@@ -17,8 +17,8 @@ class SceneObject;
 struct PayWallDef {
     AbstractPurchaserDef Purchaser;
     std::vector<platform::SceneObject*> DisableArray = {};  // hidden once open
-    platform::Collider* Collider = nullptr;            // the blocking collider
-    std::optional<Demo3d> Reveal = {};                       // shown when bought; unset: no reveal
+    platform::Collider* Collider = nullptr;                 // the blocking collider
+    std::optional<Demo3d> Reveal = {};                      // shown when bought; unset: no reveal
 };
 
 class PayWall : public AbstractPurchaser {

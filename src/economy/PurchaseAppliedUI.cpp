@@ -46,11 +46,13 @@ void PurchaseAppliedUI::Created() {
     Object().SetActive(false);
 }
 
-void PurchaseAppliedUI::Show(const std::string& modelTemplate, float demoScale, std::optional<platform::Color> color,
-                             float yOffset, platform::Vec3 rotation, bool useRotation) {
+void PurchaseAppliedUI::Show(const std::string& modelTemplate, float demoScale,
+                             std::optional<platform::Color> color, float yOffset, platform::Vec3 rotation,
+                             bool useRotation) {
     RemoveModel();
     if (_modelCenter && !modelTemplate.empty()) {
-        _instance3d = platform::Templates::Instantiate(Object().GetScene(), modelTemplate, &_modelCenter->Object());
+        _instance3d =
+            platform::Templates::Instantiate(Object().GetScene(), modelTemplate, &_modelCenter->Object());
         if (_instance3d) {
             _instance3d->Node().SetLocalScale(platform::Vec3(demoScale));
             _instance3d->Node().SetLocalPosition(platform::Math::Up * yOffset);
@@ -60,7 +62,9 @@ void PurchaseAppliedUI::Show(const std::string& modelTemplate, float demoScale, 
     }
     _modelTemplate = modelTemplate;
     if (_itemBackImage) _itemBackImage->GetMaterial().BaseColor = color.value_or(_shineColor);
-    if (_bounds) _bounds->SetLocalRotation(useRotation ? platform::Math::FromEuler(rotation) : platform::Quat(1, 0, 0, 0));
+    if (_bounds)
+        _bounds->SetLocalRotation(useRotation ? platform::Math::FromEuler(rotation)
+                                              : platform::Quat(1, 0, 0, 0));
     if (Object().ActiveSelf()) {
         // Shown again over itself: start the grow-in anew.
         _modelScale = 0;
@@ -102,7 +106,8 @@ void PurchaseAppliedUI::Disabled() {
 
 void PurchaseAppliedUI::LateFrame() {
     const float dt = platform::Time::DeltaTime();
-    if (_shine) _shine->SetLocalRotation(_shine->LocalRotation() * AngleAxis(ShineSpeed * dt * Deg2Rad, {0, 0, 1}));
+    if (_shine)
+        _shine->SetLocalRotation(_shine->LocalRotation() * AngleAxis(ShineSpeed * dt * Deg2Rad, {0, 0, 1}));
     _modelScale += (1 - _modelScale) * std::clamp(GrowRate * dt, 0.0f, 1.0f);
     const platform::Vec3 scale(_modelScale);
     if (_modelCenter) {

@@ -25,25 +25,25 @@ class SceneObject;
 
 struct PurchaseAppliedUIDef {
     std::vector<platform::Canvas*> CanvasToDisable = {};  // hidden while the reveal shows
-    platform::AudioSource* Source = nullptr;          // played at each reveal
-    platform::SceneObject* Rig = nullptr;             // the 3D part, shown with the screen
-    float RigDistance = 4;                            // metres in front of the camera, 1..20
-    platform::SceneNode* Shine = nullptr;             // spins about its own z axis
-    platform::MeshRenderer* ItemBackImage = nullptr;  // the glow behind the item; takes the colour
-    platform::Color ShineColor{1, 0.85f, 0.3f, 1};    // default colour of the glow
-    platform::SceneNode* Bounds = nullptr;            // its rotation orients the model
-    platform::SceneNode* ModelCenter = nullptr;       // parent of the model; grows in and spins
-    platform::Label* ForwardText = nullptr;           // text in front of the item
-    platform::SceneNode* SparklesCenter = nullptr;    // grows in and spins the other way
+    platform::AudioSource* Source = nullptr;              // played at each reveal
+    platform::SceneObject* Rig = nullptr;                 // the 3D part, shown with the screen
+    float RigDistance = 4;                                // metres in front of the camera, 1..20
+    platform::SceneNode* Shine = nullptr;                 // spins about its own z axis
+    platform::MeshRenderer* ItemBackImage = nullptr;      // the glow behind the item; takes the colour
+    platform::Color ShineColor{1, 0.85f, 0.3f, 1};        // default colour of the glow
+    platform::SceneNode* Bounds = nullptr;                // its rotation orients the model
+    platform::SceneNode* ModelCenter = nullptr;           // parent of the model; grows in and spins
+    platform::Label* ForwardText = nullptr;               // text in front of the item
+    platform::SceneNode* SparklesCenter = nullptr;        // grows in and spins the other way
     platform::Button* CloseButton = nullptr;
 };
 
 class PurchaseAppliedUI : public platform::Component {
 public:
-    static constexpr float ShineSpeed = 50;     // degrees per second
-    static constexpr float ModelSpeed = 50;     // degrees per second about the model's up axis
-    static constexpr float SparklesSpeed = -25; // degrees per second
-    static constexpr float GrowRate = 5;        // fraction of the way to full size per second
+    static constexpr float ShineSpeed = 50;      // degrees per second
+    static constexpr float ModelSpeed = 50;      // degrees per second about the model's up axis
+    static constexpr float SparklesSpeed = -25;  // degrees per second
+    static constexpr float GrowRate = 5;         // fraction of the way to full size per second
 
     explicit PurchaseAppliedUI(PurchaseAppliedUIDef def = {});
 
@@ -51,6 +51,8 @@ public:
     void Show(const std::string& modelTemplate, float demoScale, std::optional<platform::Color> color,
               float yOffset, platform::Vec3 rotation, bool useRotation);
     void ShowText(const std::string& text);
+    // More screens hidden while the reveal shows (those built after it: world price tags).
+    void AddCanvasToDisable(platform::Canvas* canvas) { _canvasToDisable.push_back(canvas); }
     // The close control: removes the model, hides the text and the screen.
     void Close();
 

@@ -88,8 +88,8 @@ bool PurchaseController::CompletePurchase(IPurchaserBase& purchaser, const Curre
     for (const auto& entry : currencies)
         if (!entry->Pay()) {
             // Checked just above on this thread, so only a broken currency gets here.
-            Log::Error("A payment of {} failed after its balance was checked; {} is not delivered", entry->Amount,
-                       purchaser.SellerPath());
+            Log::Error("A payment of {} failed after its balance was checked; {} is not delivered",
+                       entry->Amount, purchaser.SellerPath());
             return false;
         }
     purchaser.Purchase(false);
@@ -100,7 +100,8 @@ void PurchaseController::FastPurchase(IPurchaserBase& purchaser, const CurrencyL
     if (IsAffordable(currencies)) CompletePurchase(purchaser, currencies);
 }
 
-void PurchaseController::ShowPurchasedModel(const std::string& modelTemplate, float demoScale, float yOffset) {
+void PurchaseController::ShowPurchasedModel(const std::string& modelTemplate, float demoScale,
+                                            float yOffset) {
     if (auto* reveal = GetPurchaseAppliedUI())
         reveal->Show(modelTemplate, demoScale, std::nullopt, yOffset, {0, 0, 0}, false);
 }
@@ -114,7 +115,7 @@ void PurchaseController::ShowPurchasedModel(const std::string& modelTemplate, fl
 void PurchaseController::ShowPurchasedModel(const Demo3d& demo3d) {
     if (auto* reveal = GetPurchaseAppliedUI())
         reveal->Show(demo3d.Template, demo3d.Scale, std::nullopt, demo3d.VerticalOffset,
-                                       demo3d.PrimaryRotation, true);
+                     demo3d.PrimaryRotation, true);
 }
 
 void PurchaseController::ShowPurchasedText(const std::string& text) {

@@ -33,7 +33,8 @@ public:
     // free: the seller is called at once. Otherwise the currency prompt when every entry is
     // affordable, else the advert prompt (rewardPurchasable) or the "Purch.NoRes" alert. A seller
     // that cannot deliver is offered nothing.
-    static void AskForPurchase(IPurchaserBase& purchaser, const CurrencyList* currencies, bool rewardPurchasable);
+    static void AskForPurchase(IPurchaserBase& purchaser, const CurrencyList* currencies,
+                               bool rewardPurchasable);
     // Checks every entry against its balance before paying any: one short pays nothing, delivers
     // nothing and shows the "Purch.NoRes" alert. The payment and the delivery are one settings
     // transaction. True when sold.

@@ -1,6 +1,7 @@
 #include "economy/Services.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/WallClock.h"
 #include "platform/text/Localization.h"
 #include "services/AdsInit.h"
@@ -25,6 +26,13 @@ void ShowRewarded() {
 
 void ShowInterstitial() {
     if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+}
+
+void ShowInterstitialAfterWarning() {
+    if (platform::Templates::Has("InterAlert"))
+        platform::Templates::Instantiate("InterAlert");
+    else
+        ShowInterstitial();
 }
 
 void ReportBuy(const std::string& value) {

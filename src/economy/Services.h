@@ -18,6 +18,9 @@ double WallClockSeconds();
 [[nodiscard]] platform::Subscription RegisterRewardAction(std::function<void()> action);
 void ShowRewarded();
 void ShowInterstitial();
+// The interstitial after the "InterAlert" warning's countdown, so what the player just got stays
+// in view for a moment; at once where there is no such template.
+void ShowInterstitialAfterWarning();
 
 // The `Buy` event with "obj" = value.
 void ReportBuy(const std::string& value);

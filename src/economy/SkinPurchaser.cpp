@@ -10,10 +10,18 @@
 #include "values/PurchaseCurrencyDisplay.h"
 
 SkinPurchaser::SkinPurchaser(SkinPurchaserDef def)
-    : AbstractPurchaser(std::move(def.Purchaser)), _skinId(std::move(def.SkinId)), _displayScale(def.DisplayScale) {
+    : AbstractPurchaser(std::move(def.Purchaser)),
+      _skinId(std::move(def.SkinId)),
+      _displayScale(def.DisplayScale),
+      _displayOffset(def.DisplayOffset) {
     if (!(std::isfinite(_displayScale) && _displayScale >= 0.01f && _displayScale <= 10)) {
         platform::Log::Error("A skin display scale of {} is not from 0.01 to 10; 0.2 is used", _displayScale);
         _displayScale = 0.2f;
+    }
+    if (!(std::isfinite(_displayOffset) && std::abs(_displayOffset) <= 5)) {
+        platform::Log::Error("A skin display offset of {} m is not from -5 to 5 m; 0 is used",
+                             _displayOffset);
+        _displayOffset = 0;
     }
 }
 
@@ -59,7 +67,7 @@ void SkinPurchaser::Purchase() {
     catalogue->OpenSkinById(_skinId);
     UpdatePrice();
     catalogue->ApplySkinById(_skinId);
-    PurchaseController::ShowPurchasedModel("Skin/" + _skinId, _displayScale, 0);
+    PurchaseController::ShowPurchasedModel("Skin/" + _skinId, _displayScale, _displayOffset);
 }
 
 void SkinPurchaser::Describe(platform::Description& d) const {

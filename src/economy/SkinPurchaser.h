@@ -12,6 +12,7 @@ struct SkinPurchaserDef {
     AbstractPurchaserDef Purchaser;
     std::string SkinId = {};
     float DisplayScale = 0.2f;  // of the skin's model in the reveal, 0.01..10
+    float DisplayOffset = 0;    // metres the model sits above the reveal's centre, -5..5
 };
 
 class SkinPurchaser : public AbstractPurchaser {
@@ -35,4 +36,5 @@ private:
 
     std::string _skinId;
     float _displayScale = 0.2f;
+    float _displayOffset = 0;
 };

@@ -14,5 +14,6 @@ void FollowWorldPoint::Place() {
     auto* canvas = Object().GetComponentInParent<platform::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     rect->AnchorMin = rect->AnchorMax = platform::Vec2(0, 0);
-    rect->AnchoredPosition = screen.z > 0 ? platform::Vec2(screen.x, screen.y) / scale : platform::Vec2(-1e5f);
+    rect->AnchoredPosition =
+        screen.z > 0 ? platform::Vec2(screen.x, screen.y) / scale : platform::Vec2(-1e5f);
 }

@@ -16,8 +16,8 @@ Turntable::Turntable(TurntableDef def) : _degreesPerSecond(def.DegreesPerSecond)
 }
 
 void Turntable::Frame() {
-    Node().SetLocalRotation(Node().LocalRotation() *
-                            platform::Math::AngleAxis(_degreesPerSecond * platform::Time::DeltaTime() *
-                                                          platform::Math::Deg2Rad,
-                                                      platform::Math::Up));
+    Node().SetLocalRotation(
+        Node().LocalRotation() *
+        platform::Math::AngleAxis(_degreesPerSecond * platform::Time::DeltaTime() * platform::Math::Deg2Rad,
+                                  platform::Math::Up));
 }
