@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 
 namespace platform {
 namespace {
 struct LogState {
+    // Lines come from worker threads too; one writer at a time keeps the captures and the
+    // recent lines whole.
+    std::mutex Mutex;
     std::vector<LogCapture*> Captures;
     std::deque<std::string> Recent;
     bool Quiet = false;
@@ -31,6 +35,7 @@ LogState& State() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
+    std::lock_guard lock(s.Mutex);
     for (auto* c : s.Captures) c->_lines.push_back(LogLine{level, std::string(text)});
     if (level == LogLevel::Debug) {
         // Never in the overlay's recent lines: a per-step line would push everything else out.
@@ -55,6 +60,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 std::vector<std::string> Log::RecentLines(std::size_t max) {
+    std::lock_guard lock(State().Mutex);
     auto& r = State().Recent;
     std::size_t n = std::min(max, r.size());
     return std::vector<std::string>(r.end() - static_cast<std::ptrdiff_t>(n), r.end());
@@ -74,17 +80,30 @@ void Log::SetQuiet(bool quiet) {
 }
 
 LogCapture::LogCapture() {
+    std::lock_guard lock(State().Mutex);
     State().Captures.push_back(this);
 }
 LogCapture::~LogCapture() {
+    std::lock_guard lock(State().Mutex);
     std::erase(State().Captures, this);
 }
 
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(State().Mutex);
+    return _lines;
+}
+void LogCapture::Clear() {
+    std::lock_guard lock(State().Mutex);
+    _lines.clear();
+}
+
 bool LogCapture::Contains(std::string_view text) const {
+    std::lock_guard lock(State().Mutex);
     return std::any_of(_lines.begin(), _lines.end(),
                        [&](const LogLine& l) { return l.Text.find(text) != std::string::npos; });
 }
 std::size_t LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(State().Mutex);
     return static_cast<std::size_t>(
         std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.Text == text; }));
 }

@@ -56,10 +56,11 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& Lines() const { return _lines; }
+    // A copy: worker threads (the analytics check, the store's writer) log while a test reads.
+    std::vector<LogLine> Lines() const;
     bool Contains(std::string_view text) const;      // some line contains text
     std::size_t Count(std::string_view text) const;  // lines equal to text
-    void Clear() { _lines.clear(); }
+    void Clear();
 
 private:
     friend void Log::Write(LogLevel, std::string_view);
