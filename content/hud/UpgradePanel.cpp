@@ -196,10 +196,12 @@ UpgradePanelParts BuildUpgradePanel(platform::Scene& scene, SceneObject& hudCanv
     SceneObject* panelPtr = &panel;
     const auto toggle = [panelPtr] { panelPtr->SetActive(!panelPtr->ActiveSelf()); };
     ShortcutKeysDef keys;
-    keys.Shortcuts.push_back({"toggle", {"<Keyboard>/u", "<Gamepad>/leftTrigger"}, toggle, nullptr, {&openButton}});
+    keys.Shortcuts.push_back(
+        {"toggle", {"<Keyboard>/u", "<Gamepad>/leftTrigger"}, toggle, nullptr, {&openButton}});
     // Escape and the pad's Start belong to the pause menu, and East sends the pets: the panel
     // closes with its own toggle or its X, so no key does two things at once.
-    keys.Shortcuts.push_back({"close", {}, [panelPtr] { panelPtr->SetActive(false); }, panelPtr, {&closeButton}});
+    keys.Shortcuts.push_back(
+        {"close", {}, [panelPtr] { panelPtr->SetActive(false); }, panelPtr, {&closeButton}});
     const char* keyNames[] = {"<Keyboard>/1", "<Keyboard>/2", "<Keyboard>/3"};
     const char* padNames[] = {"<Gamepad>/leftShoulder", "<Gamepad>/rightShoulder", "<Gamepad>/rightTrigger"};
     for (std::size_t i = 0; i < parts.rows.size() && i < 3; ++i) {
