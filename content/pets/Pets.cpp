@@ -266,8 +266,7 @@ void RegisterPetTemplates() {
 }
 
 PetInventorySystem& BuildPetSystem(platform::Scene& scene, Character& character,
-                                   std::shared_ptr<FloatVariable> damageScale,
-                                   const PetScreenParts* screen) {
+                                   std::shared_ptr<FloatVariable> damageScale, const PetScreenParts* screen) {
     platform::SceneBatch batch(scene);
     auto& object = scene.CreateObject("PetInventorySystem");
     PetInventorySystemDef inventoryDef;

@@ -113,7 +113,8 @@ platform::Button& DebugButton(platform::Scene& scene, SceneObject& panel, const 
     auto& button = o.AddComponent<platform::Button>();
     Text(scene, o, "Label", {20, 0}, {300, 60}, 36)
         .Object()
-        .AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = captionKey, .Inserts = {amount}});
+        .AddComponent<LocalizedTextExt>(
+            LocalizedTextExtDef{.LocalizationKey = captionKey, .Inserts = {amount}});
     return button;
 }
 

@@ -52,7 +52,7 @@ protected:
         platform::Log::SetQuiet(true);
         platform::Settings::DeleteAll();
         sheets.ShipOnly("key,coins\nunused,1\n", "key,value\nunused,1\n",
-                    "price,value\n0_10,1\n0_10,2\n0_10,3\n");
+                        "price,value\n0_10,1\n0_10,2\n0_10,3\n");
         platform::Templates::Register(
             Badge, [](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
                 auto& o = scene.CreateObject(Badge, parent);

@@ -274,18 +274,10 @@ struct Verb {
 
 // A new command is one parser and one row here.
 constexpr Verb Verbs[] = {
-    {"wait", ParseWait},
-    {"clock", ParseClock},
-    {"key", ParseKey},
-    {"mouse", ParseMouse},
-    {"scroll", ParseScroll},
-    {"pad", ParsePad},
-    {"touch", ParseTouch},
-    {"dump", ParseFile},
-    {"screenshot", ParseFile},
-    {"set", ParseSet, true},
-    {"delete", ParseDelete},
-    {"expect", ParseExpect, true},
+    {"wait", ParseWait},     {"clock", ParseClock},   {"key", ParseKey},
+    {"mouse", ParseMouse},   {"scroll", ParseScroll}, {"pad", ParsePad},
+    {"touch", ParseTouch},   {"dump", ParseFile},     {"screenshot", ParseFile},
+    {"set", ParseSet, true}, {"delete", ParseDelete}, {"expect", ParseExpect, true},
 };
 
 // A command the game registered: its verb and exactly its count of numbers.

@@ -40,8 +40,8 @@ public:
     TempFolder() {
         const char* tmp = std::getenv("TK_TEST_TMP");
         _path = fs::path(tmp ? tmp : "/tmp") /
-                ("collector-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(::getpid()));
+                ("collector-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
         fs::remove_all(_path);
         fs::create_directories(_path);
     }
@@ -253,9 +253,10 @@ TEST_F(CollectorTest, AGameKilledAfterQueueingAndBeforeSendingLosesNothing) {
         std::ofstream script(folder.Path() / "queue.txt");
         script << "wait 2f\nanalytics Buy obj wall_killed\nwait 100000s\n";
     }
-    const pid_t game = StartGame({"--headless", "--scene", "GameScene", "--data-dir", data.string(), "--script",
-                                  (folder.Path() / "queue.txt").string(), "--analytics-url", collector.Url()},
-                                 folder.Path() / "first.log");
+    const pid_t game =
+        StartGame({"--headless", "--scene", "GameScene", "--data-dir", data.string(), "--script",
+                   (folder.Path() / "queue.txt").string(), "--analytics-url", collector.Url()},
+                  folder.Path() / "first.log");
     ASSERT_GT(game, 0);
     const bool queued = WaitFor([&] { return OutboxRows(data / "settings.db") == 1; }, 60s);
     ::kill(game, SIGKILL);
@@ -270,9 +271,10 @@ TEST_F(CollectorTest, AGameKilledAfterQueueingAndBeforeSendingLosesNothing) {
         std::ofstream script(folder.Path() / "next.txt");
         script << "wait 2f\n";
     }
-    const pid_t next = StartGame({"--headless", "--scene", "GameScene", "--data-dir", data.string(), "--script",
-                                  (folder.Path() / "next.txt").string(), "--analytics-url", collector.Url()},
-                                 folder.Path() / "next.log");
+    const pid_t next =
+        StartGame({"--headless", "--scene", "GameScene", "--data-dir", data.string(), "--script",
+                   (folder.Path() / "next.txt").string(), "--analytics-url", collector.Url()},
+                  folder.Path() / "next.log");
     ASSERT_GT(next, 0);
     ::waitpid(next, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
