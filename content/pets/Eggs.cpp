@@ -119,7 +119,7 @@ SceneObject& SignCanvas(platform::Scene& scene) {
     return object;
 }
 
-struct StandSpec {
+struct StandLayout {
     int number;
     const EggLook* look;
     Vec3 position;
@@ -127,15 +127,15 @@ struct StandSpec {
     std::array<const char*, 5> kinds;
 };
 
-void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandSpec& spec) {
+void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandLayout& layout) {
     PetInventorySystem* inventory = &pets;
-    const std::string tag = std::to_string(spec.number);
+    const std::string tag = std::to_string(layout.number);
     auto& stand = scene.CreateObject("EggStand:" + tag);
-    stand.Node().SetPosition(spec.position);
+    stand.Node().SetPosition(layout.position);
     AddShape(scene, stand, "Pedestal", "cylinder", {0.45f, 0.38f, 0.32f, 1}, {0, 0.3f, 0},
              {1.6f, 0.3f, 1.6f});
-    AddShape(scene, stand, "Top", "cylinder", spec.look->spots, {0, 0.62f, 0}, {1.3f, 0.04f, 1.3f});
-    SceneObject* egg = platform::Templates::Instantiate(scene, EggTemplateName(spec.look->id), &stand);
+    AddShape(scene, stand, "Top", "cylinder", layout.look->spots, {0, 0.62f, 0}, {1.3f, 0.04f, 1.3f});
+    SceneObject* egg = platform::Templates::Instantiate(scene, EggTemplateName(layout.look->id), &stand);
     egg->Node().SetLocalPosition({0, 1.25f, 0});
     // Shown only while locked: a padlock-grey cage of bars around the egg.
     auto& cage = scene.CreateObject("LockedCage", &stand);
@@ -158,21 +158,21 @@ void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandSpe
     bg.Color = {0.09f, 0.11f, 0.16f, 0.92f};
     bg.RaycastTarget = true;
     sign.AddComponent<WorldAnchor>(&stand.Node(), Vec3(0, 2.6f, 0));
-    Caption(scene, sign, "Title", std::string(spec.look->name), 36, {-110, 115}, {380, 50});
-    Caption(scene, sign, "Price", platform::Format("{} coins", static_cast<long long>(spec.price)), 30,
+    Caption(scene, sign, "Title", std::string(layout.look->name), 36, {-110, 115}, {380, 50});
+    Caption(scene, sign, "Price", platform::Format("{} coins", static_cast<long long>(layout.price)), 30,
             {-110, 75}, {380, 40});
     EggStand::Def def;
     def.PriceSyncId = "egg.stand." + tag;
-    def.Price = {std::make_shared<Currency>(Currencies().coins, spec.price)};
+    def.Price = {std::make_shared<Currency>(Currencies().coins, layout.price)};
     def.Egg = egg;
-    def.EggTemplate = EggTemplateName(spec.look->id);
+    def.EggTemplate = EggTemplateName(layout.look->id);
     def.Notification = &sign;
     def.EnableOnLocked = {&cage};
     def.IsLocked = false;
-    def.Category = spec.number;
+    def.Category = layout.number;
     for (int tier = 0; tier < EggStand::Tiers; ++tier) {
         PetItemData* kind =
-            inventory ? inventory->GetPet(spec.kinds[static_cast<std::size_t>(tier)]) : nullptr;
+            inventory ? inventory->GetPet(layout.kinds[static_cast<std::size_t>(tier)]) : nullptr;
         const float x = -240 + static_cast<float>(tier) * 120;
         const Color rarity = RarityColor(kind ? static_cast<int>(kind->GetItemType()) : 0);
         Picture(scene, sign, ("Tier" + std::to_string(tier)).c_str(), {x, -20}, {108, 108}, rarity,
