@@ -29,6 +29,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRaycaster.h"
+#include "presentation/LocalizedTextExt.h"
 #include "values/Currencies.h"
 
 using platform::Color;
@@ -160,7 +161,11 @@ void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandLay
     sign.AddComponent<WorldAnchor>(&stand.Node(), Vec3(0, 2.6f, 0));
     Caption(scene, sign, "Title", std::string(layout.look->name), 36, {-110, 115}, {380, 50});
     Caption(scene, sign, "Price", platform::Format("{} coins", static_cast<long long>(layout.price)), 30,
-            {-110, 75}, {380, 40});
+            {-110, 75}, {380, 40})
+        .Object()
+        .AddComponent<LocalizedTextExt>(
+            LocalizedTextExtDef{.LocalizationKey = "Egg.price",
+                                .Inserts = {std::to_string(static_cast<long long>(layout.price))}});
     EggStand::Def def;
     def.PriceSyncId = "egg.stand." + tag;
     def.Price = {std::make_shared<Currency>(Currencies().coins, layout.price)};
@@ -191,7 +196,9 @@ void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandLay
     buyImage.Sprite = 0;
     buyImage.Color = {0.3f, 0.75f, 0.3f, 1};
     auto& button = buy.AddComponent<platform::Button>();
-    Caption(scene, buy, "Label", "Open", 34, {0, 0}, {190, 76});
+    Caption(scene, buy, "Label", "Open", 34, {0, 0}, {190, 76})
+        .Object()
+        .AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = "Egg.open"});
     EggStand& component = stand.AddComponent<EggStand>(std::move(def));
     button.OnClick.Add([&component] { component.RequestEgg(); });
 }
