@@ -120,15 +120,23 @@ SceneObject& SignCanvas(platform::Scene& scene) {
     return object;
 }
 
-struct StandLayout {
-    int number;
-    const EggLook* look;
-    Vec3 position;
-    float price;  // coins, until the row "egg.stand.<number>" replaces it
-    std::array<const char*, 5> kinds;
-};
+const EggLook& FindLook(std::string_view id) {
+    for (const EggLook& look : Looks)
+        if (look.id == id) return look;
+    platform::Log::Warning("Egg look '{}' is not one of ours; the stand shows the meadow egg", id);
+    return Looks[0];
+}
 
-void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandLayout& layout) {
+}  // namespace
+
+EggStand& BuildEggStand(platform::Scene& scene, PetInventorySystem& pets, const EggStandLayout& stands) {
+    struct {
+        int number;
+        const EggLook* look;
+        Vec3 position;
+        float price;
+        const std::array<const char*, 5>& kinds;
+    } layout{stands.Number, &FindLook(stands.Look), stands.Position, stands.Price, stands.Kinds};
     PetInventorySystem* inventory = &pets;
     const std::string tag = std::to_string(layout.number);
     auto& stand = scene.CreateObject("EggStand:" + tag);
@@ -173,7 +181,7 @@ void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandLay
     def.EggTemplate = EggTemplateName(layout.look->id);
     def.Notification = &sign;
     def.EnableOnLocked = {&cage};
-    def.IsLocked = false;
+    def.IsLocked = stands.Locked;
     def.Category = layout.number;
     for (int tier = 0; tier < EggStand::Tiers; ++tier) {
         PetItemData* kind =
@@ -201,7 +209,10 @@ void BuildStand(platform::Scene& scene, PetInventorySystem& pets, const StandLay
         .AddComponent<LocalizedTextExt>(LocalizedTextExtDef{.LocalizationKey = "Egg.open"});
     EggStand& component = stand.AddComponent<EggStand>(std::move(def));
     button.OnClick.Add([&component] { component.RequestEgg(); });
+    return component;
 }
+
+namespace {
 
 ParticleEffect& Burst(platform::Scene& scene, SceneObject& parent, const char* name, Color color,
                       int shards) {
@@ -238,8 +249,8 @@ void RegisterEggTemplates() {
             });
 }
 
-EggOpener& BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
-                     platform::Component* inventoryButton) {
+EggParts BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
+                   platform::Component* inventoryButton) {
     platform::SceneBatch batch(scene);
     // The hatching scene, far below the world where no other camera looks.
     auto& root = scene.CreateObject("EggOpener");
@@ -282,12 +293,14 @@ EggOpener& BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
     auto& opener = root.AddComponent<EggOpener>(std::move(def));
     backdrop.SetLayer(EggOpener::DisplayLayer);
 
-    BuildStand(scene, inventory, {1, &Looks[0], {-7, 0, 8}, 1300, {"1", "2", "3", "5", "8"}});
-    BuildStand(scene, inventory, {2, &Looks[1], {7.5f, 0, 8.5f}, 5000, {"4", "6", "9", "11", "14"}});
+    EggStand& meadow =
+        BuildEggStand(scene, inventory, {1, "meadow", {-7, 0, 8}, 1300, {"1", "2", "3", "5", "8"}});
+    EggStand& crystal =
+        BuildEggStand(scene, inventory, {2, "crystal", {7.5f, 0, 8.5f}, 5000, {"4", "6", "9", "11", "14"}});
     // The signs would cover the hatching scene, which the overlay camera draws under the screen's UI.
     if (auto* settings = inventory.Object().GetComponent<PetSystemSettings>())
         settings->AddToDisableOnOpenEgg(&SignCanvas(scene));
-    return opener;
+    return {opener, meadow, crystal};
 }
 
 }  // namespace content
