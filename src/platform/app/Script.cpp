@@ -235,24 +235,54 @@ Error ParseFile(const Line& l, ScriptCommand& c) {
     return {};
 }
 
+// A stored key after the verb: one word, or words in double quotes ("TUTORIAL COMPLETE"). The rest
+// of the line is left in rest, from the first character after the key's separating space.
+Error SettingKey(const std::string& raw, std::string& key, std::string& rest) {
+    std::size_t i = 0;
+    while (i < raw.size() && std::isspace(static_cast<unsigned char>(raw[i]))) ++i;
+    while (i < raw.size() && !std::isspace(static_cast<unsigned char>(raw[i]))) ++i;
+    while (i < raw.size() && std::isspace(static_cast<unsigned char>(raw[i]))) ++i;
+    if (i == raw.size()) return "expected a key";
+    std::size_t end;
+    if (raw[i] == '"') {
+        end = raw.find('"', i + 1);
+        if (end == std::string::npos) return "a quote is not closed";
+        key = raw.substr(i + 1, end - i - 1);
+        ++end;
+        if (end < raw.size() && !std::isspace(static_cast<unsigned char>(raw[end])))
+            return "expected a space after the quoted key";
+    } else {
+        end = i;
+        while (end < raw.size() && !std::isspace(static_cast<unsigned char>(raw[end]))) ++end;
+        key = raw.substr(i, end - i);
+    }
+    if (key.empty()) return "expected a key";
+    rest = end < raw.size() ? raw.substr(end + 1) : std::string();
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+    return {};
+}
+
 Error ParseSet(const Line& l, ScriptCommand& c) {
-    const auto& w = l.Words;
-    if (l.Count() < 3) return "expected 'set KEY int|float|string VALUE'";
-    c.Path = w[1];
-    if (w[2] == "int") {
+    constexpr std::string_view Usage =
+        "expected 'set KEY int|float|string VALUE' (a KEY with spaces in quotes)";
+    std::string rest;
+    if (SettingKey(l.Raw, c.Path, rest)) return std::string(Usage);
+    const std::vector<std::string> w = Split(rest);
+    if (w.empty()) return std::string(Usage);
+    if (w[0] == "int") {
         c.Kind = ScriptCommandKind::SetInt;
-        auto v = l.Count() == 4
-                     ? ParseWhole<int>(w[3], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+        auto v = w.size() == 2
+                     ? ParseWhole<int>(w[1], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
                      : std::nullopt;
         if (!v) return "bad int value";
         c.IntValue = *v;
-    } else if (w[2] == "float") {
+    } else if (w[0] == "float") {
         c.Kind = ScriptCommandKind::SetFloat;
-        if (l.Count() != 4 || !ParseFloat(w[3], c.FloatValue, std::numeric_limits<float>::max()))
+        if (w.size() != 2 || !ParseFloat(w[1], c.FloatValue, std::numeric_limits<float>::max()))
             return "bad float value (a finite number)";
-    } else if (w[2] == "string") {
+    } else if (w[0] == "string") {
         c.Kind = ScriptCommandKind::SetString;
-        c.Text = RestAfterWords(l.Raw, 3);
+        c.Text = RestAfterWords(rest, 1);
     } else {
         return "expected a type of int, float or string";
     }
@@ -260,9 +290,11 @@ Error ParseSet(const Line& l, ScriptCommand& c) {
 }
 
 Error ParseDelete(const Line& l, ScriptCommand& c) {
-    if (l.Count() != 2) return "expected 'delete KEY'";
+    constexpr std::string_view Usage = "expected 'delete KEY' (a KEY with spaces in quotes)";
+    std::string rest;
+    if (SettingKey(std::string(WithoutComment(l.Raw)), c.Path, rest) || !Split(rest).empty())
+        return std::string(Usage);
     c.Kind = ScriptCommandKind::Delete;
-    c.Path = l.Words[1];
     return {};
 }
 

@@ -28,8 +28,9 @@ TEST(Script, ParsesEveryCommandKind) {
         "set c_0 float 2.5\n"
         "delete TUTORIAL COMPLETE\n";
     auto r = ParseScript(text, "qa.txt");
-    // "delete" takes exactly one key word; a key with a space is rejected with its line.
-    EXPECT_EQ(r.Error, "qa.txt:18: expected 'delete KEY': 'delete TUTORIAL COMPLETE'");
+    // "delete" takes exactly one key; a key with a space outside quotes is rejected with its line.
+    EXPECT_EQ(r.Error,
+              "qa.txt:18: expected 'delete KEY' (a KEY with spaces in quotes): 'delete TUTORIAL COMPLETE'");
     ASSERT_EQ(r.Commands.size(), 16u);
     EXPECT_EQ(r.Commands[0].Kind, K::WaitFrames);
     EXPECT_EQ(r.Commands[0].Frames, 30);
@@ -54,6 +55,30 @@ TEST(Script, ParsesEveryCommandKind) {
     EXPECT_EQ(r.Commands[13].Text, "hello # world  ");
     EXPECT_EQ(r.Commands[14].IntValue, 1);
     EXPECT_FLOAT_EQ(r.Commands[15].FloatValue, 2.5f);
+}
+
+TEST(Script, QuotedKeysHoldSpaces) {
+    using K = platform::ScriptCommandKind;
+    auto r = ParseScript(
+        "set \"TUTORIAL COMPLETE\" int 1\n"
+        "set \"Shop Name\" string  two  words # kept\n"
+        "delete \"TUTORIAL COMPLETE\"  # a comment\n"
+        "delete plain\n",
+        "q.txt");
+    ASSERT_TRUE(r.Error.empty()) << r.Error;
+    ASSERT_EQ(r.Commands.size(), 4u);
+    EXPECT_EQ(r.Commands[0].Kind, K::SetInt);
+    EXPECT_EQ(r.Commands[0].Path, "TUTORIAL COMPLETE");
+    EXPECT_EQ(r.Commands[0].IntValue, 1);
+    EXPECT_EQ(r.Commands[1].Path, "Shop Name");
+    EXPECT_EQ(r.Commands[1].Text, " two  words # kept");
+    EXPECT_EQ(r.Commands[2].Kind, K::Delete);
+    EXPECT_EQ(r.Commands[2].Path, "TUTORIAL COMPLETE");
+    EXPECT_EQ(r.Commands[3].Path, "plain");
+
+    for (const char* bad :
+         {"set \"open int 1\n", "set \"\" int 1\n", "set \"a\"int 1\n", "delete \"a b\" c\n"})
+        EXPECT_FALSE(ParseScript(bad, "q.txt").Error.empty()) << bad;
 }
 
 TEST(Script, BadLinesNameTheFileAndLine) {
