@@ -119,7 +119,7 @@ TEST_F(GuideTest, WalksAnLShapedPathOnItsBodyAndArrivesAtTheGoal) {
     ASSERT_GT(frames, 0) << "never arrived; at index " << Gid().CurrentPathIndex();
     EXPECT_GT(frames, 2 * 60);
     EXPECT_EQ(Gid().CurrentPathIndex(), 2);
-    EXPECT_LE(glm::distance(guide->Object.Node().Position(), path.back()->Position()),
+    EXPECT_LE(platform::Math::Distance(guide->Object.Node().Position(), path.back()->Position()),
               TutorialGid::ArrivalDistance);
     // Upright all the way.
     EXPECT_NEAR(guide->Object.Node().Up().y, 1, 1e-4f);
@@ -155,7 +155,7 @@ TEST_P(GuideArrivalTest, ArrivesAtOneAndAHalfMetresAndStops) {
     EXPECT_EQ(Gid().GetState(), c.after);
     const Vec3 v = Gid().Velocity();
     if (c.stopped) {
-        EXPECT_NEAR(glm::length(Vec3(v.x, 0, v.z)), 0, 0.05f);
+        EXPECT_NEAR(platform::Math::Length(Vec3(v.x, 0, v.z)), 0, 0.05f);
         EXPECT_EQ(Movement(), 0);
     } else {
         EXPECT_NEAR(v.x, TutorialGid::Speed, 0.3f);
@@ -212,15 +212,15 @@ TEST_F(GuideTest, AWaitingGuidePushedAwayWalksBackAndStopsAtItsGoal) {
     EXPECT_LT(Gid().Velocity().x, -TutorialGid::Speed + 0.3f);
     ASSERT_GT(FramesUntil(
                   [&] {
-                      return glm::distance(guide->Object.Node().Position(), path[0]->Position()) <=
+                      return platform::Math::Distance(guide->Object.Node().Position(), path[0]->Position()) <=
                              TutorialGid::ArrivalDistance;
                   },
                   120),
               0);
     Frames(30);
     const Vec3 v = Gid().Velocity();
-    EXPECT_LT(glm::length(Vec3(v.x, 0, v.z)), 0.05f);
-    EXPECT_LE(glm::distance(guide->Object.Node().Position(), path[0]->Position()),
+    EXPECT_LT(platform::Math::Length(Vec3(v.x, 0, v.z)), 0.05f);
+    EXPECT_LE(platform::Math::Distance(guide->Object.Node().Position(), path[0]->Position()),
               TutorialGid::ArrivalDistance + 0.2f);
     EXPECT_EQ(Gid().GetState(), State::Wait);
     EXPECT_EQ(Movement(), 0);
@@ -278,14 +278,14 @@ TEST_F(GuideTest, SendingThePetStopsTheGuideAndAtTheSwingThePetLeavesWhereItIsFo
     Body().SetVelocity({3, 0, 0});
     Gid().SendPetToDig(rock);
     EXPECT_EQ(Gid().GetState(), State::PetSend);
-    EXPECT_EQ(glm::length(Gid().Velocity()), 0);
+    EXPECT_EQ(platform::Math::Length(Gid().Velocity()), 0);
 
     bool checked = false;
     auto sub = guide->EventListener.OnAttack.Subscribe([&] {
         checked = true;
         EXPECT_EQ(guide->PetObject.Node().Parent(), nullptr);
         const Vec3 home = guide->Object.Node().TransformPoint(content::GuidePetHome);
-        EXPECT_NEAR(glm::distance(guide->PetObject.Node().Position(), home), 0, 1e-4f);
+        EXPECT_NEAR(platform::Math::Distance(guide->PetObject.Node().Position(), home), 0, 1e-4f);
         EXPECT_EQ(guide->Pet.Target(), &rock);
         EXPECT_EQ(Gid().GetState(), State::Wait);
     });
@@ -294,8 +294,8 @@ TEST_F(GuideTest, SendingThePetStopsTheGuideAndAtTheSwingThePetLeavesWhereItIsFo
     // The guide stays where it stopped, the pet goes.
     const Vec3 guideAt = guide->Object.Node().Position();
     Frames(120);
-    EXPECT_LT(glm::distance(guide->Object.Node().Position(), guideAt), 0.05f);
-    EXPECT_LT(glm::distance(guide->PetObject.Node().Position(), rock.Node().Position()), 1.0f);
+    EXPECT_LT(platform::Math::Distance(guide->Object.Node().Position(), guideAt), 0.05f);
+    EXPECT_LT(platform::Math::Distance(guide->PetObject.Node().Position(), rock.Node().Position()), 1.0f);
 }
 
 // The tutorial's whole use of the guide, one call after another, each waiting for the last.
@@ -324,7 +324,7 @@ TEST_F(GuideTest, RunsTheTutorialsSequenceFromSendingThePetToShowingTheUpgrades)
     Frames(30);
     EXPECT_EQ(guide->Animator.CurrentStateName(), "Locomotion");
     EXPECT_EQ(Movement(), 0);
-    EXPECT_LT(glm::distance(guide->Object.Node().Position(), upgradePath.back()->Position()),
+    EXPECT_LT(platform::Math::Distance(guide->Object.Node().Position(), upgradePath.back()->Position()),
               TutorialGid::ArrivalDistance + 0.2f);
     // Still the pet's target far behind: the guide never called it back.
     EXPECT_EQ(guide->Pet.Target(), &rock);
@@ -426,7 +426,7 @@ TEST_F(GuidePetTest, CountsNothingWhileFartherThanOneMetreButClosesInAlongWorldA
     // From 4 m it closes to 1 m in ln(4) / 2 s, then starts counting.
     Frames(60);
     EXPECT_GT(pet.Tick(), 0);
-    EXPECT_LT(glm::distance(guide->PetObject.Node().Position(), rock.Node().Position()), 1.0f);
+    EXPECT_LT(platform::Math::Distance(guide->PetObject.Node().Position(), rock.Node().Position()), 1.0f);
 }
 
 TEST_F(GuidePetTest, ABrokenTargetLeavesThePetIdleWhereItIs) {

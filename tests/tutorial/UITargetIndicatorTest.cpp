@@ -88,9 +88,10 @@ TEST(MarkerPlace, ClampedMarkersLieOnTheInsetBorderAlongTheRayFromTheCentre) {
                             std::fabs(std::fabs(offset.y) - half.y) < 1e-2f);
                 Vec2 toward = Vec2(x, y) - centre;
                 if (z <= 0) toward = -toward;
-                if (glm::length(toward) < 1e-3f) continue;
-                EXPECT_NEAR(offset.x * toward.y - offset.y * toward.x, 0, 0.5f * glm::length(toward));
-                EXPECT_GT(glm::dot(offset, toward), 0);
+                if (platform::Math::Length(toward) < 1e-3f) continue;
+                EXPECT_NEAR(offset.x * toward.y - offset.y * toward.x, 0,
+                            0.5f * platform::Math::Length(toward));
+                EXPECT_GT(platform::Math::Dot(offset, toward), 0);
             }
 }
 
