@@ -53,7 +53,8 @@ const char* TutorialGid::StateName(State state) {
 }
 
 void TutorialGid::Created() {
-    _state = State::Wait;
+    // The state starts at Wait with the object; a path handed over while the scene is still being
+    // built (before this hook) must not be dropped here.
     _rigidbody = GetComponent<platform::Rigidbody>();
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,22 @@ TEST_F(GuideTest, APathWithoutAGoalOrWithAHoleLeavesTheGuideAsItWas) {
     }
     Frame();
     EXPECT_EQ(Gid().GetState(), State::EggBuy);
+}
+
+// A tutorial builder may hand the guide its first walk while the scene is still being built.
+TEST_F(GuideTest, APathGivenBeforeTheGuideIsCreatedIsKept) {
+    std::optional<content::GuideParts> early;
+    {
+        platform::SceneBatch batch(Scene());
+        content::GuideLayout layout;
+        layout.Ground = {20, 0, 0};
+        early.emplace(content::BuildGuide(Scene(), layout));
+        const Vec3 goal{20, 0, 8};
+        early->Gid.SetEggBuy(content::BuildGuidePath(Scene(), "EarlyPath", std::span(&goal, 1)));
+    }
+    Frames(2);
+    EXPECT_EQ(early->Gid.GetState(), State::EggBuy);
+    EXPECT_GT(early->Gid.Velocity().z, TutorialGid::Speed - 0.3f);
 }
 
 TEST_F(GuideTest, WithNoPathTheGuideStaysPut) {
