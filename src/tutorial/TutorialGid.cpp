@@ -1,6 +1,8 @@
 #include "tutorial/TutorialGid.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "character/Character.h"
 #include "mining/LocationDependencies.h"
@@ -17,6 +19,12 @@ namespace {
 
 // Below this a direction has no meaning and the guide does not turn or push.
 constexpr float DirectionEpsilon = 1e-5f;
+
+// Out of line on purpose: inlined into its caller, GCC 12 at -O3 takes the handle moved out of
+// the returned temporary for a dangling pointer left in the event (-Wdangling-pointer).
+[[gnu::noinline]] platform::Subscription WhenGone(MineObject& mine, std::function<void()> fn) {
+    return mine.OnGone.Subscribe(std::move(fn));
+}
 
 }  // namespace
 
@@ -92,12 +100,12 @@ void TutorialGid::SetPath(std::span<platform::SceneNode* const> path, State stat
 }
 
 void TutorialGid::SendPetToDig(MineObject& petMine) {
+    ForgetPetMine();
+    _petMine = &petMine;
+    _petMineGone = WhenGone(petMine, [this] { _petMine = nullptr; });
     _state = State::PetSend;
     Fire(AttackTrigger);
     if (_rigidbody) _rigidbody->SetVelocity(platform::Vec3(0));
-    ForgetPetMine();
-    _petMine = &petMine;
-    _petMineGone = petMine.OnGone.Subscribe([this] { _petMine = nullptr; });
 }
 
 void TutorialGid::ForgetPetMine() {
