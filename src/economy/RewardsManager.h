@@ -46,6 +46,9 @@ public:
         virtual std::optional<Demo3d> GetDemoObject(Parameter parameter) const = 0;
         // The picture shown for the reward in lists.
         virtual SpriteRef GetDemoSprite(Parameter parameter) const = 0;
+        // Why a drop-table entry with this parameter can never be granted (an unknown pet id, a
+        // rarity no group has), or empty when it can. Asked when a table is read.
+        virtual std::string CheckParameter(Parameter) const { return {}; }
         // Whether GetReward would grant something now. Asked before anything is paid: a chest
         // offers only entries that can be granted.
         virtual bool CanGrant(Parameter parameter) const = 0;
@@ -68,6 +71,7 @@ public:
         float Parameter = 0;                     // amount, group or pet id
         float Chance = 0;                        // weight
         std::shared_ptr<AbstractReward> Reward;  // resolved from RewardIndex; null when none
+        std::string Key;                         // the balance row it was read from
     };
 
     explicit RewardsManager(RewardsManagerDef def);
