@@ -25,10 +25,10 @@ class AbstractTrigger;
 class ChestModel;
 
 struct ChestDef {
-    AbstractPurchaserDef Purchaser;
+    AbstractPurchaserDef Purchaser = {};
     ChestModel* Model = nullptr;         // the animated chest; without it nothing is offered
     AbstractTrigger* Trigger = nullptr;  // the chest's zone; leaving it marks the character outside
-    std::string SyncId;                  // prefix of the drop table's balance rows
+    std::string SyncId = {};                  // prefix of the drop table's balance rows
     std::function<float()> Draw = {};    // a uniform value in 0..1; unset: the engine's generator
 };
 

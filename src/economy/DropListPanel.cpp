@@ -110,6 +110,7 @@ void DropListPanel::Build() {
             return;
         }
         _notes.push_back(note);
+        cell->SetName(platform::Format("{}:{}", cell->Name(), i));  // a path names each cell
         const RewardsManager::Parameter parameter = RewardsManager::ParameterOf(entry.Parameter);
         if (entry.Reward) note->SetSprite(entry.Reward->GetDemoSprite(parameter));
         note->SetText(DropNote::PercentText(entry.Chance, _chest->DropChancesSum()));

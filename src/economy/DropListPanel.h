@@ -47,7 +47,7 @@ private:
 };
 
 struct DropListPanelDef {
-    std::string DropNoteTemplate;  // template of a cell, with a DropNote on its root
+    std::string DropNoteTemplate = {};  // template of a cell, with a DropNote on its root
     ::Chest* Chest = nullptr;
     float Offset = 120;   // cell spacing, layout units, 0..MaxOffset
     float TopOffset = 0;  // how far the grid sits below the panel's centre, -MaxOffset..MaxOffset

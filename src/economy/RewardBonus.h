@@ -8,7 +8,7 @@
 #include "values/SpriteRef.h"
 
 struct RewardBonusDef {
-    std::string Id;
+    std::string Id = {};
     std::string Name = {};
     Bonuses BonusType = Bonuses::power;
     std::optional<::Demo3d> Demo3d = {};

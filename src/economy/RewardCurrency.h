@@ -9,9 +9,9 @@
 #include "values/SpriteRef.h"
 
 struct RewardCurrencyDef {
-    std::string Id;
+    std::string Id = {};
     std::string Name = {};
-    std::shared_ptr<CurrencyScriptable> Currency;
+    std::shared_ptr<CurrencyScriptable> Currency = nullptr;
     SpriteRef DemoSprite = {};
 };
 

@@ -70,8 +70,8 @@ public:
         float RewardIndex = 0;                   // the reward's catalogue number
         float Parameter = 0;                     // amount, group or pet id
         float Chance = 0;                        // weight
-        std::shared_ptr<AbstractReward> Reward;  // resolved from RewardIndex; null when none
-        std::string Key;                         // the balance row it was read from
+        std::shared_ptr<AbstractReward> Reward = nullptr;  // resolved from RewardIndex; null when none
+        std::string Key = {};                         // the balance row it was read from
     };
 
     explicit RewardsManager(RewardsManagerDef def);
@@ -96,5 +96,5 @@ private:
 };
 
 struct RewardsManagerDef {
-    std::vector<std::shared_ptr<RewardsManager::AbstractReward>> Rewards;
+    std::vector<std::shared_ptr<RewardsManager::AbstractReward>> Rewards = {};
 };

@@ -13,7 +13,7 @@ class PetInventorySystem;
 class PetItemData;
 
 struct RewardRandomPetDef {
-    std::string Id;
+    std::string Id = {};
     std::string Name = {};
     std::vector<SpriteRef> RaritySprites = {};  // the list picture of each rarity group
 };
@@ -37,7 +37,7 @@ private:
 };
 
 struct RewardPetDef {
-    std::string Id;
+    std::string Id = {};
     std::string Name = {};
     Demo3d Demo3D = {};  // its template is replaced by the given pet's model
 };

@@ -9,7 +9,7 @@
 #include "values/SpriteRef.h"
 
 struct RewardRandomSkinDef {
-    std::string Id;
+    std::string Id = {};
     std::string Name = {};
     SkinsDropListDef DropList = {};
     SpriteRef DemoSprite = {};

@@ -1,0 +1,78 @@
+// The pet rewards: a random pet of a rarity group and a given pet by id. An entry naming a rarity
+// no pet has or an id no pet has is found out when the table is read, and never adds a pet.
+
+#include <optional>
+
+#include "PetFixture.h"
+#include "pets/RewardPets.h"
+
+using namespace pets_test;
+
+namespace {
+
+class RewardPetsTest : public PetFixture {
+protected:
+    PetInventorySystem& Pets() {
+        PetInventorySystem& inventory = Inventory({{.id = "1", .rarity = 0},
+                                                   {.id = "2", .rarity = 0},
+                                                   {.id = "5", .rarity = 1},
+                                                   {.id = "8", .rarity = 2}});
+        Frame();
+        return inventory;
+    }
+    RewardRandomPet random{RewardRandomPetDef{.Id = "6"}};
+    RewardPet given{RewardPetDef{.Id = "7"}};
+};
+
+TEST_F(RewardPetsTest, AnUnknownRarityOrPetIdIsABadRowAndGrantsNothing) {
+    PetInventorySystem& inventory = Pets();
+    const struct {
+        RewardsManager::AbstractReward* reward;
+        std::optional<float> parameter;
+        const char* problem;
+    } cases[] = {
+        {&random, std::nullopt, ""},
+        {&random, 1.0f, ""},
+        {&random, 2.7f, ""},
+        {&random, 3.0f, "no pet has the rarity 3"},
+        {&random, 5.0f, "the rarity 5 is unknown"},
+        {&random, -1.0f, "the rarity -1 is unknown"},
+        {&given, 8.0f, ""},
+        {&given, std::nullopt, "the entry names no pet"},
+        {&given, 99.0f, "no pet has the id \"99\""},
+        {&given, 1.5f, "no pet has the id \"1.5\""},
+    };
+    for (const auto& c : cases) {
+        const std::string label =
+            c.reward->Id() + " " + (c.parameter ? std::to_string(*c.parameter) : "none");
+        EXPECT_EQ(c.reward->CheckParameter(c.parameter), c.problem) << label;
+        EXPECT_EQ(c.reward->CanGrant(c.parameter), std::string(c.problem).empty()) << label;
+        if (!std::string(c.problem).empty()) {
+            EXPECT_FALSE(c.reward->GetReward(c.parameter)) << label;
+        }
+    }
+    EXPECT_EQ(inventory.TotalPets(), 0) << "nothing was added by the bad entries";
+}
+
+TEST_F(RewardPetsTest, GrantsAddThePetOfTheGroupOrId) {
+    PetInventorySystem& inventory = Pets();
+    EXPECT_TRUE(random.GetReward(1.0f));
+    EXPECT_EQ(Entries(inventory), "5:1/1") << "the only rare kind";
+    EXPECT_TRUE(given.GetReward(8.0f));
+    EXPECT_TRUE(random.GetReward(std::nullopt));  // group 0: one of "1", "2"
+    EXPECT_EQ(inventory.TotalPets(), 3);
+    EXPECT_EQ(inventory.GetItemCount(Kind_(inventory, "8")), 1);
+    EXPECT_EQ(RewardPet::PetId(7.0f), "7");
+    EXPECT_EQ(given.GetDemoObject(99.0f), std::nullopt);
+    ASSERT_TRUE(given.GetDemoObject(8.0f).has_value());
+    EXPECT_EQ(given.GetDemoObject(8.0f)->Template, Kind_(inventory, "8").Model().Template());
+}
+
+TEST_F(RewardPetsTest, WithoutAnInventoryNothingCanBeGranted) {
+    EXPECT_EQ(random.CheckParameter(1.0f), "") << "the rows are judged against the inventory once it exists";
+    EXPECT_FALSE(random.CanGrant(1.0f));
+    EXPECT_FALSE(given.CanGrant(8.0f));
+    EXPECT_FALSE(given.GetReward(8.0f));
+}
+
+}  // namespace
