@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "character/AbstractTrigger.h"
+#include "character/TriggerSceneEvent.h"
 #include "character/TriggerShowHide.h"
 #include "common/Shapes.h"
 #include "economy/Chest.h"
@@ -197,12 +198,13 @@ void BuildDropSign(Scene& scene, Chest& chest, SceneObject& post, const ChestLoo
     Rect(drops, {0, -10}, {400, 380});
     drops.AddComponent<DropListPanel>(DropListPanelDef{
         .DropNoteTemplate = DropNoteTemplate, .Chest = &chest, .Offset = 130, .TopOffset = 0});
-    auto& pop = sign.AddComponent<TweenShowHideScale>(TweenShowHideScaleDef{.Duration = 0.25f});
+    auto& pop =
+        sign.AddComponent<TweenShowHideScale>(TweenShowHideScaleDef{.Duration = 0.25f, .HolderGO = &sign});
     auto& zone = scene.CreateObject("ViewZone", &post);
     auto& box = zone.AddComponent<platform::BoxCollider>();
     box.SetTrigger(true);
-    box.SetSize({7, 3, 6});
-    box.SetCenter({0, 1.5f, 1.5f});
+    box.SetSize({5, 3, 6});
+    box.SetCenter({0, 1.5f, -1.5f});
     zone.AddComponent<TriggerShowHide>(TriggerShowHideDef{.Target = &pop});
 }
 
@@ -222,7 +224,7 @@ Chest& BuildChest(Scene& scene, const ChestLayout& layout) {
     areaBox.SetTrigger(true);
     areaBox.SetSize({look.size + 3.5f, 3, look.size + 3.5f});
     areaBox.SetCenter({0, 1.5f, -1});
-    auto& trigger = area.AddComponent<TriggerShowHide>();
+    auto& trigger = area.AddComponent<TriggerSceneEvent>();
 
     platform::CanvasGroup& priceCanvas = PriceTag(scene, root, look.size + 0.6f);
     ChestModel& chestModel = model.AddComponent<ChestModel>(ChestModelDef{
@@ -251,7 +253,7 @@ Chest& BuildChest(Scene& scene, const ChestLayout& layout) {
 
     // The sign post beside the chest.
     auto& post = scene.CreateObject("SignPost", &root);
-    post.Node().SetLocalPosition({look.size * 0.5f + 1.1f, 0, 0});
+    post.Node().SetLocalPosition({-(look.size * 0.5f + 1.1f), 0, 0});  // on the player's right
     AddShape(scene, post, "Post", "cylinder", {0.4f, 0.28f, 0.16f, 1}, {0, 0.8f, 0}, {0.14f, 0.8f, 0.14f});
     AddShape(scene, post, "Board", "box", {0.62f, 0.45f, 0.26f, 1}, {0, 1.55f, 0}, {0.9f, 0.6f, 0.08f});
     AddShape(scene, post, "Mark", "box", look.lock, {0, 1.55f, -0.05f}, {0.5f, 0.08f, 0.02f});
@@ -325,6 +327,31 @@ ChestParts BuildChests(Scene& scene) {
 }
 
 void RegisterChestTemplates() {
+    // The currencies' reveal models, shown when a chest grants an amount of one.
+    if (!platform::Templates::Has("CoinModel"))
+        platform::Templates::Register("CoinModel", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+            auto& coin = scene.CreateObject("CoinModel", parent);
+            platform::Material gold;
+            gold.BaseColor = {1, 0.82f, 0.2f, 1};
+            gold.Emission = {0.3f, 0.22f, 0.02f, 1};
+            AddShapeWithMaterial(scene, coin, "Face", "cylinder", gold, {0, 0, 0}, {0.9f, 0.06f, 0.9f},
+                                 {90, 0, 0});
+            gold.BaseColor = {0.9f, 0.65f, 0.1f, 1};
+            AddShapeWithMaterial(scene, coin, "Mark", "box", gold, {0, 0, -0.07f}, {0.3f, 0.3f, 0.04f},
+                                 {0, 0, 45});
+            return coin;
+        });
+    if (!platform::Templates::Has("DiamondModel"))
+        platform::Templates::Register("DiamondModel", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+            auto& gem = scene.CreateObject("DiamondModel", parent);
+            platform::Material ice;
+            ice.BaseColor = {0.4f, 0.85f, 1, 1};
+            ice.Emission = {0.1f, 0.3f, 0.4f, 1};
+            AddShapeWithMaterial(scene, gem, "Crown", "cylinder", ice, {0, 0.12f, 0}, {0.8f, 0.12f, 0.8f});
+            AddShapeWithMaterial(scene, gem, "Pavilion", "box", ice, {0, -0.18f, 0}, {0.5f, 0.5f, 0.5f},
+                                 {45, 0, 45});
+            return gem;
+        });
     for (const ChestLook* look : {&SmallLook, &BigLook})
         platform::Templates::Register(std::string("Chest:") + look->id,
                                       [look](Scene& scene, SceneObject* parent) -> SceneObject& {

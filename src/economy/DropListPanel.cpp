@@ -34,8 +34,9 @@ std::string DropNote::PercentText(float chance, float sum) {
 }
 
 void DropNote::Created() {
-    if (_textField) _textField->SetEnabled(false);
-    if (_countField) _countField->SetEnabled(false);
+    // A cell filled in before its hooks ran (made inside a scene batch) keeps what it was given.
+    if (_textField && !_textSet) _textField->SetEnabled(false);
+    if (_countField && !_countSet) _countField->SetEnabled(false);
 }
 
 void DropNote::SetSprite(const SpriteRef& picture) {
@@ -49,6 +50,7 @@ void DropNote::SetText(const std::string& text) {
     if (!_textField) return;
     _textField->SetText(text);
     _textField->SetEnabled(true);
+    _textSet = true;
 }
 
 void DropNote::SetCount(const std::string& text, platform::Color color) {
@@ -56,6 +58,7 @@ void DropNote::SetCount(const std::string& text, platform::Color color) {
     _countField->SetText(text);
     _countField->Color = color;
     _countField->SetEnabled(true);
+    _countSet = true;
 }
 
 void DropNote::Describe(platform::Description& d) const {

@@ -44,6 +44,8 @@ private:
     platform::Image* _itemImage = nullptr;
     platform::Label* _textField = nullptr;
     platform::Label* _countField = nullptr;
+    bool _textSet = false;
+    bool _countSet = false;
 };
 
 struct DropListPanelDef {
