@@ -58,8 +58,8 @@ struct ChestLook {
     float size;  // metres across the front
 };
 constexpr ChestLook SmallLook{
-    "small", {0.55f, 0.34f, 0.18f, 1}, {0.45f, 0.47f, 0.52f, 1}, {1, 0.8f, 0.25f, 1}, 1.1f};
-constexpr ChestLook BigLook{"big", {0.3f, 0.22f, 0.45f, 1}, {1, 0.78f, 0.25f, 1}, {0.45f, 0.85f, 1, 1}, 1.5f};
+    "small", {0.55f, 0.34f, 0.18f, 1}, {0.45f, 0.47f, 0.52f, 1}, {1, 0.8f, 0.25f, 1}, 1.4f};
+constexpr ChestLook BigLook{"big", {0.3f, 0.22f, 0.45f, 1}, {1, 0.78f, 0.25f, 1}, {0.45f, 0.85f, 1, 1}, 1.9f};
 
 struct ChestLayout {
     const ChestLook& look;
@@ -182,22 +182,22 @@ platform::CanvasGroup& PriceTag(Scene& scene, SceneObject& chest, float height) 
 // The drop list on a board over the sign post, popped in while the player is near.
 void BuildDropSign(Scene& scene, Chest& chest, SceneObject& post, const ChestLook& look) {
     auto& sign = scene.CreateObject(std::string("ChestSign:") + look.id, &SignCanvas(scene));
-    auto& rect = Rect(sign, {0, 0}, {420, 470});
+    auto& rect = Rect(sign, {0, 0}, {420, 340});
     rect.Pivot = {0.5f, 0};
-    sign.AddComponent<FollowWorldPoint>(FollowWorldPointDef{.Anchor = &post.Node(), .Offset = {0, 2.4f, 0}});
+    sign.AddComponent<FollowWorldPoint>(FollowWorldPointDef{.Anchor = &post.Node(), .Offset = {0, 2.1f, 0}});
     auto& bg = sign.AddComponent<platform::Image>();
     bg.SpriteSheet = "roundedRect";
     bg.Sprite = 0;
     bg.Color = {0.09f, 0.11f, 0.16f, 0.92f};
     bg.RaycastTarget = false;
-    Caption(scene, sign, "Title", {0, 195}, {400, 50}, 36)
+    Caption(scene, sign, "Title", {0, 138}, {400, 50}, 36)
         .Object()
         .AddComponent<LocalizedTextExt>(
             LocalizedTextExtDef{.LocalizationKey = std::string("Chest.") + look.id + ".Title"});
     auto& drops = scene.CreateObject("Drops", &sign);
-    Rect(drops, {0, -10}, {400, 380});
+    Rect(drops, {0, -25}, {400, 260});
     drops.AddComponent<DropListPanel>(DropListPanelDef{
-        .DropNoteTemplate = DropNoteTemplate, .Chest = &chest, .Offset = 130, .TopOffset = 0});
+        .DropNoteTemplate = DropNoteTemplate, .Chest = &chest, .Offset = 130, .TopOffset = 65});
     auto& pop =
         sign.AddComponent<TweenShowHideScale>(TweenShowHideScaleDef{.Duration = 0.25f, .HolderGO = &sign});
     auto& zone = scene.CreateObject("ViewZone", &post);
@@ -253,7 +253,8 @@ Chest& BuildChest(Scene& scene, const ChestLayout& layout) {
 
     // The sign post beside the chest.
     auto& post = scene.CreateObject("SignPost", &root);
-    post.Node().SetLocalPosition({-(look.size * 0.5f + 1.1f), 0, 0});  // on the player's right
+    post.Node().SetLocalPosition(
+        {-(look.size * 0.5f + 1.1f), 0, 0});  // on the player's left as they face the chest
     AddShape(scene, post, "Post", "cylinder", {0.4f, 0.28f, 0.16f, 1}, {0, 0.8f, 0}, {0.14f, 0.8f, 0.14f});
     AddShape(scene, post, "Board", "box", {0.62f, 0.45f, 0.26f, 1}, {0, 1.55f, 0}, {0.9f, 0.6f, 0.08f});
     AddShape(scene, post, "Mark", "box", look.lock, {0, 1.55f, -0.05f}, {0.5f, 0.08f, 0.02f});
@@ -316,13 +317,13 @@ ChestParts BuildChests(Scene& scene) {
     // Behind the quarry, facing the start.
     parts.small = &BuildChest(scene, {SmallLook, {-7, 0, -13.5f}, 180, 750, 0});
     parts.big = &BuildChest(scene, {BigLook, {-1.5f, 0, -13.5f}, 180, 0, 15});
-    // Their price tags hide with the HUD while the reveal shows.
-    if (auto* reveal = PurchaseController::GetPurchaseAppliedUI())
-        for (Chest* chest : {parts.small, parts.big}) {
-            std::vector<platform::Canvas*> canvases;
-            chest->Object().GetComponentsInChildren(canvases, true);
-            for (platform::Canvas* c : canvases) reveal->AddCanvasToDisable(c);
-        }
+    // Their price tags and drop lists hide with the HUD while the reveal shows.
+    for (PurchaseAppliedUI* reveal : scene.FindComponents<PurchaseAppliedUI>(true)) {
+        std::vector<platform::Canvas*> canvases;
+        for (Chest* chest : {parts.small, parts.big}) chest->Object().GetComponentsInChildren(canvases, true);
+        if (SceneObject* signs = scene.Find(SignCanvasName)) signs->GetComponentsInChildren(canvases, true);
+        for (platform::Canvas* c : canvases) reveal->AddCanvasToDisable(c);
+    }
     return parts;
 }
 
