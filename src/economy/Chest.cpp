@@ -49,6 +49,12 @@ void Chest::FirstFrame() {
         _waitingForTable = DataUpdater::OnSynced().Subscribe([this] { ReadTable(); });
 }
 
+void Chest::Destroyed() {
+    // The loader's announcement belongs to the run: a chest gone before it must not hear it.
+    _waitingForTable.Reset();
+    AbstractPurchaser::Destroyed();
+}
+
 void Chest::ReadTable() {
     _waitingForTable.Reset();
     _rewards.clear();

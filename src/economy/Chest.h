@@ -28,7 +28,7 @@ struct ChestDef {
     AbstractPurchaserDef Purchaser = {};
     ChestModel* Model = nullptr;         // the animated chest; without it nothing is offered
     AbstractTrigger* Trigger = nullptr;  // the chest's zone; leaving it marks the character outside
-    std::string SyncId = {};                  // prefix of the drop table's balance rows
+    std::string SyncId = {};             // prefix of the drop table's balance rows
     std::function<float()> Draw = {};    // a uniform value in 0..1; unset: the engine's generator
 };
 
@@ -69,6 +69,7 @@ public:
 
     void Created() override;
     void FirstFrame() override;
+    void Destroyed() override;
     void Describe(platform::Description& d) const override;
 
     platform::Event<> OnSynced;
