@@ -4,7 +4,11 @@
 #include <optional>
 
 #include "PetFixture.h"
+#include "economy/Chest.h"
+#include "economy/RewardsManager.h"
 #include "pets/RewardPets.h"
+#include "platform/core/Log.h"
+#include "support/BalanceSheets.h"
 
 using namespace pets_test;
 
@@ -73,6 +77,34 @@ TEST_F(RewardPetsTest, WithoutAnInventoryNothingCanBeGranted) {
     EXPECT_FALSE(random.CanGrant(1.0f));
     EXPECT_FALSE(given.CanGrant(8.0f));
     EXPECT_FALSE(given.GetReward(8.0f));
+}
+
+// A chest's table read with the game's pet kinds in the catalogue: the rows naming a rarity or a
+// pet nobody has are left out by key, and what is left grants the named pet.
+TEST_F(RewardPetsTest, AChestLeavesOutRowsOfUnknownPetsAndGrantsTheRest) {
+    PetInventorySystem& inventory = Pets();
+    auto randomPet = std::make_shared<RewardRandomPet>(RewardRandomPetDef{.Id = "6"});
+    auto givenPet = std::make_shared<RewardPet>(RewardPetDef{.Id = "7"});
+    Scene().CreateObject("Rewards").AddComponent<RewardsManager>(
+        RewardsManagerDef{.Rewards = {randomPet, givenPet}});
+    tk_test::BalanceSheets sheets;
+    sheets.ShipOnly(
+        "key,coins\nchest.pets,10\n",
+        "key,value\nchest.pets.0,7,50,99\nchest.pets.1,6,50,9\nchest.pets.2,7,50,8\nchest.pets.3,6,50,4\n");
+    sheets.Read(Scene());
+    platform::LogCapture logs;
+    Chest& chest = Scene().CreateObject("Chest").AddComponent<Chest>(ChestDef{
+        .Purchaser = {.PriceSyncId = "chest.pets"}, .SyncId = "chest.pets.", .Draw = [] { return 0.0f; }});
+    Frame();
+    ASSERT_TRUE(chest.IsSynced());
+    ASSERT_EQ(chest.Rewards().size(), 1u);
+    EXPECT_EQ(chest.Rewards()[0].Key, "chest.pets.2");
+    EXPECT_TRUE(logs.Contains("row \"chest.pets.0\" cannot be granted (no pet has the id \"99\")"));
+    EXPECT_TRUE(logs.Contains("row \"chest.pets.1\" cannot be granted (the rarity 9 is unknown)"));
+    EXPECT_TRUE(logs.Contains("row \"chest.pets.3\" cannot be granted (no pet has the rarity 4)"));
+    chest.Drop();
+    EXPECT_EQ(Entries(inventory), "8:1/1");
+    EXPECT_EQ(chest.Granted(), 1);
 }
 
 }  // namespace
