@@ -120,7 +120,7 @@ TEST(RewardIdTest, ANumberWithAFractionHasTwoDecimalsAndAWholeOneNone) {
     for (const auto& c : cases) EXPECT_EQ(RewardsManager::RewardId(c.index), c.id) << c.index;
 }
 
-TEST_F(ChestTest, TheCatalogueFindsRewardsByNumberAndKeepsTheFirstListingAcrossReloads) {
+TEST_F(ChestTest, TheCatalogueFindsRewardsByNumberAndKeepsTheFirstListingOfAnId) {
     EXPECT_EQ(RewardsManager::GetReward(1.1f), fractional);
     EXPECT_EQ(RewardsManager::GetReward(4), third);
     EXPECT_EQ(RewardsManager::GetReward(5), nullptr);
