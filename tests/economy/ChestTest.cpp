@@ -10,6 +10,7 @@
 #include "EconomyFixture.h"
 #include "character/TriggerSceneEvent.h"
 #include "economy/Chest.h"
+#include "economy/ChestButton.h"
 #include "economy/ChestModel.h"
 #include "economy/Chests.h"
 #include "economy/DropListPanel.h"
@@ -18,6 +19,8 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
@@ -302,6 +305,33 @@ TEST_F(ChestTest, SixEntriesMakeThreeRowsWithTheirPercentagesAndTheCoinsAmount) 
     }
     EXPECT_EQ(DropListPanel::CellPosition(6, 7, 100, 30), platform::Vec2(-100, -130))
         << "the last row holds n mod 3";
+}
+
+TEST_F(ChestTest, TheButtonRunsItsActionForTheCharacterOnly) {
+    Ground();
+    const platform::Vec3 button{6, 1, 0};
+    auto& zone = Scene().CreateObject("Button");
+    zone.Node().SetPosition(button);
+    auto& box = zone.AddComponent<platform::BoxCollider>();
+    box.SetTrigger(true);
+    box.SetSize({2, 3, 2});
+    int actions = 0;
+    zone.AddComponent<ChestButton>().Action.Add([&] { ++actions; });
+    Character& miner = SpawnMiner({0, 1, 0});
+    auto& stray = Scene().CreateObject("Stray");
+    stray.Node().SetPosition({0, 6, 6});
+    stray.AddComponent<platform::Rigidbody>();
+    stray.AddComponent<platform::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+    Frames(3);
+    stray.Node().SetPosition(button);
+    Frames(3);
+    EXPECT_EQ(actions, 0) << "a collider off the character's layer";
+    miner.Warp(button);
+    Frames(2);
+    EXPECT_EQ(actions, 1);
+    miner.Warp({0, 1, 0});
+    Frames(2);
+    EXPECT_EQ(actions, 1) << "leaving runs nothing";
 }
 
 }  // namespace
