@@ -367,11 +367,12 @@ void RegisterChestTemplates() {
         back.Color = {1, 1, 1, 0.08f};
         back.RaycastTarget = false;
         auto& itemObject = scene.CreateObject("Item", &cell);
-        Rect(itemObject, {0, 12}, {72, 72});
+        Rect(itemObject, {0, 20}, {64, 64});
         auto& item = itemObject.AddComponent<platform::Image>();
         item.RaycastTarget = false;
-        auto& percent = Caption(scene, cell, "Percent", {0, -44}, {120, 30}, 26);
-        auto& count = Caption(scene, cell, "Count", {0, 12}, {120, 30}, 26);
+        auto& percent = Caption(scene, cell, "Percent", {0, -46}, {120, 26}, 22);
+        // The amount sits under the picture: in the currency's colour it would vanish on its icon.
+        auto& count = Caption(scene, cell, "Count", {0, -22}, {120, 26}, 24);
         count.OutlineColor = {0, 0, 0, 0.8f};
         cell.AddComponent<DropNote>(
             DropNoteDef{.ItemImage = &item, .TextField = &percent, .CountField = &count});
