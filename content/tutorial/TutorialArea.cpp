@@ -45,14 +45,15 @@ using platform::Vec3;
 namespace content {
 namespace {
 
-// The area: from the spawn west to the guide, north to the meadow egg stand, south to the first
-// row of the quarry. The upgrade spot lies outside, south-west, past the fence.
-constexpr float West = -14, East = 4, South = -5, North = 5.5f;
+// The area: from the spawn west over the ledge, north to the meadow egg stand, south to the first
+// row of the quarry. The guide stands north-west of the spawn, off the ledge; the upgrade spot
+// lies outside, north-east past the climbing wall.
+constexpr float West = -14, East = 4, South = -5, North = 6;
 constexpr float FenceHeight = 3;
-constexpr Vec3 GuideGround{-9, 0, 1};
-constexpr Vec3 PetVein{-11.5f, 0, 2.5f};
-constexpr Vec3 UpgradeSpot{-13, 0, -11};
-constexpr Vec3 EggGoal{-7, 0, 4};  // in front of the meadow stand, once the wall is down
+constexpr Vec3 GuideGround{-5.5f, 0, 3.8f};
+constexpr Vec3 PetVein{-7.5f, 0, 4.5f};
+constexpr Vec3 UpgradeSpot{3.5f, 0, 12.5f};
+constexpr Vec3 EggGoal{-6, 0, 6.6f};  // beside the meadow stand, once the wall is down
 constexpr float EggWallFrom = -9.5f, EggWallTo = -4.5f;
 constexpr Color Fence{0.55f, 0.4f, 0.25f, 0.55f};
 constexpr Color WallColor{0.45f, 0.3f, 0.18f, 1};
@@ -274,9 +275,10 @@ SceneObject& BuildSkip(Scene& scene, SceneObject& canvas) {
     return skip;
 }
 
-// A small arrow bobbing over the meadow egg stand.
+// A small arrow over the meadow egg stand, shown with the walk to the eggs.
 SceneObject& BuildEggPointer(Scene& scene, SceneObject& parent) {
     auto& pointer = scene.CreateObject("EggPointer", &parent);
+    pointer.SetActive(false);
     pointer.Node().SetPosition({-7, 3.2f, 8});
     AddShape(scene, pointer, "Stem", "box", GoldColor, {0, 0.4f, 0}, {0.2f, 0.7f, 0.2f});
     AddShape(scene, pointer, "Head", "box", GoldColor, {0, 0, 0}, {0.45f, 0.45f, 0.45f}, {45, 0, 45});
@@ -289,7 +291,8 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     platform::SceneBatch batch(scene);
     auto& root = scene.CreateObject("Tutorial");
 
-    GuideParts guide = BuildGuide(scene, GuideLayout{.Ground = GuideGround, .Yaw = 90, .Player = &character});
+    GuideParts guide =
+        BuildGuide(scene, GuideLayout{.Ground = GuideGround, .Yaw = 125, .Player = &character});
     Under(guide.Object, root);
     Under(guide.ZoneCircle, root);
     guide.Object.SetActive(false);
@@ -299,8 +302,8 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     Under(vein.Object(), root);
     synchronizer.Add(&vein.Object());
     auto& gold = scene.CreateObject("MultyGoldHero", &root);
-    const std::array<Vec3, 4> nuggets{Vec3{-7.5f, 0, -1.5f}, Vec3{-10.5f, 0, -1}, Vec3{-5, 0, 2.5f},
-                                      Vec3{-11.5f, 0, 0}};
+    const std::array<Vec3, 4> nuggets{Vec3{-3.5f, 0, 1.5f}, Vec3{2.5f, 0, 2.5f}, Vec3{-1.5f, 0, 4.5f},
+                                      Vec3{-5, 0, -1}};
     float yaw = 0;
     for (std::size_t i = 0; i < nuggets.size(); ++i) {
         SceneObject& rock = Under(BuildDiggable(scene, Nugget(), nuggets[i], yaw += 80).Object(), gold);
@@ -332,9 +335,9 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     def.Gid = &guide.Gid;
     def.GidPet = &guide.PetObject;
     def.PetMineTarget = &vein;
-    def.GidEggPath = BuildGuidePath(scene, "GidEggPath", std::vector<Vec3>{{-8, 0, 2.5f}, EggGoal});
-    def.GidUpgradePath = BuildGuidePath(
-        scene, "GidUpgradePath", std::vector<Vec3>{{-7, 0, 2}, {-12, 0, -3}, {-12.5f, 0, -8}, UpgradeSpot});
+    def.GidEggPath = BuildGuidePath(scene, "GidEggPath", std::vector<Vec3>{{-6, 0, 5}, EggGoal});
+    def.GidUpgradePath =
+        BuildGuidePath(scene, "GidUpgradePath", std::vector<Vec3>{{-3, 0, 7.5f}, {2.5f, 0, 8}, UpgradeSpot});
     for (const char* name : {"GidEggPath", "GidUpgradePath"})
         if (SceneObject* p = scene.Find(name)) Under(*p, root);
     def.UpgradePointer = upgradePointer;
@@ -347,7 +350,7 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     def.ClosePanelBlack = &dimmer;
     def.GidPetsBuy = &HintPanel(scene, canvas, "GidPetsBuy", "Tutorial.FollowToEggs", false);
     def.PetPurchaseWait = &HintPanel(scene, canvas, "PetPurchaseWait", "Tutorial.BuyPet", false);
-    def.EggPointer = &BuildEggPointer(scene, *def.GidPetsBuy);
+    def.EggPointer = &BuildEggPointer(scene, root);
     def.GidUpgradeRun = &HintPanel(scene, canvas, "GidUpgradeRun", "Tutorial.FollowToUpgrades", false);
     def.GidUpgradeDesc = &HintPanel(scene, canvas, "GidUpgradeDesc", "Tutorial.UpgradeHere", false);
     def.SkipControl = &skip;

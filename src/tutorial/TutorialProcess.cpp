@@ -8,6 +8,7 @@
 #include "mining/LocationDependencies.h"
 #include "mining/MineObject.h"
 #include "pets/PetInventorySystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/SceneObject.h"
@@ -172,6 +173,8 @@ void TutorialProcess::GidEggsBuy() {
     Show(_multyGoldHero, false);
     Show(_gidGoldPart2, false);  // the bar is full; the eggs are next
     Show(_gidPetsBuy, true);
+    Show(_eggPointer, true);
+    _goalMetAt = Time::TimeSinceLevelLoad();
     if (_gid) _gid->SetEggBuy(_gidEggPath);
     ShowPath(_gidEggPath.empty() ? nullptr : _gidEggPath.back());
 }
@@ -280,4 +283,5 @@ void TutorialProcess::Describe(Description& d) const {
     d.Set("edges", _edges && _edges->ActiveInHierarchy());
     d.Set("petMineTargetGone", _petMineTargetGone);
     d.Set("upgradeRunPending", IsInvoking(PurchaseDelayedName));
+    d.Set("goalMetAt", _goalMetAt);
 }

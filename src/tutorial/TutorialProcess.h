@@ -124,6 +124,7 @@ private:
     platform::SceneObject* _gidUpgradeRun;
     platform::SceneObject* _gidUpgradeDesc;
     platform::SceneObject* _skipControl;
-    bool _armed = false;  // an unfinished tutorial took over at the first frame
+    float _goalMetAt = -1;  // seconds into the scene when the gold goal was met; -1: not yet
+    bool _armed = false;    // an unfinished tutorial took over at the first frame
     int _part = 0;
 };
