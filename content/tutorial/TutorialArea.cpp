@@ -47,12 +47,12 @@ namespace {
 
 // The area: from the spawn west over the ledge, north to the meadow egg stand, south to the first
 // row of the quarry. The guide stands north-west of the spawn, off the ledge; the upgrade spot
-// lies outside, north-east past the climbing wall.
+// lies outside, north-east before the climbing wall, in sight of the eggs.
 constexpr float West = -14, East = 4, South = -5, North = 6;
 constexpr float FenceHeight = 3;
 constexpr Vec3 GuideGround{-5.5f, 0, 3.8f};
 constexpr Vec3 PetVein{-7.5f, 0, 4.5f};
-constexpr Vec3 UpgradeSpot{3.5f, 0, 12.5f};
+constexpr Vec3 UpgradeSpot{2.8f, 0, 7.3f};
 constexpr Vec3 EggGoal{-6, 0, 6.6f};  // beside the meadow stand, once the wall is down
 constexpr float EggWallFrom = -9.5f, EggWallTo = -4.5f;
 constexpr Color Fence{0.55f, 0.4f, 0.25f, 0.55f};
@@ -117,7 +117,7 @@ platform::Label& Text(Scene& scene, SceneObject& parent, const char* key, float 
 // A hint panel at the top of the screen that pops in whenever it is shown.
 SceneObject& HintPanel(Scene& scene, SceneObject& canvas, const char* name, const char* key, bool shown) {
     auto& panel = scene.CreateObject(name, &canvas);
-    Place(panel, {0.5f, 1}, {0, -190}, {1100, 150});
+    Place(panel, {0.5f, 1}, {0, -250}, {1100, 150});  // below the gold bar
     Fill(panel, PanelColor);
     Text(scene, panel, key, 46, {0, 0}, {1040, 140});
     panel.AddComponent<TutorialExplainPanel>();
@@ -169,7 +169,9 @@ SceneObject& BuildPathLine(Scene& scene, SceneObject& root, Character& character
         dots.push_back(&AddShape(scene, line, "Dot", "cylinder", {0.35f, 0.9f, 1.0f, 1}, {0, 0, 0},
                                  {0.32f, 0.06f, 0.32f})
                             .Node());
-    AddShape(scene, end, "Ring", "cylinder", {0.35f, 0.9f, 1.0f, 1}, {0, 0.05f, 0}, {1.4f, 0.04f, 1.4f});
+    // Destinations are the guide and its waypoints, GuideNodeHeight above the ground.
+    AddShape(scene, end, "Ring", "cylinder", {0.35f, 0.9f, 1.0f, 1}, {0, 0.05f - GuideNodeHeight, 0},
+             {1.4f, 0.04f, 1.4f});
     path = &line.AddComponent<PathDraw>(PathDrawDef{.Destination = &end.Node()});
     line.AddComponent<PathDots>(character, end.Node(), std::move(dots));
     line.SetActive(false);
@@ -212,7 +214,7 @@ SceneObject& BuildUpgradeSpot(Scene& scene, platform::SceneNode*& pointer) {
     AddShape(scene, spot, "ArrowHead", "box", {0.4f, 0.85f, 1.0f, 1}, {0, 2.0f, 0}, {0.7f, 0.3f, 0.7f},
              {0, 45, 0});
     auto& point = scene.CreateObject("UpgradePointer", &spot);
-    point.Node().SetLocalPosition({0, 0, 0});
+    point.Node().SetLocalPosition({0, GuideNodeHeight, 0});  // as high as the guide's waypoints
     pointer = &point.Node();
     return spot;
 }
@@ -337,7 +339,7 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     def.PetMineTarget = &vein;
     def.GidEggPath = BuildGuidePath(scene, "GidEggPath", std::vector<Vec3>{{-6, 0, 5}, EggGoal});
     def.GidUpgradePath =
-        BuildGuidePath(scene, "GidUpgradePath", std::vector<Vec3>{{-3, 0, 7.5f}, {2.5f, 0, 8}, UpgradeSpot});
+        BuildGuidePath(scene, "GidUpgradePath", std::vector<Vec3>{{-1, 0, 7}, UpgradeSpot});
     for (const char* name : {"GidEggPath", "GidUpgradePath"})
         if (SceneObject* p = scene.Find(name)) Under(*p, root);
     def.UpgradePointer = upgradePointer;

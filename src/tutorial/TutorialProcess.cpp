@@ -180,6 +180,7 @@ void TutorialProcess::GidEggsBuy() {
 }
 
 void TutorialProcess::GidEggPurchased() {
+    Show(_gidPetsBuy, false);  // the guide is there: the next hint takes its place
     Show(_petPurchaseWait, true);
     if (_gid) _gid->ShowSecondPet();
 }
