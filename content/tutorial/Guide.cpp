@@ -83,7 +83,7 @@ SceneObject& ZoneCircle(Scene& scene, Vec3 ground) {
     ring.BaseColor = {1.0f, 0.85f, 0.2f, 1};
     ring.Emission = {0.5f, 0.4f, 0.05f, 1};
     AddShapeWithMaterial(scene, circle, "Ring", "cylinder", ring, {0, 0, 0}, {3.2f, 0.01f, 3.2f});
-    AddShape(scene, circle, "Inner", "cylinder", {0.35f, 0.3f, 0.2f, 1}, {0, 0.005f, 0}, {2.8f, 0.01f, 2.8f});
+    AddShape(scene, circle, "Inner", "cylinder", {0.9f, 0.8f, 0.5f, 1}, {0, 0.005f, 0}, {2.8f, 0.01f, 2.8f});
     return circle;
 }
 

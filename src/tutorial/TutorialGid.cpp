@@ -53,7 +53,8 @@ const char* TutorialGid::StateName(State state) {
 }
 
 void TutorialGid::Created() {
-    _state = State::Wait;
+    // The state starts at Wait with the object; a path handed over while the scene is still being
+    // built (before this hook) must not be dropped here.
     _rigidbody = GetComponent<platform::Rigidbody>();
 }
 
@@ -152,7 +153,7 @@ void TutorialGid::Fire(const char* trigger) {
 void TutorialGid::FaceFlat(const platform::Vec3& point) {
     const platform::Vec3 position = Node().Position();
     const platform::Vec3 level{point.x, position.y, point.z};
-    if (glm::distance(level, position) <= DirectionEpsilon) return;
+    if (platform::Math::Distance(level, position) <= DirectionEpsilon) return;
     Node().LookAt(level);
 }
 
@@ -163,7 +164,7 @@ platform::Vec3 TutorialGid::Velocity() const {
 void TutorialGid::FixedStep() {
     if (!_target) return;
     const platform::Vec3 position = Node().Position();
-    const float d = glm::distance(position, _target->Position());
+    const float d = platform::Math::Distance(position, _target->Position());
     if (d <= ArrivalDistance) {
         switch (_state) {
             case State::EggBuy:
@@ -192,7 +193,7 @@ void TutorialGid::FixedStep() {
     const int count = static_cast<int>(_targetPath.size());
     if (_currentPathIndex < 0 || _currentPathIndex >= count) return;
     const platform::Vec3 waypoint = _targetPath[static_cast<std::size_t>(_currentPathIndex)]->Position();
-    const float toWaypoint = glm::distance(position, waypoint);
+    const float toWaypoint = platform::Math::Distance(position, waypoint);
     const platform::Vec3 dir =
         toWaypoint > DirectionEpsilon ? (waypoint - position) / toWaypoint : platform::Vec3(0);
     // Never past the goal: the index keeps naming a waypoint, so the next step can still read it.
@@ -205,7 +206,8 @@ void TutorialGid::FixedStep() {
 void TutorialGid::Frame() {
     if (!_isLookingToPlayer || !_player) return;
     const platform::Vec3 playerPosition = _player->Node().Position();
-    if (glm::distance(playerPosition, Node().Position()) < LookAtPlayerDistance) FaceFlat(playerPosition);
+    if (platform::Math::Distance(playerPosition, Node().Position()) < LookAtPlayerDistance)
+        FaceFlat(playerPosition);
 }
 
 void TutorialGid::Describe(platform::Description& d) const {
@@ -214,7 +216,8 @@ void TutorialGid::Describe(platform::Description& d) const {
     d.Set("pathIndex", _currentPathIndex);
     d.Set("pathLength", static_cast<int>(_targetPath.size()));
     d.Set("target", _target ? _target->Object().Path() : std::string());
-    d.Set("distanceToTarget", _target ? glm::distance(Node().Position(), _target->Position()) : 0.0f);
+    d.Set("distanceToTarget",
+          _target ? platform::Math::Distance(Node().Position(), _target->Position()) : 0.0f);
     d.Set("velocity", Velocity());
     d.Set("lookingToPlayer", _isLookingToPlayer);
     d.Set("petMine", _petMine ? _petMine->Object().Path() : std::string());

@@ -64,7 +64,8 @@ public:
     explicit TutorialGid(TutorialGidDef def = {});
 
     // Walks the path (its last node is the goal) and, on arrival, swings and then raises
-    // OnEggPurchaseEnd.
+    // OnEggPurchaseEnd. The nodes are the scene's and must stay while the guide walks them; an
+    // empty path, or one with a missing node, is refused and the guide keeps what it was doing.
     void SetEggBuy(std::span<platform::SceneNode* const> path);
     // Runs the path and, on arrival, stops and raises OnUpgradeShow.
     void SetUpgradeRun(std::span<platform::SceneNode* const> path);

@@ -37,7 +37,7 @@ void TutorialGidPet::Frame() {
     const platform::Vec3 petPosition = Node().Position();
     // World axes: a pet turned by the guide it came from must still close in on the target.
     Node().Translate((targetPosition - petPosition) * _approachRate * dt);
-    if (glm::distance(targetPosition, petPosition) > _reach) return;
+    if (platform::Math::Distance(targetPosition, petPosition) > _reach) return;
     _tick += dt;
     if (_tick < _hitInterval) return;
     _tick = 0;
