@@ -338,8 +338,7 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     def.GidPet = &guide.PetObject;
     def.PetMineTarget = &vein;
     def.GidEggPath = BuildGuidePath(scene, "GidEggPath", std::vector<Vec3>{{-6, 0, 5}, EggGoal});
-    def.GidUpgradePath =
-        BuildGuidePath(scene, "GidUpgradePath", std::vector<Vec3>{{-1, 0, 7}, UpgradeSpot});
+    def.GidUpgradePath = BuildGuidePath(scene, "GidUpgradePath", std::vector<Vec3>{{-1, 0, 7}, UpgradeSpot});
     for (const char* name : {"GidEggPath", "GidUpgradePath"})
         if (SceneObject* p = scene.Find(name)) Under(*p, root);
     def.UpgradePointer = upgradePointer;

@@ -11,6 +11,10 @@ void TutorialExplainPanel::Created() {
     Node().SetLocalScale(Vec3(0));
 }
 
+void TutorialExplainPanel::Enabled() {
+    Node().SetLocalScale(Vec3(0));
+}
+
 void TutorialExplainPanel::Frame() {
     const float t = std::clamp(Rate * Time::DeltaTime(), 0.0f, 1.0f);
     const Vec3 s = Node().LocalScale();
