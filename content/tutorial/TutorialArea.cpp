@@ -125,12 +125,6 @@ SceneObject& HintPanel(Scene& scene, SceneObject& canvas, const char* name, cons
     return panel;
 }
 
-// Shown again on every activation, so the pop replays.
-class PopOnEnable : public platform::Component {
-public:
-    void Enabled() override { Node().SetLocalScale(Vec3(0)); }
-};
-
 // The path line: glowing dots on the ground from the player to the path's end node, drifting
 // toward the end.
 class PathDots : public platform::Component {
@@ -152,6 +146,11 @@ public:
             _dots[i]->SetPosition(p);
             _dots[i]->SetLocalScale(shown ? Vec3(0.32f, 0.06f, 0.32f) : Vec3(0));
         }
+    }
+
+    void Describe(platform::Description& d) const override {
+        d.Set("from", _from.Object().Path());
+        d.Set("to", _end.Position());
     }
 
 private:
@@ -355,9 +354,6 @@ TutorialProcess& BuildTutorialArea(Scene& scene, Character& character) {
     def.GidUpgradeRun = &HintPanel(scene, canvas, "GidUpgradeRun", "Tutorial.FollowToUpgrades", false);
     def.GidUpgradeDesc = &HintPanel(scene, canvas, "GidUpgradeDesc", "Tutorial.UpgradeHere", false);
     def.SkipControl = &skip;
-    for (SceneObject* panel :
-         {def.GoToGuideExplain, def.GidPetsBuy, def.PetPurchaseWait, def.GidUpgradeRun, def.GidUpgradeDesc})
-        panel->AddComponent<PopOnEnable>();
     auto& process = root.AddComponent<TutorialProcess>(std::move(def));
     process.SubscribeUntilDestroyed(skip.GetComponent<platform::Button>()->OnClick, &process,
                                     &TutorialProcess::SkipTutorial);
