@@ -135,7 +135,7 @@ public:
         _phase += platform::Time::DeltaTime() * 1.5f;
         if (_phase >= 1) _phase -= 1;
         const Vec3 a = _from.Node().Position(), b = _end.Position();
-        const float length = glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
+        const float length = platform::Math::Distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z));
         const float spacing = 1.2f;
         for (std::size_t i = 0; i < _dots.size(); ++i) {
             const float along = (static_cast<float>(i) + 1 + _phase) * spacing;

@@ -58,11 +58,11 @@ Routine TutorialHelpCanvas::Open(bool immediate) {
 bool TutorialHelpCanvas::InputNow() const {
     if (HasGameControls()) {
         const Vec2 move = GameControls().Player.Move().ReadValue<Vec2>();
-        if (glm::dot(move, move) >= NoInput) return true;
+        if (platform::Math::Dot(move, move) >= NoInput) return true;
     }
     if (_joystickCamera) {
         const Vec2 look = _joystickCamera->GetPosition();
-        if (glm::dot(look, look) >= NoInput) return true;
+        if (platform::Math::Dot(look, look) >= NoInput) return true;
     }
     return false;
 }

@@ -121,7 +121,7 @@ void TutorialProcess::GrantStarterPet() {
 
 void TutorialProcess::Frame() {
     if (_part == 1 && _character && _gid &&
-        glm::distance(_gid->Node().Position(), _character->Node().Position()) <= GuideDistance) {
+        platform::Math::Distance(_gid->Node().Position(), _character->Node().Position()) <= GuideDistance) {
         _part = 2;
         SendGidPetToMine();
     }

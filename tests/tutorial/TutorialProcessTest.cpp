@@ -43,7 +43,7 @@ TEST_P(TutorialDistanceTest, TheDiggingStartsWithinSixMetresOfTheGuide) {
     const Vec3 g = guide->Gid.Node().Position();
     HoldMinerAt({g.x - GetParam().distance, g.y, g.z});
     Frame();
-    ASSERT_FLOAT_EQ(glm::distance(guide->Gid.Node().Position(), miner->Node().Position()),
+    ASSERT_FLOAT_EQ(platform::Math::Distance(guide->Gid.Node().Position(), miner->Node().Position()),
                     GetParam().distance)
         << "something moved the miner or the guide";
     EXPECT_EQ(process->Part(), GetParam().part);
