@@ -20,6 +20,7 @@
 #include "scenes/Scenes.h"
 #include "services/Services.h"
 #include "skins/Skins.h"
+#include "tutorial/TutorialArea.h"
 #include "values/Balance.h"
 #include "values/Stats.h"
 #include "values/WalletCounter.h"
@@ -49,6 +50,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildChests(scene);
     BuildUpgradePanel(scene, *hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
+    BuildTutorialArea(scene, character);
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
         camera->SetClipPlanes(0.1f, arena.farClip);
