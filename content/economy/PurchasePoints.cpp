@@ -87,12 +87,11 @@ T& Zone(Scene& scene, SceneObject& point, Vec3 center, Vec3 size, Def def) {
 }
 
 // A pen east of the start whose gate is the paywall; the rocket and the lava shield lie inside.
+// Its back is the arena's fence, whose opening the location's next paywall fills.
 SceneObject& BuildPayWallPen(Scene& scene) {
-    constexpr Vec3 center{22, 0, -11};
-    constexpr float halfX = 4, halfZ = 3, height = 2.4f, thick = 0.4f;
+    constexpr Vec3 center{23.75f, 0, -11};
+    constexpr float halfX = 5.75f, halfZ = 4, height = 2.4f, thick = 0.4f;
     auto& pen = scene.CreateObject("PayWallPen");
-    MarkStatic(BuildBox(scene, "PenBack", center + Vec3(halfX, height / 2, 0),
-                        {thick, height, halfZ * 2 + thick}, {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenNorth", center + Vec3(0, height / 2, halfZ), {halfX * 2, height, thick},
                         {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenSouth", center + Vec3(0, height / 2, -halfZ), {halfX * 2, height, thick},
@@ -123,8 +122,8 @@ SceneObject& BuildPayWallPen(Scene& scene) {
                              TriggerInteractionDef{.TargetInteractable = &wall});
     PriceTag(scene, gate, {-0.4f, height + 0.9f, 0});
 
-    BuildPickup(scene, center + Vec3(1, 1, -1.2f), 1);  // rocket
-    BuildPickup(scene, center + Vec3(1, 1, 1.2f), 2);   // lava shield
+    BuildPickup(scene, center + Vec3(-1.5f, 1, 2.6f), 1);  // rocket
+    BuildPickup(scene, center + Vec3(2, 1, 2.6f), 2);      // lava shield
     return gate;
 }
 
