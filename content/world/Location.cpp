@@ -11,6 +11,7 @@
 #include "character/TriggerInteraction.h"
 #include "common/Shapes.h"
 #include "economy/PayWall.h"
+#include "economy/PurchaseAppliedUI.h"
 #include "economy/PurchaseAvailableColor.h"
 #include "pets/EggStand.h"
 #include "pets/Eggs.h"
@@ -29,7 +30,7 @@
 #include "presentation/ProgressBar.h"
 #include "presentation/Turntable.h"
 #include "presentation/TweenMoveLoop.h"
-#include "values/CurrencyIcons.h"
+#include "values/Currencies.h"
 #include "values/PurchaseCurrencyDisplay.h"
 #include "world/GenerationZone.h"
 #include "world/LocationProgress.h"
@@ -364,6 +365,12 @@ LocationParts BuildLocation(Scene& scene, const LocationInputs& inputs) {
                                                                                   .Walls = std::move(walls),
                                                                                   .ProgressBar = hud.bar,
                                                                                   .ReadyColor = ReadyGlow});
+    // The gates' price tags hide with the HUD while the reveal shows.
+    if (auto* reveal = scene.FindComponent<PurchaseAppliedUI>(true)) {
+        std::vector<platform::Canvas*> canvases;
+        gates.GetComponentsInChildren(canvases, true);
+        for (platform::Canvas* c : canvases) reveal->AddCanvasToDisable(c);
+    }
     if (hud.price)
         hud.price->Object().AddComponent<PurchaseCurrencyDisplay>(
             PurchaseCurrencyDisplayDef{.TextField = hud.price, .Purchaser = &location});

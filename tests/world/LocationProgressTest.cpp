@@ -56,7 +56,8 @@ protected:
 
     // A location of `count` paywalls with a stand and an indicator each; the price rows are
     // id + ".wall." + i. Built as a scene load builds it, then run to its Init (two frames).
-    Location Build(const std::string& id, int count, bool run = true) {
+    // The stands start locked, as stands behind a paywall are configured, unless told otherwise.
+    Location Build(const std::string& id, int count, bool run = true, bool standsLocked = true) {
         Location l;
         platform::Scene& scene = Scene();
         {
@@ -74,7 +75,7 @@ protected:
                 EggStand::Def stand;
                 stand.PriceSyncId = id + ".egg." + n;
                 stand.Egg = &egg;
-                stand.IsLocked = false;  // the location decides
+                stand.IsLocked = standsLocked;
                 l.stands.push_back(&standObject.AddComponent<EggStand>(std::move(stand)));
                 l.indicators.push_back(&wallObject.AddComponent<PurchaseAvailableColor>());
                 def.Walls.push_back({.PayWall = l.walls.back(),
@@ -104,7 +105,7 @@ protected:
         return l.progress->Currencies().empty() ? -1 : l.progress->Currencies()[0]->Amount;
     }
     void Buy(PayWall& wall) {
-        wall.Purchase(false);
+        static_cast<IPurchaserBase&>(wall).Purchase(false);  // as the prompt calls it once paid
         Frame();
     }
     // Past the progress update's 0.1 s.
@@ -136,7 +137,7 @@ TEST_F(LocationProgressTest, StartsAFrameAfterItsFirstAndOnlyOnceTheTableIsRead)
 TEST_F(LocationProgressTest, BeforeTheTutorialEndsEveryStandIsLockedAndNothingIsFollowed) {
     Table();
     Settings::SetInt("t.wall.0", 1);  // bought before
-    Location l = Build("t", 3);
+    Location l = Build("t", 3, true, false);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(l.stands[i]->IsLocked()) << i;
         EXPECT_EQ(State(l, i), "locked") << i;
