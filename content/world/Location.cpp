@@ -73,6 +73,37 @@ SceneObject& WorldTag(Scene& scene, SceneObject& owner, Vec3 offset, Vec2 size) 
     return tag;
 }
 
+// Keeps an area's contents switched off until its paywall opens, so its rocks are neither placed
+// nor drawn for while nobody can reach them.
+class OpenedByPayWall : public platform::Component {
+public:
+    OpenedByPayWall(PayWall& wall, std::vector<SceneObject*> contents)
+        : _wall(&wall), _contents(std::move(contents)) {}
+
+    void Created() override {
+        for (SceneObject* o : _contents) o->SetActive(false);
+        SubscribeUntilDestroyed(_wall->OnPurchased, [this] { Show(); });
+    }
+    // The paywall restores its open state in its own first frame.
+    void FirstFrame() override { StartRoutine(ShowIfOpen()); }
+    void Describe(platform::Description& d) const override { d.Set("shown", _shown); }
+
+private:
+    platform::Routine ShowIfOpen() {
+        co_await platform::NextFrame{};
+        if (_wall->IsOpen()) Show();
+    }
+    void Show() {
+        if (_shown) return;
+        _shown = true;
+        for (SceneObject* o : _contents) o->SetActive(true);
+    }
+
+    PayWall* _wall;
+    std::vector<SceneObject*> _contents;
+    bool _shown = false;
+};
+
 // A price over a purchase point whose back turns green while the player can pay.
 PurchaseAvailableColor& PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
     auto& tag = WorldTag(scene, point, offset, {360, 80});
@@ -141,15 +172,16 @@ Gate BuildGate(Scene& scene, SceneObject& parent, const char* name, float x, con
     AddShape(scene, look, "Band", "box", GateBand, {-0.05f, WallHeight * 0.62f, 0},
              {WallThick * 0.9f, 0.3f, GateWidth + 0.05f});
     AddShape(scene, look, "Lock", "sphere", GateBand, {-0.3f, WallHeight * 0.45f, 0}, Vec3(0.45f));
+    PurchaseAvailableColor& tag = PriceTag(scene, gate, {-0.4f, WallHeight + 0.9f, 0});
     auto& wall = gate.AddComponent<PayWall>(PayWallDef{
         .Purchaser = {.PurchaseNameId = "PayWall.Name", .PriceSyncId = syncId},
-        .DisableArray = {&look},
+        .DisableArray = {&look, &tag.Object().Node().Parent()->Object()},
         .Collider = &blocking,
         .Reveal =
             Demo3d{.Template = "Reveal/Key", .Scale = 1, .VerticalOffset = 0, .PrimaryRotation = {0, 0, 20}},
     });
     Zone(scene, gate, {-1.1f, 1, 0}, {1.4f, 2, GateWidth + 0.2f}, wall);
-    return {&wall, &PriceTag(scene, gate, {-0.4f, WallHeight + 0.9f, 0})};
+    return {&wall, &tag};
 }
 
 // The ground beyond the fence with its outer walls and the divider between the two areas.
@@ -177,28 +209,29 @@ SceneObject& BuildGrounds(Scene& scene) {
     return grounds;
 }
 
-GenerationZone& RockField(Scene& scene, const char* name, Vec3 at, Vec3 size, const char* syncId) {
+GenerationZone& RockField(Scene& scene, const char* name, Vec3 at, Vec3 size, const char* syncId,
+                          int intervalSec = 4) {
     auto& rocks = scene.CreateObject(std::string(name) + "Rocks");
     auto& field = scene.CreateObject(name);
     field.Node().SetPosition(at);
     field.Node().SetLocalScale(size);
     return field.AddComponent<GenerationZone>(GenerationZoneDef{
-        .GenerationParent = &rocks, .SpawnIntervalSec = 4, .StartDelaySec = 2, .SyncId = syncId});
+        .GenerationParent = &rocks, .SpawnIntervalSec = intervalSec, .StartDelaySec = 1, .SyncId = syncId});
 }
 
 // A stone tower in the third area whose railed top holds the rarest rocks; only the portal goes up.
 SceneObject& BuildLookout(Scene& scene, Vec3 at, float height) {
     auto& tower =
-        BuildBox(scene, "Lookout", at + Vec3(0, height / 2, 0), {5, height, 5}, {0, 0, 0}, WallStone);
+        BuildBox(scene, "Lookout", at + Vec3(0, height / 2, 0), {7, height, 7}, {0, 0, 0}, WallStone);
     for (int i = 0; i < 4; ++i)
         AddShape(scene, tower, "Band", "box", {0.45f, 0.43f, 0.4f, 1},
-                 {0, -height / 2 + 1.5f + static_cast<float>(i) * 3, 0}, {5.05f, 0.25f, 5.05f});
+                 {0, -height / 2 + 1.5f + static_cast<float>(i) * 3, 0}, {7.05f, 0.25f, 7.05f});
     const float rail = 1.2f, top = at.y + height;
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side % 2 == 0;
         const float sign = side < 2 ? 1.0f : -1.0f;
-        const Vec3 offset = alongX ? Vec3(0, 0, sign * 2.4f) : Vec3(sign * 2.4f, 0, 0);
-        const Vec3 size = alongX ? Vec3(5, rail, 0.2f) : Vec3(0.2f, rail, 5);
+        const Vec3 offset = alongX ? Vec3(0, 0, sign * 3.4f) : Vec3(sign * 3.4f, 0, 0);
+        const Vec3 size = alongX ? Vec3(7, rail, 0.2f) : Vec3(0.2f, rail, 7);
         auto& parapet =
             BuildBox(scene, "Parapet", Vec3(at.x, top + rail / 2, at.z) + offset, size, {0, 0, 0}, GateBand);
         parapet.Node().SetParent(&tower.Node(), true);
@@ -245,13 +278,15 @@ platform::Image& Bar(Scene& scene, SceneObject& parent, const char* name, Color 
     auto& o = scene.CreateObject(name, &parent);
     o.AddComponent<platform::RectTransform>().StretchToParent();
     auto& image = o.AddComponent<platform::Image>();
-    image.SpriteSheet = "roundedRect";
-    image.Sprite = 0;
     image.Color = color;
     image.RaycastTarget = false;
     if (fill) {
+        // A plain rect: a sliced panel is drawn whole whatever its fill.
         image.FillMethod = platform::ImageFillMethod::Horizontal;
         image.FillAmount = 0;
+    } else {
+        image.SpriteSheet = "roundedRect";
+        image.Sprite = 0;
     }
     return image;
 }
@@ -261,7 +296,7 @@ platform::Label& Text(Scene& scene, SceneObject& parent, const char* name, Vec2 
     auto& o = scene.CreateObject(name, &parent);
     Rect(o, anchor, {0, 0}, size);
     auto& label = o.AddComponent<platform::Label>();
-    label.SetFontSize(30);
+    label.SetFontSize(34);
     label.SetAlignment(align, platform::TextAlignY::Middle);
     label.Color = {1, 1, 1, 1};
     label.SetSpriteSheet(CurrencyIconSheet);
@@ -322,23 +357,23 @@ LocationParts BuildLocation(Scene& scene, const LocationInputs& inputs) {
     if (inputs.inventory) {
         frost =
             &BuildEggStand(scene, *inputs.inventory, {3, "frost", {37.5f, 0, -3.5f}, 9000, frostKinds, true});
-        lava = &BuildEggStand(scene, *inputs.inventory, {4, "lava", {54, 0, -4}, 20000, lavaKinds, true});
+        lava = &BuildEggStand(scene, *inputs.inventory, {4, "lava", {50.5f, 0, -3}, 20000, lavaKinds, true});
     }
 
-    RockField(scene, "EastField", {38, 0, -18.5f}, {11, 1, 8}, "zone.east.");
-    RockField(scene, "FarField", {54.5f, 0, -18.5f}, {11, 1, 8}, "zone.far.");
-
     constexpr float LookoutHeight = 12;
-    const Vec3 lookoutAt{57.5f, 0, 0.5f};
+    const Vec3 lookoutAt{57.5f, 0, -0.5f};
     MarkStatic(BuildLookout(scene, lookoutAt, LookoutHeight));
     auto& summit = scene.CreateObject("LookoutTop", &gates);
-    summit.Node().SetPosition(lookoutAt + Vec3(0, LookoutHeight + 1, 0));
-    auto& top = scene.CreateObject("LookoutField");
-    top.Node().SetPosition(lookoutAt + Vec3(0, LookoutHeight, 0));
-    top.Node().SetLocalScale({3.4f, 1, 3.4f});
-    auto& topRocks = scene.CreateObject("LookoutFieldRocks");
-    top.AddComponent<GenerationZone>(GenerationZoneDef{
-        .GenerationParent = &topRocks, .SpawnIntervalSec = 6, .StartDelaySec = 1, .SyncId = "zone.lookout."});
+    // The landing is the west half of the top, facing the way in; the rocks keep to the east half.
+    summit.Node().SetPosition(lookoutAt + Vec3(-2, LookoutHeight + 1, 0));
+    GenerationZone& east = RockField(scene, "EastField", {38, 0, -18.5f}, {11, 1, 8}, "zone.east.");
+    GenerationZone& far = RockField(scene, "FarField", {54.5f, 0, -18.5f}, {11, 1, 8}, "zone.far.");
+    GenerationZone& lookout = RockField(scene, "LookoutField", lookoutAt + Vec3(1.8f, LookoutHeight, 0),
+                                        {2, 1, 5}, "zone.lookout.", 6);
+    second.wall->Object().AddComponent<OpenedByPayWall>(*second.wall,
+                                                        std::vector<SceneObject*>{&east.Object()});
+    third.wall->Object().AddComponent<OpenedByPayWall>(
+        *third.wall, std::vector<SceneObject*>{&far.Object(), &lookout.Object()});
     parts.portal = &BuildPortal(scene, gates, {61.5f, 0, PathZ}, summit.Node());
 
     std::vector<PayWallGroupDef> walls;
@@ -372,8 +407,8 @@ LocationParts BuildLocation(Scene& scene, const LocationInputs& inputs) {
         for (platform::Canvas* c : canvases) reveal->AddCanvasToDisable(c);
     }
     if (hud.price)
-        hud.price->Object().AddComponent<PurchaseCurrencyDisplay>(
-            PurchaseCurrencyDisplayDef{.TextField = hud.price, .Purchaser = &location});
+        hud.price->Object().AddComponent<PurchaseCurrencyDisplayWithText>(PurchaseCurrencyDisplayWithTextDef{
+            .Display = {.TextField = hud.price, .Purchaser = &location}, .TextId = "", .Text = "{0}"});
     return parts;
 }
 

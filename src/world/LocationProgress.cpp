@@ -168,6 +168,9 @@ void LocationProgress::GetNextClosed() {
         if (!wall.PayWall || wall.PayWall->IsOpen()) continue;
         _nextAvailable = false;
         _nextWall = &wall;
+        // Its indicators start off with _nextAvailable; one shared with the paywall before (a bar
+        // on the screen) would stay lit for a price the player cannot pay.
+        wall.SetAvailable(false);
         _purchased = wall.PayWall->OnPurchased.Subscribe(this, &LocationProgress::BiomPurchased);
         _currencies = wall.PayWall->Currencies();
         _onCurrenciesUpdated.Raise();

@@ -29,17 +29,17 @@ platform::Routine Portal::Teleport() {
     if (body) body->SetKinematic(true);
     co_await platform::NextFrame{};
     co_await platform::NextFrame{};
-    const platform::Vec3 target = _targetPoint->Position();
-    character->Node().SetPosition(target);
-    if (body) {
-        body->SetVelocity(platform::Vec3(0));
-        body->MovePosition(target);
-    }
+    // Writing the node places the body with it. A MovePosition here would leave the kinematic body
+    // the velocity of the whole jump, which it would keep once dynamic again.
+    character->Node().SetPosition(_targetPoint->Position());
     ++_jumps;
     _onExecute.Raise();
     co_await platform::NextFrame{};
     co_await platform::NextFrame{};
-    if (body) body->SetKinematic(false);
+    if (body) {
+        body->SetKinematic(false);
+        body->SetVelocity(platform::Vec3(0));
+    }
     _moving = false;
 }
 

@@ -37,6 +37,7 @@ struct Location {
     std::vector<PayWall*> walls;
     std::vector<EggStand*> stands;
     std::vector<PurchaseAvailableColor*> indicators;
+    PurchaseAvailableColor* shared = nullptr;  // on every paywall, as a bar on the screen is
     platform::Image* subFill = nullptr;
     SceneObject* root = nullptr;
     SceneObject* bar = nullptr;
@@ -64,6 +65,7 @@ protected:
             platform::SceneBatch batch(scene);
             l.root = &scene.CreateObject("Location:" + id);
             LocationProgressDef def{.LocationId = id, .ReadyColor = Ready};
+            l.shared = &l.root->AddComponent<PurchaseAvailableColor>();
             for (int i = 0; i < count; ++i) {
                 const std::string n = std::to_string(i);
                 auto& wallObject = scene.CreateObject("Wall" + n, l.root);
@@ -79,7 +81,7 @@ protected:
                 l.stands.push_back(&standObject.AddComponent<EggStand>(std::move(stand)));
                 l.indicators.push_back(&wallObject.AddComponent<PurchaseAvailableColor>());
                 def.Walls.push_back({.PayWall = l.walls.back(),
-                                     .AvailableIndicators = {l.indicators.back()},
+                                     .AvailableIndicators = {l.indicators.back(), l.shared},
                                      .AttachedEgg = l.stands.back()});
             }
             l.bar = &scene.CreateObject("Bar", l.root);
@@ -187,7 +189,9 @@ TEST_F(LocationProgressTest, BuyingTheFollowedPaywallReadiesItsStandAndFollowsTh
     SetBalance(250, 0);
     Location l = Build("t", 3);
     Update();
+    ASSERT_TRUE(l.shared->Available());
     Buy(*l.walls[0]);
+    EXPECT_FALSE(l.shared->Available()) << "the next price is not affordable";
     EXPECT_EQ(State(l, 0), "ready");
     EXPECT_TRUE(l.stands[0]->IsLocked()) << "ready is not yet unlocked";
     EXPECT_EQ(l.stands[0]->Material().GetColor("_MultColor"), Color(0, 0, 0, 1));
@@ -292,7 +296,7 @@ TEST_F(PortalTest, ABoughtPortalMovesTheKinematicBodyTwoFramesLaterAndFreesItTwo
     Character& miner = SpawnMiner({0, 1, 0});
     Frames(30);
     auto& target = Scene().CreateObject("Target");
-    target.Node().SetPosition({12, 1, -7});
+    target.Node().SetPosition({12, 3, -7});  // above the ground: it drops from there
     auto& portalObject = Scene().CreateObject("Portal");
     Portal& portal = portalObject.AddComponent<Portal>(PortalDef{
         .Purchaser = {.PriceSyncId = "portal.t", .Price = Price(50)}, .TargetPoint = &target.Node()});
@@ -320,9 +324,10 @@ TEST_F(PortalTest, ABoughtPortalMovesTheKinematicBodyTwoFramesLaterAndFreesItTwo
     Frame();
     EXPECT_FALSE(body.IsKinematic());
     EXPECT_TRUE(portal.CanDeliver());
-    Frames(30);
-    EXPECT_NEAR(miner.Node().Position().x, 12, 0.5f) << "it stays where it landed";
-    EXPECT_NEAR(miner.Node().Position().z, -7, 0.5f);
+    Frames(90);
+    EXPECT_NEAR(miner.Node().Position().x, 12, 0.3f) << "it drops straight down, keeping none of the jump";
+    EXPECT_NEAR(miner.Node().Position().z, -7, 0.3f);
+    EXPECT_LT(miner.Node().Position().y, 2);
 }
 
 }  // namespace
