@@ -319,6 +319,12 @@ HudBar BuildHudBar(Scene& scene, SceneObject& hud) {
     group.BlocksRaycasts = false;
     auto& body = scene.CreateObject("Body", &root);
     body.AddComponent<platform::RectTransform>().StretchToParent();
+    // A panel under the texts, so the price reads against a bright sky too.
+    auto& panel = body.AddComponent<platform::Image>();
+    panel.SpriteSheet = "roundedRect";
+    panel.Sprite = 0;
+    panel.Color = {0.06f, 0.08f, 0.12f, 0.6f};
+    panel.RaycastTarget = false;
     auto& title = Text(scene, body, "Title", {0, 1}, {260, 40}, platform::TextAlignX::Left);
     title.Object().GetComponent<platform::RectTransform>()->AnchoredPosition = {12, -2};
     title.SetText("Next area");
