@@ -4,6 +4,7 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "economy/BonusContent.h"
+#include "economy/Chests.h"
 #include "economy/Economy.h"
 #include "hud/Hud.h"
 #include "hud/UpgradePanel.h"
@@ -49,6 +50,7 @@ void BuildGameScene(platform::Scene& scene) {
     const EconomyParts economy = BuildEconomy(scene, hud.root);
     BuildLocation(
         scene, {.penGate = economy.payWall, .penStand = &eggs.Crystal, .inventory = &pets, .hud = hud.root});
+    BuildChests(scene);
     BuildUpgradePanel(scene, *hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
