@@ -45,6 +45,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildEggs(scene, BuildPetSystem(scene, character, Effects().power, &petScreen), hud.pets);
     BuildBonuses(scene, &character, *hud.root);
     BuildEconomy(scene, hud.root);
+    HideEggSignsUnderReveal(scene);
     BuildUpgradePanel(scene, *hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
