@@ -1,5 +1,6 @@
 // A bonus that drops while digging is felt without stopping play: its badge pops and a short alert
-// goes by itself, where a bonus from a pickup still opens the reveal screen.
+// goes by itself, where a bonus from a pickup still opens the reveal screen. The reveal is drawn
+// over the world by a camera of its own, with the egg signs hidden under it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/store/Folders.h"
 #include "platform/store/Settings.h"
@@ -100,6 +103,42 @@ TEST_F(BonusDropInPlayTest, ABonusFromAPickupStillOpensTheReveal) {
     EXPECT_EQ(Alerts(), alertsBefore) << "the reveal says it already";
     ASSERT_NE(Badge(*content::Stats().speed), nullptr);
     EXPECT_EQ(Badge(*content::Stats().speed)->Pops(), 1);
+}
+
+TEST_F(BonusDropInPlayTest, TheRevealIsDrawnOverTheWorldAtTheEyeAndHidesTheEggSigns) {
+    ASSERT_TRUE(loaded);
+    platform::Camera* main = platform::Camera::Main();
+    ASSERT_NE(main, nullptr);
+    platform::SceneObject* signs = Scene().Find("EggSigns");
+    ASSERT_NE(signs, nullptr);
+    auto* signCanvas = signs->GetComponent<platform::Canvas>();
+    ASSERT_NE(signCanvas, nullptr);
+    platform::SceneObject* rigCamera = Scene().Find("RevealRig/RevealCamera");
+    ASSERT_NE(rigCamera, nullptr);
+
+    BonusController::AddBonus(Bonuses::luck, 10);
+    runtime.RunFrames(2);
+    ASSERT_TRUE(Reveal()->IsShown());
+    EXPECT_FALSE(signCanvas->IsEnabled()) << "no egg sign over the reveal";
+    EXPECT_FALSE(main->SeesLayer(PurchaseAppliedUI::RigLayer)) << "the world's camera leaves the rig alone";
+    auto* camera = rigCamera->GetComponent<platform::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(rigCamera->ActiveInHierarchy());
+    EXPECT_TRUE(camera->SeesLayer(PurchaseAppliedUI::RigLayer));
+    EXPECT_FALSE(camera->SeesLayer(0));
+    EXPECT_EQ(camera->GetClearMode(), platform::ClearMode::DepthOnly);
+    EXPECT_LT(glm::length(rigCamera->Node().Position() - main->Node().Position()), 1e-3f);
+    EXPECT_FLOAT_EQ(camera->FieldOfView(), main->FieldOfView());
+    for (const char* part : {"RevealRig/Glow", "RevealRig/Bounds/ModelCenter/BonusModel/Orb"}) {
+        SCOPED_TRACE(part);
+        ASSERT_NE(Scene().Find(part), nullptr);
+        EXPECT_EQ(Scene().Find(part)->Layer(), PurchaseAppliedUI::RigLayer);
+    }
+
+    Reveal()->Close();
+    runtime.RunFrames(1);
+    EXPECT_TRUE(signCanvas->IsEnabled());
+    EXPECT_FALSE(rigCamera->ActiveInHierarchy());
 }
 
 }  // namespace
