@@ -4,6 +4,7 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "economy/BonusContent.h"
+#include "economy/Chests.h"
 #include "economy/Economy.h"
 #include "hud/Hud.h"
 #include "hud/UpgradePanel.h"
@@ -46,6 +47,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildBonuses(scene, &character, *hud.root);
     BuildEconomy(scene, hud.root);
     HideEggSignsUnderReveal(scene);
+    BuildChests(scene);
     BuildUpgradePanel(scene, *hud.root);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
