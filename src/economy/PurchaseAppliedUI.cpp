@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "character/CameraFader.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -67,6 +69,11 @@ void PurchaseAppliedUI::Show(const std::string& modelTemplate, float demoScale,
             _instance3d->Node().SetLocalRotation(platform::Quat(1, 0, 0, 0));
             _instance3d->SetActive(true);
             if (_rigCamera) _instance3d->SetLayerRecursively(RigLayer);
+            // Held in front of the camera, a model that fades while it stands between the camera
+            // and the miner (a pet) would be faded for the whole reveal.
+            std::vector<CameraFader*> faders;
+            _instance3d->GetComponentsInChildren<CameraFader>(faders, true);
+            for (CameraFader* fader : faders) fader->SetEnabled(false);
         }
     }
     _modelTemplate = modelTemplate;

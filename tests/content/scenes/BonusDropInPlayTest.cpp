@@ -4,21 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Content.h"
 #include "economy/BonusController.h"
 #include "economy/BonusIndicator.h"
 #include "economy/BonusesIndicatorPanel.h"
 #include "economy/PurchaseAppliedUI.h"
+#include "economy/PurchaseController.h"
 #include "economy/RandomBonusDrop.h"
 #include "economy/TextAlert.h"
 #include "economy/TutorialProgress.h"
+#include "pets/Pets.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/store/Folders.h"
 #include "platform/store/Settings.h"
@@ -139,6 +143,20 @@ TEST_F(BonusDropInPlayTest, TheRevealIsDrawnOverTheWorldAtTheEyeAndHidesTheEggSi
     runtime.RunFrames(1);
     EXPECT_TRUE(signCanvas->IsEnabled());
     EXPECT_FALSE(rigCamera->ActiveInHierarchy());
+}
+
+// A hatched pet stands in the reveal right on the sight line from the camera to the miner, where
+// pets in the world fade to let the miner be seen; in the reveal it stays whole.
+TEST_F(BonusDropInPlayTest, APetInTheRevealDoesNotFadeOnTheSightLine) {
+    ASSERT_TRUE(loaded);
+    PurchaseController::ShowPurchasedModel("Pet:" + content::PetKinds()[0].id, 0.45f, -0.75f);
+    runtime.RunFrames(60);
+    ASSERT_TRUE(Reveal()->IsShown());
+    ASSERT_NE(Reveal()->Instance3d(), nullptr);
+    std::vector<platform::MeshRenderer*> meshes;
+    Reveal()->Instance3d()->GetComponentsInChildren<platform::MeshRenderer>(meshes);
+    ASSERT_FALSE(meshes.empty());
+    for (const platform::MeshRenderer* mesh : meshes) EXPECT_FLOAT_EQ(mesh->GetMaterial().BaseColor.A, 1);
 }
 
 }  // namespace
