@@ -1,10 +1,15 @@
 #include "common/WorldTag.h"
 
 #include "platform/core/Scene.h"
+#include "platform/core/SceneNode.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/FollowWorldPoint.h"
+#include "values/Currencies.h"
+#include "values/PurchaseCurrencyDisplay.h"
 
 namespace content {
 
@@ -21,6 +26,26 @@ platform::SceneObject& WorldTag(platform::Scene& scene, platform::SceneObject& o
     tag.AddComponent<FollowWorldPoint>(
         FollowWorldPointDef{.Anchor = &owner.Node(), .Offset = offset, .MaxDistance = TagDistance});
     return tag;
+}
+
+PriceTagParts PriceTag(platform::Scene& scene, platform::SceneObject& point, platform::Vec3 offset,
+                       platform::Color backColor) {
+    auto& tag = WorldTag(scene, point, "PriceTag", offset, {360, 80});
+    auto& back = tag.AddComponent<platform::Image>();
+    back.SpriteSheet = "roundedRect";
+    back.Sprite = 0;
+    back.Color = backColor;
+    back.RaycastTarget = false;
+    auto& textObject = scene.CreateObject("Price", &tag);
+    textObject.AddComponent<platform::RectTransform>().StretchToParent();
+    auto& label = textObject.AddComponent<platform::Label>();
+    label.SetFontSize(46);
+    label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
+    label.SetSpriteSheet(CurrencyIconSheet);
+    label.RaycastTarget = false;
+    tag.AddComponent<PurchaseCurrencyDisplay>(
+        PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
+    return {tag.Node().Parent()->Object(), tag, back};
 }
 
 }  // namespace content

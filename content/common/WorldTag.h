@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 
 namespace platform {
+class Image;
 class Scene;
 class SceneObject;
 }  // namespace platform
@@ -20,5 +21,15 @@ inline constexpr float TagDistance = 24;
 // children hold it (a skin stand hides its price once the skin is owned). Returns the tag.
 platform::SceneObject& WorldTag(platform::Scene& scene, platform::SceneObject& owner, const std::string& name,
                                 platform::Vec3 offset, platform::Vec2 size);
+
+struct PriceTagParts {
+    platform::SceneObject& Canvas;  // the tag's own canvas under the purchase point
+    platform::SceneObject& Tag;
+    platform::Image& Back;
+};
+
+// The price of the purchase point (its currencies with their icons) on a rounded back.
+PriceTagParts PriceTag(platform::Scene& scene, platform::SceneObject& point, platform::Vec3 offset,
+                       platform::Color back);
 
 }  // namespace content

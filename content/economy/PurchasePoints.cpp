@@ -44,22 +44,7 @@ constexpr Color PadColor{0.25f, 0.55f, 0.95f, 1};
 
 // Returns the tag's canvas object.
 SceneObject& PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
-    auto& tag = WorldTag(scene, point, "PriceTag", offset, {360, 80});
-    auto& back = tag.AddComponent<platform::Image>();
-    back.SpriteSheet = "roundedRect";
-    back.Sprite = 0;
-    back.Color = {0.06f, 0.08f, 0.12f, 0.7f};
-    back.RaycastTarget = false;
-    auto& textObject = scene.CreateObject("Price", &tag);
-    textObject.AddComponent<platform::RectTransform>().StretchToParent();
-    auto& label = textObject.AddComponent<platform::Label>();
-    label.SetFontSize(46);
-    label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
-    label.SetSpriteSheet(CurrencyIconSheet);
-    label.RaycastTarget = false;
-    tag.AddComponent<PurchaseCurrencyDisplay>(
-        PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
-    return tag.Node().Parent()->Object();
+    return content::PriceTag(scene, point, offset, {0.06f, 0.08f, 0.12f, 0.7f}).Canvas;
 }
 
 // A trigger zone on its own child, so the point's blocking collider can go without it.

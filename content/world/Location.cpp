@@ -94,23 +94,9 @@ private:
 
 // A price over a purchase point whose back turns green while the player can pay.
 PurchaseAvailableColor& PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
-    auto& tag = WorldTag(scene, point, "PriceTag", offset, {360, 80});
-    auto& back = tag.AddComponent<platform::Image>();
-    back.SpriteSheet = "roundedRect";
-    back.Sprite = 0;
-    back.Color = TagIdle;
-    back.RaycastTarget = false;
-    auto& textObject = scene.CreateObject("Price", &tag);
-    textObject.AddComponent<platform::RectTransform>().StretchToParent();
-    auto& label = textObject.AddComponent<platform::Label>();
-    label.SetFontSize(46);
-    label.SetAlignment(platform::TextAlignX::Center, platform::TextAlignY::Middle);
-    label.SetSpriteSheet(CurrencyIconSheet);
-    label.RaycastTarget = false;
-    tag.AddComponent<PurchaseCurrencyDisplay>(
-        PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
-    return tag.AddComponent<PurchaseAvailableColor>(
-        PurchaseAvailableColorDef{.DefaultColor = TagIdle, .ActiveColor = TagAffordable, .Image = &back});
+    const PriceTagParts tag = content::PriceTag(scene, point, offset, TagIdle);
+    return tag.Tag.AddComponent<PurchaseAvailableColor>(
+        PurchaseAvailableColorDef{.DefaultColor = TagIdle, .ActiveColor = TagAffordable, .Image = &tag.Back});
 }
 
 // The affordability tint of the pen's own price tag, built with the pen.
