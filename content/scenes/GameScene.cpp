@@ -5,6 +5,7 @@
 #include "character/CharacterBuilder.h"
 #include "economy/BonusContent.h"
 #include "economy/Economy.h"
+#include "economy/TimerGift.h"
 #include "hud/Hud.h"
 #include "hud/UpgradePanel.h"
 #include "mining/Diggables.h"
@@ -46,6 +47,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildBonuses(scene, &character, *hud.root);
     BuildEconomy(scene, hud.root);
     BuildUpgradePanel(scene, *hud.root);
+    BuildTimerGift(scene, hud);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
