@@ -35,8 +35,8 @@ const std::vector<int> GiftSeconds{60, 180, 300};
 // The skin the demo mode's long run puts on.
 constexpr const char* DemoSkin = "wizard";
 
-constexpr Color DiscColor{0.06f, 0.08f, 0.12f, 0.72f};
-constexpr Color RimColor{1, 0.85f, 0.3f, 0.9f};
+constexpr Color CardColor{0, 0, 0, 1};
+constexpr Color EdgeColor{1, 0.8f, 0.25f, 1};
 constexpr Color TextColor{1, 1, 1, 0.95f};
 constexpr Color Outline{0, 0, 0, 0.8f};
 
@@ -96,16 +96,17 @@ TimerReward& Badge(platform::Scene& scene, SceneObject& canvas) {
     hit.Color = {0, 0, 0, 0};  // the touch area; the look is below
     auto& button = badge.AddComponent<platform::Button>();
 
+    // A gold-edged card: the pet's picture is a square on black, so the card is square too.
     auto& body = scene.CreateObject("Body", &badge);
     body.AddComponent<RectTransform>().StretchToParent();
-    auto& disc = scene.CreateObject("Disc", &body);
-    disc.AddComponent<RectTransform>().StretchToParent();
-    Picture(disc, "circle", DiscColor);
-    auto& rim = scene.CreateObject("Rim", &body);
-    rim.AddComponent<RectTransform>().StretchToParent();
-    Picture(rim, "ring", RimColor);
+    auto& edge = scene.CreateObject("Edge", &body);
+    edge.AddComponent<RectTransform>().StretchToParent();
+    Picture(edge, "roundedRect", EdgeColor);
+    auto& card = scene.CreateObject("Card", &body);
+    card.AddComponent<RectTransform>().StretchToParent(7, 7, 7, 7);
+    Picture(card, "roundedRect", CardColor);
     auto& pictureObject = scene.CreateObject("Picture", &body);
-    Place(pictureObject, {0.5f, 0.5f}, {0, 0}, {118, 118});
+    Place(pictureObject, {0.5f, 0.5f}, {0, 0}, {122, 122});
     auto& picture = pictureObject.AddComponent<platform::Image>();
     picture.PreserveAspect = true;
     picture.RaycastTarget = false;
@@ -126,6 +127,10 @@ TimerReward& Badge(platform::Scene& scene, SceneObject& canvas) {
         .DropPosition = DropPosition(),
         .DropPoint = &dropRect,
         .PulseNode = &body.Node(),
+        .StartDelay = 5,
+        // Alone on the reveal (no hatching scene in front of it), the pet fills the disc.
+        .RevealScale = 1.3f,
+        .RevealOffset = -0.45f,
     });
     time.Object().AddComponent<PublicTimerDrawer>(PublicTimerDrawerDef{.TextField = &time, .Timer = &badge});
 

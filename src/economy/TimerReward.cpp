@@ -36,7 +36,9 @@ TimerReward::TimerReward(TimerRewardDef def)
       _dropPosition(std::move(def.DropPosition)),
       _dropPoint(def.DropPoint),
       _pulseNode(def.PulseNode),
-      _startDelay(def.StartDelay) {
+      _startDelay(def.StartDelay),
+      _revealScale(def.RevealScale),
+      _revealOffset(def.RevealOffset) {
     if (_rewardPetIds.size() != _rewardTimers.size()) {
         const std::size_t n = std::min(_rewardPetIds.size(), _rewardTimers.size());
         Log::Error("TimerReward: {} gift pets but {} countdowns; the first {} gifts are used",
@@ -54,6 +56,15 @@ TimerReward::TimerReward(TimerRewardDef def)
     if (!(std::isfinite(_startDelay) && _startDelay >= 0 && _startDelay <= 60)) {
         Log::Error("TimerReward: a start delay of {} s is not from 0 to 60 s; 5 s is used", _startDelay);
         _startDelay = 5;
+    }
+    if (!(std::isfinite(_revealScale) && _revealScale >= 0.01f && _revealScale <= 10)) {
+        Log::Error("TimerReward: a reveal scale of {} is not from 0.01 to 10; 0.45 is used", _revealScale);
+        _revealScale = 0.45f;
+    }
+    if (!(std::isfinite(_revealOffset) && std::abs(_revealOffset) <= 5)) {
+        Log::Error("TimerReward: a reveal offset of {} m is not from -5 to 5 m; -0.75 m is used",
+                   _revealOffset);
+        _revealOffset = -0.75f;
     }
 }
 
@@ -227,7 +238,8 @@ void TimerReward::GiveGift() {
         return;
     }
     ++_given;
-    if (_rewardPet) PurchaseController::ShowPurchasedModel(_rewardPet->ModelTemplate, 0.45f, -0.75f);
+    if (_rewardPet)
+        PurchaseController::ShowPurchasedModel(_rewardPet->ModelTemplate, _revealScale, _revealOffset);
     AnalyticsSender::SendEvent(AnalyticsEventType::Gift, "ByTimer", std::to_string(index));
     _nextReward = index + 1;
     _isReady = false;

@@ -40,6 +40,9 @@ struct TimerRewardDef {
     platform::RectTransform* DropPoint = nullptr;  // where the badge moves when the gift is taken
     platform::SceneNode* PulseNode = nullptr;      // pulses while the gift is ready; unset: no pulse
     float StartDelay = 5;                          // seconds after the first frame, 0..60
+    // The reveal of the given pet: its model's scale (0.01..10) and height in the view (-5..5 m).
+    float RevealScale = 0.45f;
+    float RevealOffset = -0.75f;
 };
 
 class TimerReward : public platform::Component, public IPublicTimer {
@@ -93,6 +96,8 @@ private:
     platform::RectTransform* _dropPoint = nullptr;
     platform::SceneNode* _pulseNode = nullptr;
     float _startDelay = 5;
+    float _revealScale = 0.45f;
+    float _revealOffset = -0.75f;
 
     // The badge's place, taken at creation: anchors and position of its rectangle.
     platform::Vec2 _defaultAnchorMin{0.5f, 0.5f};

@@ -202,7 +202,7 @@ TEST_F(TimerRewardTest, TheCountdownContinuesAcrossARestartWithTheClockMoved) {
     Relaunch();
     Seconds(2.5f);
     EXPECT_EQ(gift->TimerValue(), 39);
-    EXPECT_NEAR(SecondsUntilReady(45), 37.5f, 2.0f / 60);
+    EXPECT_NEAR(SecondsUntilReady(45), 38.5f, 2.0f / 60);  // 40 s to go, a second to show them
 }
 
 struct StoredIndex {

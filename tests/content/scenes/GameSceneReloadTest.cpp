@@ -55,15 +55,20 @@ struct Facade {
 };
 
 struct Announcement {
-    const char* name;
+    std::string name;
     std::function<platform::EventBase*()> event;
     std::function<std::size_t()> count;
     std::function<void()> raise;
 };
 
+// Row names built from parts live as long as the table.
+std::string Name(const char* a, const char* b) {
+    return std::string(a) + b;
+}
+
 template <class E>
-Announcement Of(const char* name, std::function<E&()> event, std::function<void(E&)> raise) {
-    return {name, [event] { return static_cast<platform::EventBase*>(&event()); },
+Announcement Of(std::string name, std::function<E&()> event, std::function<void(E&)> raise) {
+    return {std::move(name), [event] { return static_cast<platform::EventBase*>(&event()); },
             [event] { return event().Count(); }, [event, raise] { raise(event()); }};
 }
 
@@ -133,26 +138,31 @@ std::vector<Announcement> Announcements() {
         Of<Input>("HoverBoard.Performed", action([](auto& p) -> auto& { return p.HoverBoard(); }), noRaise));
     // The stats live for the run; the controller and the badges of each scene hang on them.
     using BonusEvent = platform::Event<IStatBonus&>;
-    auto noBonusRaise = [](BonusEvent&) {};
+    auto raisePower = [](BonusEvent& e) { e.Raise(*content::Stats().power); };
     out.push_back(Of<BonusEvent>(
         "power.OnBonusActivation",
-        []() -> BonusEvent& { return content::Stats().power->OnBonusActivation(); }, noBonusRaise));
+        []() -> BonusEvent& { return content::Stats().power->OnBonusActivation(); }, raisePower));
     out.push_back(Of<BonusEvent>(
         "power.OnBonusEnd", []() -> BonusEvent& { return content::Stats().power->OnBonusEnd(); },
-        noBonusRaise));
+        raisePower));
     out.push_back(Of<Input>("Click.Performed", action([](auto& p) -> auto& { return p.Click(); }), noRaise));
     // A bonus that starts and ends: the controller makes a badge, the badge goes.
-    for (auto stat : {&content::GameStats::power, &content::GameStats::speed, &content::GameStats::luck}) {
+    using StatMember = std::shared_ptr<StatBonusFloat> content::GameStats::*;
+    const std::pair<const char*, StatMember> stats[] = {{"speed", &content::GameStats::speed},
+                                                        {"luck", &content::GameStats::luck}};
+    for (const auto& [statName, stat] : stats) {
         auto pick = [stat]() -> StatBonusFloat& { return *(content::Stats().*stat); };
         out.push_back(Of<BonusEvent>(
-            "stat.OnBonusActivation", [pick]() -> BonusEvent& { return pick().OnBonusActivation(); },
-            [pick](BonusEvent& e) { e.Raise(pick()); }));
-        out.push_back(Of<BonusEvent>(
-            "stat.OnBonusEnd", [pick]() -> BonusEvent& { return pick().OnBonusEnd(); },
+            Name(statName, ".OnBonusActivation"),
+            [pick]() -> BonusEvent& { return pick().OnBonusActivation(); },
             [pick](BonusEvent& e) { e.Raise(pick()); }));
         out.push_back(Of<platform::Event<int>>(
-            "stat.OnTimerTick", [pick]() -> platform::Event<int>& { return pick().OnTimerTick(); },
+            Name(statName, ".OnTimerTick"),
+            [pick]() -> platform::Event<int>& { return pick().OnTimerTick(); },
             [](platform::Event<int>& e) { e.Raise(3); }));
+        out.push_back(Of<BonusEvent>(
+            Name(statName, ".OnBonusEnd"), [pick]() -> BonusEvent& { return pick().OnBonusEnd(); },
+            [pick](BonusEvent& e) { e.Raise(pick()); }));
     }
     out.push_back(Of<Plain>(
         "TutorialProgress::OnTutorialEnd", []() -> Plain& { return TutorialProgress::OnTutorialEnd(); },
@@ -223,6 +233,9 @@ TEST_F(GameSceneReloadTest, ADeathReloadLeavesNothingOfTheSceneBefore) {
         EXPECT_NE(first.back(), nullptr) << f.name << " is not published in the game scene";
     }
     for (const Announcement& a : announcements) firstCounts.push_back(a.count());
+    // What a raise adds in this scene must go with it too.
+    for (const Announcement& a : announcements) a.raise();
+    runtime.RunFrames(5);
 
     for (int reload = 1; reload <= 2; ++reload) {
         SCOPED_TRACE("reload " + std::to_string(reload));
@@ -234,11 +247,12 @@ TEST_F(GameSceneReloadTest, ADeathReloadLeavesNothingOfTheSceneBefore) {
             ASSERT_NE(now, nullptr) << facades[i].name << " is gone after the reload";
             EXPECT_TRUE(InLiveScenes(*now)) << facades[i].name << " names an object of an unloaded scene";
         }
-        for (std::size_t i = 0; i < announcements.size(); ++i) {
+        // All counted before any is raised: a raise may add handlers of the live scene (a bonus
+        // badge hangs on its stat's end).
+        for (std::size_t i = 0; i < announcements.size(); ++i)
             EXPECT_EQ(announcements[i].count(), firstCounts[i])
                 << announcements[i].name << " keeps handlers of an earlier scene";
-            announcements[i].raise();  // a handler of a destroyed object would be reached here
-        }
+        for (const Announcement& a : announcements) a.raise();  // a destroyed handler would be reached here
         runtime.RunFrames(5);
     }
     // What survives loads stays the same object; what the scene owns is new.
