@@ -129,7 +129,7 @@ TimerReward& Badge(platform::Scene& scene, SceneObject& canvas) {
         .PulseNode = &body.Node(),
         .StartDelay = 5,
         // Alone on the reveal (no hatching scene in front of it), the pet fills the disc.
-        .RevealScale = 1.3f,
+        .RevealScale = 1.1f,
         .RevealOffset = -0.45f,
     });
     time.Object().AddComponent<PublicTimerDrawer>(PublicTimerDrawerDef{.TextField = &time, .Timer = &badge});

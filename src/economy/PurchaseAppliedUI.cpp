@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "character/CameraFader.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -58,6 +60,11 @@ void PurchaseAppliedUI::Show(const std::string& modelTemplate, float demoScale,
             _instance3d->Node().SetLocalPosition(platform::Math::Up * yOffset);
             _instance3d->Node().SetLocalRotation(platform::Quat(1, 0, 0, 0));
             _instance3d->SetActive(true);
+            // The rig stands between the camera and the character, so a model that fades when in
+            // the camera's way (a pet) would be shown see-through.
+            std::vector<CameraFader*> faders;
+            _instance3d->GetComponentsInChildren(faders, true);
+            for (CameraFader* fader : faders) fader->SetEnabled(false);
         }
     }
     _modelTemplate = modelTemplate;
