@@ -4,6 +4,7 @@
 #include "character/Character.h"
 #include "character/CharacterBuilder.h"
 #include "economy/BonusContent.h"
+#include "economy/Chests.h"
 #include "economy/Economy.h"
 #include "economy/TimerGift.h"
 #include "hud/Hud.h"
@@ -46,6 +47,7 @@ void BuildGameScene(platform::Scene& scene) {
     BuildEggs(scene, BuildPetSystem(scene, character, Effects().power, &petScreen), hud.pets);
     BuildBonuses(scene, &character, *hud.root);
     BuildEconomy(scene, hud.root);
+    BuildChests(scene);
     BuildUpgradePanel(scene, *hud.root);
     BuildTimerGift(scene, hud);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());

@@ -258,7 +258,7 @@ std::vector<SkinModel> SkinCatalogue() {
     return out;
 }
 
-SceneObject& BuildSkin(Scene& scene, SceneObject* parent, std::string_view id) {
+SceneObject& BuildFigure(Scene& scene, SceneObject* parent, std::string_view id) {
     platform::SceneBatch batch(scene);
     const SkinLook& look = LookFor(id);
     auto& root = scene.CreateObject("Skin", parent);
@@ -275,7 +275,14 @@ SceneObject& BuildSkin(Scene& scene, SceneObject* parent, std::string_view id) {
     auto& player = root.AddComponent<platform::AnimationPlayer>();
     player.LeftFeetBottomHeight = player.RightFeetBottomHeight = 0.06f;
     player.DefaultFadeDuration = 0.2f;
+    return root;
+}
 
+SceneObject& BuildSkin(Scene& scene, SceneObject* parent, std::string_view id) {
+    platform::SceneBatch batch(scene);
+    auto& root = BuildFigure(scene, parent, id);
+    auto& player = *root.GetComponent<platform::AnimationPlayer>();
+    const SkinLook& look = LookFor(id);
     const HumanoidClips& clips = MinerClips();
     CharacterSkinDef skin;
     skin.SkinId = std::string(look.id);

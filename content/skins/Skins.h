@@ -25,6 +25,10 @@ std::vector<SkinModel> SkinCatalogue();
 // Builds the skin with this id under parent (the miner for an unknown id), facing +Z with its
 // soles 1 m below its root.
 platform::SceneObject& BuildSkin(platform::Scene& scene, platform::SceneObject* parent, std::string_view id);
+// The same figure with only its AnimationPlayer: for whoever animates it on their own (the
+// tutorial's guide), not as the character's skin.
+platform::SceneObject& BuildFigure(platform::Scene& scene, platform::SceneObject* parent,
+                                   std::string_view id);
 
 void RegisterSkinTemplates();
 
