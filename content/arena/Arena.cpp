@@ -1,5 +1,8 @@
 #include "arena/Arena.h"
 
+#include <utility>
+#include <vector>
+
 #include "arena/Box.h"
 #include "arena/ClimbWall.h"
 #include "arena/Decor.h"
@@ -61,20 +64,28 @@ void BuildFence(platform::Scene& scene) {
         // Sides north, east, south, west; each runs along x (north/south) or z (east/west).
         const bool alongX = side % 2 == 0;
         const float sign = side < 2 ? 1.0f : -1.0f;
-        const Vec3 center = alongX ? Vec3(0, 0, sign * Half) : Vec3(sign * Half, 0, 0);
-        auto& part = scene.CreateObject("FenceSide", &fence);
-        part.Node().SetPosition(center);
-        const Vec3 length = alongX ? Vec3(GroundSide, 0, 0) : Vec3(0, 0, GroundSide);
-        const Vec3 across = alongX ? Vec3(0, 0, 0.3f) : Vec3(0.3f, 0, 0);
-        auto& wall = part.AddComponent<platform::BoxCollider>();
-        wall.SetSize(length + across + Vec3(0, ColliderHeight, 0));
-        wall.SetCenter({0, ColliderHeight * 0.5f, 0});
-        for (float rail : {0.45f, 0.9f})
-            AddShape(scene, part, "Rail", "box", Wood, {0, rail, 0},
-                     length + Vec3(0, 0.1f, 0) + across * 0.3f);
-        for (float t = -Half; t <= Half + 0.01f; t += 3) {
-            const Vec3 at = alongX ? Vec3(t, 0.55f, 0) : Vec3(0, 0.55f, t);
-            AddShape(scene, part, "Post", "cylinder", WoodDark, at, {0.16f, 0.55f, 0.16f});
+        const float edge = GroundSide * 0.5f;
+        // The east side leaves the opening the location's second paywall fills.
+        std::vector<std::pair<float, float>> runs = {{-edge, edge}};
+        if (side == 1) runs = {{-edge, EastOpening.x}, {EastOpening.y, edge}};
+        for (const auto& [from, to] : runs) {
+            const float mid = (from + to) * 0.5f, span = to - from;
+            const Vec3 center = alongX ? Vec3(mid, 0, sign * Half) : Vec3(sign * Half, 0, mid);
+            auto& part = scene.CreateObject("FenceSide", &fence);
+            part.Node().SetPosition(center);
+            const Vec3 length = alongX ? Vec3(span, 0, 0) : Vec3(0, 0, span);
+            const Vec3 across = alongX ? Vec3(0, 0, 0.3f) : Vec3(0.3f, 0, 0);
+            auto& wall = part.AddComponent<platform::BoxCollider>();
+            wall.SetSize(length + across + Vec3(0, ColliderHeight, 0));
+            wall.SetCenter({0, ColliderHeight * 0.5f, 0});
+            for (float rail : {0.45f, 0.9f})
+                AddShape(scene, part, "Rail", "box", Wood, {0, rail, 0},
+                         length + Vec3(0, 0.1f, 0) + across * 0.3f);
+            for (float t = -Half; t <= Half + 0.01f; t += 3) {
+                if (t < from || t > to) continue;
+                const Vec3 at = alongX ? Vec3(t - mid, 0.55f, 0) : Vec3(0, 0.55f, t - mid);
+                AddShape(scene, part, "Post", "cylinder", WoodDark, at, {0.16f, 0.55f, 0.16f});
+            }
         }
     }
     MarkStatic(fence);

@@ -10,6 +10,9 @@ class Scene;
 
 namespace content {
 
+// The opening in the east fence (from z, to z) where the location leads on beyond the arena.
+inline constexpr platform::Vec2 EastOpening{-12.2f, -9.8f};
+
 struct ArenaParts {
     platform::Vec3 start{0, 1, 0};  // where the character begins
     // The camera clears to the sky; fog fades toward it, so the far clip sets where the haze sits.

@@ -57,7 +57,8 @@ SceneObject& WorldTag(Scene& scene, SceneObject& owner, const std::string& name,
     return tag;
 }
 
-void PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
+// Returns the tag's canvas object.
+SceneObject& PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
     auto& tag = WorldTag(scene, point, "PriceTag", offset, {360, 80});
     auto& back = tag.AddComponent<platform::Image>();
     back.SpriteSheet = "roundedRect";
@@ -73,6 +74,7 @@ void PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
     label.RaycastTarget = false;
     tag.AddComponent<PurchaseCurrencyDisplay>(
         PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
+    return tag.Node().Parent()->Object();
 }
 
 // A trigger zone on its own child, so the point's blocking collider can go without it.
@@ -87,12 +89,11 @@ T& Zone(Scene& scene, SceneObject& point, Vec3 center, Vec3 size, Def def) {
 }
 
 // A pen east of the start whose gate is the paywall; the rocket and the lava shield lie inside.
+// Its back is the arena's fence, whose opening the location's next paywall fills.
 SceneObject& BuildPayWallPen(Scene& scene) {
-    constexpr Vec3 center{22, 0, -11};
-    constexpr float halfX = 4, halfZ = 3, height = 2.4f, thick = 0.4f;
+    constexpr Vec3 center{23.75f, 0, -11};
+    constexpr float halfX = 5.75f, halfZ = 4, height = 2.4f, thick = 0.4f;
     auto& pen = scene.CreateObject("PayWallPen");
-    MarkStatic(BuildBox(scene, "PenBack", center + Vec3(halfX, height / 2, 0),
-                        {thick, height, halfZ * 2 + thick}, {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenNorth", center + Vec3(0, height / 2, halfZ), {halfX * 2, height, thick},
                         {0, 0, 0}, PenWall));
     MarkStatic(BuildBox(scene, "PenSouth", center + Vec3(0, height / 2, -halfZ), {halfX * 2, height, thick},
@@ -112,19 +113,20 @@ SceneObject& BuildPayWallPen(Scene& scene) {
     AddShape(scene, look, "Bars", "box", GateColor, {0, height / 2, 0}, {thick * 0.8f, height, 2.4f});
     AddShape(scene, look, "Band", "box", GateBand, {-0.05f, height * 0.62f, 0}, {thick * 0.9f, 0.3f, 2.45f});
     AddShape(scene, look, "Lock", "sphere", GateBand, {-0.3f, height * 0.45f, 0}, Vec3(0.45f));
+    // The price goes with the gate once it is open.
+    SceneObject& price = PriceTag(scene, gate, {-0.4f, height + 0.9f, 0});
     auto& wall = gate.AddComponent<PayWall>(PayWallDef{
         .Purchaser = {.PurchaseNameId = "PayWall.Name", .PriceSyncId = "paywall.1"},
-        .DisableArray = {&look},
+        .DisableArray = {&look, &price},
         .Collider = &blocking,
         .Reveal =
             Demo3d{.Template = "Reveal/Key", .Scale = 1, .VerticalOffset = 0, .PrimaryRotation = {0, 0, 20}},
     });
     Zone<TriggerInteraction>(scene, gate, {-1.1f, 1, 0}, {1.4f, 2, 2.6f},
                              TriggerInteractionDef{.TargetInteractable = &wall});
-    PriceTag(scene, gate, {-0.4f, height + 0.9f, 0});
 
-    BuildPickup(scene, center + Vec3(1, 1, -1.2f), 1);  // rocket
-    BuildPickup(scene, center + Vec3(1, 1, 1.2f), 2);   // lava shield
+    BuildPickup(scene, center + Vec3(-1.5f, 1, 2.6f), 1);  // rocket
+    BuildPickup(scene, center + Vec3(2, 1, 2.6f), 2);      // lava shield
     return gate;
 }
 

@@ -49,7 +49,9 @@ struct EggLook {
     Color shell, spots;
 };
 const EggLook Looks[] = {{"meadow", "Meadow Egg", {0.97f, 0.93f, 0.8f, 1}, {0.45f, 0.75f, 0.35f, 1}},
-                         {"crystal", "Crystal Egg", {0.6f, 0.85f, 1.0f, 1}, {0.75f, 0.45f, 1.0f, 1}}};
+                         {"crystal", "Crystal Egg", {0.6f, 0.85f, 1.0f, 1}, {0.75f, 0.45f, 1.0f, 1}},
+                         {"frost", "Frost Egg", {0.88f, 0.95f, 1.0f, 1}, {0.35f, 0.6f, 0.95f, 1}},
+                         {"lava", "Lava Egg", {0.35f, 0.18f, 0.15f, 1}, {1.0f, 0.45f, 0.1f, 1}}};
 
 std::string EggTemplateName(const char* id) {
     return std::string("Egg:") + id;
@@ -295,8 +297,9 @@ EggParts BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
 
     EggStand& meadow =
         BuildEggStand(scene, inventory, {1, "meadow", {-7, 0, 8}, 1300, {"1", "2", "3", "5", "8"}});
-    EggStand& crystal =
-        BuildEggStand(scene, inventory, {2, "crystal", {7.5f, 0, 8.5f}, 5000, {"4", "6", "9", "11", "14"}});
+    // Inside the paywall pen, locked until the location opens it.
+    EggStand& crystal = BuildEggStand(
+        scene, inventory, {2, "crystal", {22.5f, 0, -13.3f}, 5000, {"4", "6", "9", "11", "14"}, true});
     // The signs would cover the hatching scene, which the overlay camera draws under the screen's UI.
     if (auto* settings = inventory.Object().GetComponent<PetSystemSettings>())
         settings->AddToDisableOnOpenEgg(&SignCanvas(scene));

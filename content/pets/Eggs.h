@@ -18,12 +18,12 @@ class PetInventorySystem;
 
 namespace content {
 
-// Registers the egg models ("Egg:meadow", "Egg:crystal").
+// Registers the egg models ("Egg:meadow", "Egg:crystal", "Egg:frost", "Egg:lava").
 void RegisterEggTemplates();
 
 struct EggStandLayout {
     int Number;             // names the stand "EggStand:<n>" and its price row "egg.stand.<n>"
-    std::string_view Look;  // a registered egg: "meadow" or "crystal"
+    std::string_view Look;  // a registered egg: "meadow", "crystal", "frost" or "lava"
     platform::Vec3 Position;
     float Price;                       // coins, until the price row replaces it
     std::array<const char*, 5> Kinds;  // pet ids by tier, commonest first

@@ -21,9 +21,11 @@
 #include "scenes/Scenes.h"
 #include "services/Services.h"
 #include "skins/Skins.h"
+#include "tutorial/TutorialArea.h"
 #include "values/Balance.h"
 #include "values/Stats.h"
 #include "values/WalletCounter.h"
+#include "world/Location.h"
 #include "world/Zones.h"
 
 namespace content {
@@ -44,13 +46,17 @@ void BuildGameScene(platform::Scene& scene) {
     BuildMiningArea(scene, character);
     BuildGenerationZones(scene);
     const PetScreenParts petScreen = BuildPetScreen(scene, hud.pets);
-    BuildEggs(scene, BuildPetSystem(scene, character, Effects().power, &petScreen), hud.pets);
+    PetInventorySystem& pets = BuildPetSystem(scene, character, Effects().power, &petScreen);
+    const EggParts eggs = BuildEggs(scene, pets, hud.pets);
     BuildBonuses(scene, &character, *hud.root);
-    BuildEconomy(scene, hud.root);
+    const EconomyParts economy = BuildEconomy(scene, hud.root);
+    BuildLocation(
+        scene, {.penGate = economy.payWall, .penStand = &eggs.Crystal, .inventory = &pets, .hud = hud.root});
     BuildChests(scene);
     BuildUpgradePanel(scene, *hud.root);
     BuildTimerGift(scene, hud);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
+    BuildTutorialArea(scene, character);
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {
         camera->SetBackgroundColor(arena.sky);
         camera->SetClipPlanes(0.1f, arena.farClip);

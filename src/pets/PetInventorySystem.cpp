@@ -492,6 +492,18 @@ void PetInventorySystem::ClearData() {
     Settings::DeleteKey(SaveKey);
 }
 
+void PetInventorySystem::ResetInventory() {
+    _equippedPets.clear();
+    _petsInInventory.clear();
+    _unknownPets.clear();
+    _equippedPetsCount = 0;
+    _totalPets = 0;
+    _minPower = 0;
+    _openedEggs = 0;
+    _equipped.Raise();
+    UpdatePets();
+}
+
 namespace {
 constexpr std::size_t ProblemsListed = 4;  // a record with a million bad entries logs one short line
 
@@ -692,6 +704,8 @@ void PetInventorySystem::LoadCurrent(std::vector<PetSaved>& entries, ReadRecordR
 }
 
 void PetInventorySystem::Load() {
+    if (_loaded) return;
+    _loaded = true;
     if (!Settings::HasKey(SaveKey)) {
         _openedEggs = 0;
         _totalPets = 0;

@@ -118,9 +118,15 @@ public:
     int GetOpenedEggs() const { return _openedEggs; }
     void SetOpenedEggs(int count) { _openedEggs = count; }
     void InitializePlayer(platform::Rigidbody& player);
+    // Reads the stored record into the inventory; a second call does nothing, so whoever needs the
+    // record read first (the tutorial, which replaces it) may call it before the player is set up.
     void Load();
+    bool IsLoaded() const { return _loaded; }
     static void Save();
     void ClearData();
+    // Empties the inventory in memory (units, kinds kept aside, equipped slots, eggs opened) and
+    // takes the followers away; the stored record is left as it is.
+    void ResetInventory();
     void UpdatePets();
     void LoadPets();
     void Close();
@@ -212,6 +218,7 @@ private:
 
     const int _slotsNumber = 5;
     int _openedEggs = 0;
+    bool _loaded = false;
     std::vector<std::unique_ptr<PetSaved>> _petsInInventory;
     // Stored entries whose id names no pet kind of this catalogue: kept, and written back.
     std::vector<PetSaved> _unknownPets;

@@ -194,7 +194,10 @@ TEST_F(BonusControllerTest, ABonusPickupGrantsItsBonusAndGoes) {
     Pickup* pickup = nullptr;
     {
         platform::SceneBatch batch(Scene());
-        pickup = &Scene().CreateObject("Pickup").AddComponent<Pickup>(BonusPurchaserDef{{}, "speed"});
+        // Filled field by field: GCC's optimiser takes the nested list's vector for uninitialised.
+        BonusPurchaserDef def;
+        def.BonusType = "speed";
+        pickup = &Scene().CreateObject("Pickup").AddComponent<Pickup>(std::move(def));
     }
     Frames(1);
     pickup->Purchase();

@@ -229,8 +229,11 @@ TEST_F(PayWallTest, TheAdvertBonusWakesAfterItsDelayAndAsksForTheAdvertOnce) {
     auto& o = Scene().CreateObject("Bonus");
     auto& zone = o.AddComponent<platform::SphereCollider>();
     zone.SetTrigger(true);
-    auto& bonus = o.AddComponent<BonusPurchaser>(
-        BonusPurchaserDef{.Pickup = {.Collider = &zone, .InteractionDelayMS = 1000}, .BonusType = "speed"});
+    BonusPurchaserDef def;  // field by field: GCC's optimiser misreads the nested list's vector
+    def.Pickup.Collider = &zone;
+    def.Pickup.InteractionDelayMS = 1000;
+    def.BonusType = "speed";
+    auto& bonus = o.AddComponent<BonusPurchaser>(std::move(def));
     Frame();
     EXPECT_FALSE(zone.IsEnabled());
     Seconds(1.05f);

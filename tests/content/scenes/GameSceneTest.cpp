@@ -17,6 +17,7 @@
 #include "character/ZoomControls.h"
 #include "economy/BonusController.h"
 #include "economy/PurchaseController.h"
+#include "economy/TutorialProgress.h"
 #include "mining/CoinDigable.h"
 #include "mining/DropPool.h"
 #include "mining/DropToUI.h"
@@ -57,6 +58,8 @@ protected:
         platform::Screen::SetSize({1280, 720});
         platform::Canvas::SetScreenSize({1280, 720});
         content::RegisterContent();
+        // A returning player's scene: the new player's tutorial would fence the start in.
+        TutorialProgress::MarkComplete();
         loaded = runtime.GetEngine().LoadSceneNow("GameScene");
     }
 
@@ -225,6 +228,7 @@ TEST(GameSceneQuarryTest, EveryRockTakesItsShippedRowsAndDropsTheWalletsCurrenci
     platform::LogCapture log;
     platform::Runtime runtime;
     content::RegisterContent();
+    TutorialProgress::MarkComplete();
     ASSERT_TRUE(runtime.GetEngine().LoadSceneNow("GameScene"));
     runtime.RunFrames(3);
     for (const auto& line : log.Lines()) {

@@ -9,6 +9,7 @@
 #include "Content.h"
 #include "character/Character.h"
 #include "economy/BonusController.h"
+#include "economy/TutorialProgress.h"
 #include "hud/UpgradePanel.h"
 #include "mining/CoinDigable.h"
 #include "platform/app/Runtime.h"
@@ -38,6 +39,7 @@ protected:
         platform::Canvas::SetScreenSize({1280, 720});
         content::RegisterContent();
         sheets.ShipTheGames();
+        TutorialProgress::MarkComplete();  // a returning player: no starter pet replaces the record
         loaded = runtime.GetEngine().LoadSceneNow("GameScene");
         runtime.RunFrames(3);
     }

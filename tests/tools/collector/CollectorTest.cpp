@@ -286,4 +286,28 @@ TEST_F(CollectorTest, AGameKilledAfterQueueingAndBeforeSendingLosesNothing) {
 }
 #endif
 
+#ifdef TK_QA_DIR
+// A new player's whole first loop, played by the tutorial's QA script in a fresh data folder, reports
+// every stage of the tutorial to the collector, in order.
+TEST_F(CollectorTest, TheWholeTutorialSendsItsStagesInOrder) {
+    ASSERT_TRUE(collector.Start());
+    const fs::path data = folder.Path() / "data";
+    fs::create_directories(data);
+    const pid_t game = StartGame({"--headless", "--seed", "1", "--data-dir", data.string(), "--script",
+                                  std::string(TK_QA_DIR) + "/tutorial_first_loop.txt", "--analytics-url",
+                                  collector.Url(), "--analytics-key", "test-key"},
+                                 folder.Path() / "tutorial.log");
+    ASSERT_GT(game, 0);
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the script failed; see " << (folder.Path() / "tutorial.log");
+    std::vector<std::string> stages;
+    for (const auto& e : Received(collector))
+        if (e["event"] == "Tutorial" && e["properties"]["stage"] != "3_1")
+            stages.push_back(e["properties"]["stage"].get<std::string>());
+    EXPECT_EQ(stages, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+#endif
+
 }  // namespace
