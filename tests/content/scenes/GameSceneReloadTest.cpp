@@ -199,11 +199,13 @@ std::vector<Announcement> Announcements() {
 
 class GameSceneReloadTest : public ::testing::Test {
 protected:
-    GameSceneReloadTest() {
+    explicit GameSceneReloadTest(bool tutorialDone = false) {
         platform::Log::SetQuiet(true);
         platform::Screen::SetSize({1280, 720});
         platform::Canvas::SetScreenSize({1280, 720});
         content::RegisterContent();
+        // A new player's scene holds the tutorial; a returning player's the timer gift's countdown.
+        if (tutorialDone) TutorialProgress::MarkComplete();
         loaded = runtime.GetEngine().LoadSceneNow("GameScene");
     }
 
@@ -221,7 +223,13 @@ protected:
 // every singleton façade names an object of the live scenes, and every announcement has as many
 // handlers as after the first load, so none of an earlier scene is left behind (the sanitizers
 // catch a raise that reaches a destroyed one).
-TEST_F(GameSceneReloadTest, ADeathReloadLeavesNothingOfTheSceneBefore) {
+class GameSceneReloadEveryPlayerTest : public GameSceneReloadTest,
+                                       public ::testing::WithParamInterface<bool> {
+protected:
+    GameSceneReloadEveryPlayerTest() : GameSceneReloadTest(GetParam()) {}
+};
+
+TEST_P(GameSceneReloadEveryPlayerTest, ADeathReloadLeavesNothingOfTheSceneBefore) {
     ASSERT_TRUE(loaded);
     runtime.RunFrames(30);
     const auto facades = Facades();
@@ -269,6 +277,9 @@ TEST_F(GameSceneReloadTest, ADeathReloadLeavesNothingOfTheSceneBefore) {
 
 // The rule the reload relies on: a handler left on a run-long announcement by a component that
 // is gone would still be counted, and reached.
+INSTANTIATE_TEST_SUITE_P(Player, GameSceneReloadEveryPlayerTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "returning" : "new"); });
+
 TEST_F(GameSceneReloadTest, AHandlerLeftBehindIsCounted) {
     ASSERT_TRUE(loaded);
     runtime.RunFrames(2);
