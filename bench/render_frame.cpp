@@ -5,12 +5,13 @@
 //
 //   BM_ArenaFrame        the arena as it is built today
 //   BM_StressWorldFrame  the arena plus a full world's worth of things: 300 of the game's
-//                        diggables of 12 kinds, 5 of its pets, 100 drops in flight and 10
+//                        diggables of 12 kinds, 5 pets, 100 of its drop pieces in flight and 10
 //                        bot-sized characters walking about; `copies` such worlds side by side
 //
 // Counters: GL draw calls per frame (shadow pass and UI included), objects submitted, frames per
 // second, CPU milliseconds per frame over all the process's threads (the software rasteriser's
-// included), and heap allocations per frame made through operator new (our code; the driver is C).
+// included), and heap allocations per frame made through operator new (our code) and through
+// malloc (every library's, the driver's included).
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -23,11 +24,20 @@
 #include <vector>
 
 #include "Content.h"
+#include "character/Character.h"
 #include "character/Miner.h"
 #include "common/Shapes.h"
+#include "economy/TutorialProgress.h"
 #include "mining/Diggables.h"
+#include "mining/DropCurrency.h"
+#include "mining/DropToUI.h"
+#include "mining/DropUICanvas.h"
+#include "mining/Drops.h"
 #include "mining/MineObject.h"
+#include "mining/SplittedCurrency.h"
+#include "pets/PetInventorySystem.h"
 #include "pets/Pets.h"
+#include "pets/PlayerPet.h"
 #include "platform/app/Presenter.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
@@ -39,6 +49,8 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Label.h"
 #include "support/AllocationCounter.h"
+#include "support/MallocCounter.h"
+#include "values/Currencies.h"
 
 namespace {
 
@@ -61,6 +73,8 @@ struct Game {
             state.SkipWithError("the GameScene is not registered");
             return false;
         }
+        // A player past the tutorial: nothing of it stands in the way.
+        TutorialProgress::MarkComplete();
         platform::Label::SetDefaultMetrics(&platform::UiFont());
         platform::WindowDef window;
         window.Width = Width;
@@ -81,32 +95,69 @@ struct Game {
     }
 };
 
-SceneObject& Shape(platform::Scene& scene, SceneObject& parent, const char* mesh, Color color, Vec3 at,
-                   Vec3 scale) {
-    return content::AddShape(scene, parent, "Part", mesh, color, at, scale);
-}
-
-// What the world issues will put into the arena: the game's own diggables and pets, with
-// stand-in coins for the drops.
+// What the world issues will put into the arena: the game's own diggables, pets and drops. The
+// first copy's pets are the player's, equipped through the inventory and moved by their own
+// logic (following, and sent off to dig that copy's rocks, which come back where they stood as a
+// generation zone refills); every copy's 100 drops are the game's pieces, burst out of its rocks
+// in a steady stream, each flying on to the wallet as an icon when it is collected. The game has no bots yet:
+// their characters, and the other copies' pets (the bots' own), are stand-ins the benchmark walks in rings.
 struct StressWorld {
-    std::vector<SceneObject*> drops;
-    std::vector<Vec3> dropStart, dropVelocity;
-    std::vector<SceneObject*> pets;
-    std::vector<SceneObject*> bots;
-    std::vector<float> centres, petCentres;  // x of the copy each bot and pet belongs to
+    platform::Scene* scene = nullptr;
+    // Drops: burst out of the rocks' places in turn, every arrival bringing the next.
+    SplittedCurrency piece = content::MakeDrop(content::Currencies().coins, 1);
+    DropUICanvas* canvas = nullptr;
+    platform::SceneNode* character = nullptr;
+    std::vector<Vec3> dropFrom;
+    std::size_t nextDrop = 0;
+    float dropsOwed = 0;
+    float dropsPerSecond = 0;
+    // The player's pets dig the first copy's rocks.
+    std::vector<MineObject*> rocks;
+    std::vector<Vec3> rockPlaces;
+    std::vector<float> rockTurns;
+    std::vector<std::size_t> rockKinds;
+    std::vector<platform::Subscription> rockGone;
+    std::vector<std::size_t> broken;
+    std::size_t nextDig = 0;
+    float sinceDig = 0;
+    // Stand-ins.
+    std::vector<SceneObject*> standInPets, bots;
+    std::vector<float> centres, petCentres;  // x of the copy each bot and stand-in pet belongs to
     float time = 0;
 
     // `copies` worlds side by side along x, 40 m apart, the first around the start.
-    void Build(platform::Scene& scene, int copies) {
+    void Build(platform::Scene& into, int copies) {
+        scene = &into;
+        canvas = scene->FindComponent<DropUICanvas>();
+        if (Character* c = Character::Instance()) character = &c->Node();
         for (int k = 0; k < copies; ++k) {
             const float dx = static_cast<float>((k + 1) / 2) * 40.0f * (k % 2 == 1 ? 1.0f : -1.0f);
-            BuildOne(scene, dx);
+            BuildOne(dx, k == 0);
         }
+        if (PetInventorySystem* inventory = PetInventorySystem::Instance())
+            for (int i = 0; i < 5; ++i)
+                // One kind of each rarity.
+                inventory->AddPet(content::PetKinds()[static_cast<std::size_t>(i * 3 + 1)].id);
+        // A piece stays in the world for its hop and its settling (1 s and 0.05..0.3 s), so a
+        // steady stream at this rate keeps about 100 a copy there.
+        const float pieceLife = DropCurrency::SelfCollectAfter +
+                                (DropCurrency::MinApplyDelay + DropCurrency::MaxApplyDelay) * 0.5f;
+        dropsPerSecond = 100.0f * static_cast<float>(copies) / pieceLife;
+        for (int i = 0; i < 100 * copies; ++i) Drop();
         Move(0);
     }
 
-    void BuildOne(platform::Scene& scene, float dx) {
-        platform::SceneBatch batch(scene);
+    void PlaceRock(std::size_t i) {
+        const std::vector<content::DigableKind>& kinds = content::DigableKinds();
+        MineObject& rock = content::BuildDiggable(*scene, kinds[rockKinds[i]], rockPlaces[i], rockTurns[i]);
+        // Diggables stay where they are generated until they break.
+        content::MarkStatic(rock.Object());
+        rocks[i] = &rock;
+        rockGone[i] = rock.OnGone.Subscribe([this, i] { broken.push_back(i); });
+    }
+
+    void BuildOne(float dx, bool player) {
+        platform::SceneBatch batch(*scene);
         const std::vector<content::DigableKind>& kinds = content::DigableKinds();
         // Two generation zones of 135 diggables each, on either side of the start, and a row of
         // 30 running out past the 70 m draw distance of layer 10 ahead of the camera.
@@ -119,55 +170,76 @@ struct StressWorld {
                 z = 25.0f + static_cast<float>(cell) * 2.5f;
             }
             x += dx;
-            const content::DigableKind& kind = kinds[static_cast<std::size_t>((i * 7) % 12) % kinds.size()];
-            SceneObject& diggable =
-                content::BuildDiggable(scene, kind, {x, 0, z}, static_cast<float>(i * 37 % 360)).Object();
+            const std::size_t kind = static_cast<std::size_t>((i * 7) % 12) % kinds.size();
+            const float turn = static_cast<float>(i * 37 % 360);
+            if (zone < 2) dropFrom.push_back({x, 0.5f, z});
+            if (player && zone < 2) {
+                rockPlaces.push_back({x, 0, z});
+                rockTurns.push_back(turn);
+                rockKinds.push_back(kind);
+                rocks.push_back(nullptr);
+                rockGone.emplace_back();
+                PlaceRock(rocks.size() - 1);
+                continue;
+            }
+            SceneObject& diggable = content::BuildDiggable(*scene, kinds[kind], {x, 0, z}, turn).Object();
             if (zone == 2) diggable.SetLayerRecursively(10);
-            // Diggables stay where they are generated until they break.
             content::MarkStatic(diggable);
         }
-        for (int i = 0; i < 5; ++i) {
-            // One kind of each rarity.
-            const std::string id = content::PetKinds()[static_cast<std::size_t>(i * 3 + 1)].id;
-            SceneObject* pet = platform::Templates::Instantiate(scene, "Pet:" + id);
-            if (!pet) continue;
-            pet->Node().SetLocalScale(Vec3(0.9f));
-            pets.push_back(pet);
-        }
-        for (int i = 0; i < 100; ++i) {
-            auto& drop = scene.CreateObject("Drop");
-            auto& coin =
-                Shape(scene, drop, "cylinder", {1.0f, 0.82f, 0.2f, 1}, {0, 0, 0}, {0.4f, 0.04f, 0.4f});
-            coin.GetComponent<platform::MeshRenderer>()->GetMaterial().Emission = {0.3f, 0.22f, 0.02f, 1};
-            coin.Node().SetLocalEulerAngles({90, 0, 0});
-            drops.push_back(&drop);
-            const float a = static_cast<float>(i) * 0.7f;
-            dropStart.push_back({std::cos(a) * 6 + dx, 1, std::sin(a) * 6 + 4});
-            dropVelocity.push_back(
-                {std::cos(a * 1.3f) * 2, 6 + static_cast<float>(i % 5), std::sin(a * 1.3f) * 2});
-        }
+        if (!player)
+            for (int i = 0; i < 5; ++i) {
+                // The bots' pets: one kind of each rarity.
+                const std::string id = content::PetKinds()[static_cast<std::size_t>(i * 3 + 1)].id;
+                SceneObject* pet = platform::Templates::Instantiate(*scene, "Pet:" + id);
+                if (!pet) continue;
+                pet->Node().SetLocalScale(Vec3(0.9f));
+                standInPets.push_back(pet);
+                petCentres.push_back(dx);
+            }
         for (int i = 0; i < 10; ++i) {
-            auto& bot = scene.CreateObject("Bot");
-            content::DressCharacter(scene, bot);
+            auto& bot = scene->CreateObject("Bot");
+            content::DressCharacter(*scene, bot);
             bots.push_back(&bot);
             centres.push_back(dx);
         }
-        for (std::size_t i = petCentres.size(); i < pets.size(); ++i) petCentres.push_back(dx);
     }
 
-    // Drops fly their arcs over and over, pets circle the start, bots walk rings.
+    // What the last frame held: pieces in the world, icons on their way to the wallet, and the
+    // player's pets.
+    void Count(benchmark::State& state) const {
+        state.counters["drop_pieces"] = static_cast<double>(scene->FindComponents<DropCurrency>().size());
+        state.counters["drop_icons"] = static_cast<double>(scene->FindComponents<DropToUI>().size());
+        const PlayerPet* pets = PlayerPet::MainCharactersPet();
+        state.counters["player_pets"] = pets ? static_cast<double>(pets->Pets().size()) : 0;
+    }
+
+    void Drop() {
+        if (dropFrom.empty()) return;
+        const Vec3& at = dropFrom[nextDrop++ % dropFrom.size()];
+        piece.Drop(at, canvas, character);
+    }
+
+    // The game's frame moves the player's pets and the drops; the benchmark sends a pet off to
+    // dig every half second, puts broken rocks back, keeps the drops coming and walks the
+    // stand-ins.
     void Move(float dt) {
         time += dt;
-        for (std::size_t i = 0; i < drops.size(); ++i) {
-            const float t = std::fmod(time + static_cast<float>(i) * 0.013f, 1.6f);
-            const Vec3 p = dropStart[i] + dropVelocity[i] * t + Vec3(0, -4.9f, 0) * t * t;
-            drops[i]->Node().SetPosition(p);
-            drops[i]->Node().SetEulerAngles({0, t * 400, 0});
+        sinceDig += dt;
+        if (PlayerPet* pets = PlayerPet::MainCharactersPet(); pets && sinceDig >= 0.5f && !rocks.empty()) {
+            sinceDig = 0;
+            MineObject* rock = rocks[nextDig++ % rocks.size()];
+            if (rock && !rock->IsBroken()) pets->SendPetToMine(*rock);
         }
-        for (std::size_t i = 0; i < pets.size(); ++i) {
+        for (std::size_t i : broken) {
+            rocks[i] = nullptr;
+            PlaceRock(i);
+        }
+        broken.clear();
+        for (dropsOwed += dt * dropsPerSecond; dropsOwed >= 1; dropsOwed -= 1) Drop();
+        for (std::size_t i = 0; i < standInPets.size(); ++i) {
             const float a = time * 0.8f + static_cast<float>(i) * 1.25f;
-            pets[i]->Node().SetPosition({std::cos(a) * 3 + petCentres[i], 0, std::sin(a) * 3 + 2});
-            pets[i]->Node().SetEulerAngles({0, -a * 57.3f, 0});
+            standInPets[i]->Node().SetPosition({std::cos(a) * 3 + petCentres[i], 0, std::sin(a) * 3 + 2});
+            standInPets[i]->Node().SetEulerAngles({0, -a * 57.3f, 0});
         }
         for (std::size_t i = 0; i < bots.size(); ++i) {
             const float a = time * 0.4f + static_cast<float>(i) * 0.63f;
@@ -192,13 +264,16 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         game.Frame();
     }
     long allocations = 0;
+    std::uint64_t mallocs = 0;
     const std::size_t redrawsBefore = game.presenter->Renderer().World().StaticShadowRedraws();
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         tk_test::AllocationScope counted;
+        const tk_bench::MallocScope everything;
         if (world) world->Move(FrameTime);
         game.Frame();
         allocations += counted.Count();
+        mallocs += everything.Count();
     }
     const double cpuAll = ProcessCpuMs() - cpuBefore;
     const platform::SceneRenderer& renderer = game.presenter->Renderer();
@@ -207,6 +282,7 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     state.counters["cpu_ms_all_threads"] =
         cpuAll / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["draw_calls"] = static_cast<double>(renderer.DrawCallsLastFrame());
+    if (world) world->Count(state);
     state.counters["objects"] = static_cast<double>(renderer.SubmittedLastFrame());
     // How often the cached map of static shadows had to be drawn again while measuring.
     state.counters["static_shadow_redraws"] =
@@ -222,9 +298,10 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         platform::SaveScreenshot(std::string(folder) + "/" + name + ".png", Width, Height);
         game.presenter->GetWindow().SwapBuffers();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) /
-        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    // Every thread's and library's, the GL driver's included.
+    if (tk_bench::Counting()) state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
 }
 
 // Argument: 1 with the sun's shadow map, 0 with blob shadows (the slow-machine setting).

@@ -79,6 +79,20 @@ bool BonusCommand(std::span<const std::string> words, std::span<const float> num
     return true;
 }
 
+// As a lucky dig hit grants one: BonusDuration seconds, its badge pops, no reveal.
+bool DigBonusCommand(std::span<const std::string> words, std::span<const float>) {
+    if (!BonusController::Instance()) {
+        platform::Log::Error("dig-bonus: there is no bonus controller in the scene");
+        return false;
+    }
+    if (!BonusController::Instance()->Find(words[0])) {
+        platform::Log::Error("dig-bonus: no stat '{}' (power, speed, luck)", words[0]);
+        return false;
+    }
+    BonusController::AddBonus(words[0], BonusDuration, BonusReveal::Badge);
+    return true;
+}
+
 }  // namespace
 
 BonusParts BuildBonuses(platform::Scene& scene, Character* character, SceneObject& hudCanvas) {
@@ -130,6 +144,7 @@ void RegisterBonusContent() {
         BonusBadgeTemplate,
         [](platform::Scene& scene, SceneObject* parent) -> SceneObject& { return Badge(scene, parent); });
     platform::ScriptCommands::Register({"bonus", 1, 1, BonusCommand});
+    platform::ScriptCommands::Register({"dig-bonus", 1, 0, DigBonusCommand});
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "character/TriggerSceneEvent.h"
 #include "character/TriggerShowHide.h"
 #include "common/Shapes.h"
+#include "common/WorldTag.h"
 #include "economy/Chest.h"
 #include "economy/ChestButton.h"
 #include "economy/ChestModel.h"
@@ -166,7 +167,7 @@ platform::CanvasGroup& PriceTag(Scene& scene, SceneObject& chest, float height) 
     auto& tag = scene.CreateObject("PriceTag", &canvasObject);
     Rect(tag, {0, 0}, {300, 76});
     tag.AddComponent<FollowWorldPoint>(
-        FollowWorldPointDef{.Anchor = &chest.Node(), .Offset = {0, height, 0}});
+        FollowWorldPointDef{.Anchor = &chest.Node(), .Offset = {0, height, 0}, .MaxDistance = TagDistance});
     auto& back = tag.AddComponent<platform::Image>();
     back.SpriteSheet = "roundedRect";
     back.Sprite = 0;

@@ -6,6 +6,7 @@
 #include "character/TriggerInteraction.h"
 #include "character/TriggerInteractionDelayed.h"
 #include "common/Shapes.h"
+#include "common/WorldTag.h"
 #include "economy/BonusPurchaser.h"
 #include "economy/Economy.h"
 #include "economy/PayWall.h"
@@ -40,22 +41,6 @@ constexpr Color GateColor{0.85f, 0.2f, 0.25f, 1};
 constexpr Color GateBand{1, 0.82f, 0.25f, 1};
 constexpr Color StandStone{0.5f, 0.52f, 0.6f, 1};
 constexpr Color PadColor{0.25f, 0.55f, 0.95f, 1};
-
-// A screen-space tag over a world point, as a canvas of its own under owner, so the point's
-// children hold it (a skin stand hides its price once the skin is owned).
-SceneObject& WorldTag(Scene& scene, SceneObject& owner, const std::string& name, Vec3 offset, Vec2 size) {
-    auto& canvasObject = scene.CreateObject(name, &owner);
-    auto& canvas = canvasObject.AddComponent<platform::Canvas>();
-    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas.ReferenceResolution = {1920, 1080};
-    canvas.MatchWidthOrHeight = 0.5f;
-    canvas.SortOrder = 5;
-    auto& tag = scene.CreateObject("Tag", &canvasObject);
-    auto& rect = tag.AddComponent<platform::RectTransform>();
-    rect.SizeDelta = size;
-    tag.AddComponent<FollowWorldPoint>(FollowWorldPointDef{.Anchor = &owner.Node(), .Offset = offset});
-    return tag;
-}
 
 // Returns the tag's canvas object.
 SceneObject& PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {

@@ -12,6 +12,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -124,7 +125,7 @@ void BuildAdvertPrompt(Scene& scene, SceneObject& canvas) {
 // The reveal's 3D part: a glowing disc with rays behind the model and a ring of sparkles.
 SceneObject& BuildRevealRig(Scene& scene, platform::SceneNode*& shine, platform::MeshRenderer*& glow,
                             platform::SceneNode*& bounds, platform::SceneNode*& modelCenter,
-                            platform::SceneNode*& sparkles) {
+                            platform::SceneNode*& sparkles, platform::Camera*& rigCamera) {
     auto& rig = scene.CreateObject("RevealRig");
     platform::Material lit;
     lit.Unlit = true;
@@ -149,6 +150,8 @@ SceneObject& BuildRevealRig(Scene& scene, platform::SceneNode*& shine, platform:
     }
     shine = &shineObject.Node();
     bounds = &boundsObject.Node();
+    auto& cameraObject = scene.CreateObject("RevealCamera", &rig);
+    rigCamera = &cameraObject.AddComponent<platform::Camera>();
     modelCenter = &centerObject.Node();
     sparkles = &sparklesObject.Node();
     return rig;
@@ -157,7 +160,8 @@ SceneObject& BuildRevealRig(Scene& scene, platform::SceneNode*& shine, platform:
 void BuildReveal(Scene& scene, SceneObject& canvas, SceneObject* hud) {
     platform::SceneNode *shine = nullptr, *bounds = nullptr, *modelCenter = nullptr, *sparkles = nullptr;
     platform::MeshRenderer* glow = nullptr;
-    SceneObject& rig = BuildRevealRig(scene, shine, glow, bounds, modelCenter, sparkles);
+    platform::Camera* rigCamera = nullptr;
+    SceneObject& rig = BuildRevealRig(scene, shine, glow, bounds, modelCenter, sparkles, rigCamera);
     auto& screen = scene.CreateObject("PurchaseAppliedUI", &canvas);
     screen.AddComponent<RectTransform>().StretchToParent();
     auto& title = Text(scene, screen, "Title", {0, 380}, {1400, 120}, 80, economy::Localized("Purch.Got"));
@@ -178,6 +182,7 @@ void BuildReveal(Scene& scene, SceneObject& canvas, SceneObject* hud) {
         .ForwardText = &forward,
         .SparklesCenter = sparkles,
         .CloseButton = &close,
+        .RigCamera = rigCamera,
     });
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/Shapes.h"
+#include "economy/PurchaseAppliedUI.h"
 #include "mining/ParticleEffect.h"
 #include "pets/EggOpener.h"
 #include "pets/EggStand.h"
@@ -304,6 +305,13 @@ EggParts BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
     if (auto* settings = inventory.Object().GetComponent<PetSystemSettings>())
         settings->AddToDisableOnOpenEgg(&SignCanvas(scene));
     return {opener, meadow, crystal};
+}
+
+void HideEggSignsUnderReveal(platform::Scene& scene) {
+    // Found by its component: the scene is built in one batch, so nothing is published yet.
+    auto* reveal = scene.FindComponent<PurchaseAppliedUI>(true);
+    if (!reveal) return;
+    if (auto* canvas = SignCanvas(scene).GetComponent<platform::Canvas>()) reveal->AddCanvasToDisable(canvas);
 }
 
 }  // namespace content

@@ -44,4 +44,8 @@ struct EggParts {
 EggParts BuildEggs(platform::Scene& scene, PetInventorySystem& inventory,
                    platform::Component* inventoryButton);
 
+// After the purchase screens are built: the sign canvas hides while the reveal shows, which the
+// hatching ends in (the opener shows the signs again while the hatched pet is still revealed).
+void HideEggSignsUnderReveal(platform::Scene& scene);
+
 }  // namespace content

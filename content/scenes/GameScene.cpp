@@ -50,6 +50,7 @@ void BuildGameScene(platform::Scene& scene) {
     const EggParts eggs = BuildEggs(scene, pets, hud.pets);
     BuildBonuses(scene, &character, *hud.root);
     const EconomyParts economy = BuildEconomy(scene, hud.root);
+    HideEggSignsUnderReveal(scene);
     BuildLocation(
         scene, {.penGate = economy.payWall, .penStand = &eggs.Crystal, .inventory = &pets, .hud = hud.root});
     BuildChests(scene);

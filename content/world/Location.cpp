@@ -10,6 +10,7 @@
 #include "arena/Box.h"
 #include "character/TriggerInteraction.h"
 #include "common/Shapes.h"
+#include "common/WorldTag.h"
 #include "economy/PayWall.h"
 #include "economy/PurchaseAppliedUI.h"
 #include "economy/PurchaseAvailableColor.h"
@@ -60,19 +61,6 @@ constexpr Color ReadyGlow{0.95f, 0.75f, 0.2f, 1};
 constexpr float Fence = 29.5f, FarEdge = 63.5f, North = 4, South = -26, Divider = 46, PathZ = -11;
 constexpr float WallHeight = 2.6f, WallThick = 0.4f, GateWidth = 2.4f;
 
-SceneObject& WorldTag(Scene& scene, SceneObject& owner, Vec3 offset, Vec2 size) {
-    auto& canvasObject = scene.CreateObject("PriceTag", &owner);
-    auto& canvas = canvasObject.AddComponent<platform::Canvas>();
-    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas.ReferenceResolution = {1920, 1080};
-    canvas.MatchWidthOrHeight = 0.5f;
-    canvas.SortOrder = 5;
-    auto& tag = scene.CreateObject("Tag", &canvasObject);
-    tag.AddComponent<platform::RectTransform>().SizeDelta = size;
-    tag.AddComponent<FollowWorldPoint>(FollowWorldPointDef{.Anchor = &owner.Node(), .Offset = offset});
-    return tag;
-}
-
 // Keeps an area's contents switched off until its paywall opens, so its rocks are neither placed
 // nor drawn for while nobody can reach them.
 class OpenedByPayWall : public platform::Component {
@@ -106,7 +94,7 @@ private:
 
 // A price over a purchase point whose back turns green while the player can pay.
 PurchaseAvailableColor& PriceTag(Scene& scene, SceneObject& point, Vec3 offset) {
-    auto& tag = WorldTag(scene, point, offset, {360, 80});
+    auto& tag = WorldTag(scene, point, "PriceTag", offset, {360, 80});
     auto& back = tag.AddComponent<platform::Image>();
     back.SpriteSheet = "roundedRect";
     back.Sprite = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/PurchaseController.h"
+#include "economy/Services.h"
 #include "economy/TextAlert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -61,15 +62,15 @@ Stat* BonusController::Find(std::string_view id) const {
     return nullptr;
 }
 
-void BonusController::AddBonus(std::string_view id, int duration) {
-    if (BonusController* controller = Instance()) controller->Grant(id, duration);
+void BonusController::AddBonus(std::string_view id, int duration, BonusReveal reveal) {
+    if (BonusController* controller = Instance()) controller->Grant(id, duration, reveal);
 }
 
-void BonusController::AddBonus(Bonuses id, int duration) {
-    AddBonus(BonusName(id), duration);
+void BonusController::AddBonus(Bonuses id, int duration, BonusReveal reveal) {
+    AddBonus(BonusName(id), duration, reveal);
 }
 
-void BonusController::Grant(std::string_view id, int duration) {
+void BonusController::Grant(std::string_view id, int duration, BonusReveal reveal) {
     Stat* stat = Find(id);
     if (!stat) return;
     auto* bonus = dynamic_cast<IStatBonus*>(stat);
@@ -77,8 +78,16 @@ void BonusController::Grant(std::string_view id, int duration) {
         platform::Log::Warning("Stat '{}' takes no bonus; '{}' grants nothing", stat->Id, id);
         return;
     }
-    if (!stat->DemoModel.empty()) PurchaseController::ShowPurchasedModel(stat->DemoModel, 1, 0);
+    if (reveal == BonusReveal::Screen && !stat->DemoModel.empty())
+        PurchaseController::ShowPurchasedModel(stat->DemoModel, 1, 0);
     bonus->ActivateBonus(duration);
+    if (reveal == BonusReveal::Badge) {
+        ++_quietGrants;
+        const std::string name = economy::Localized("Bonus." + std::string(id));
+        TextAlert::ShowAlert(economy::Substitute(
+            economy::Substitute(economy::Localized("Bonus.Dropped"), 0, name), 1, std::to_string(duration)));
+    }
+    _onBonusGranted.Raise(*bonus);
 }
 
 void BonusController::ReportSkill(const std::string& statId, int lvl) {
@@ -98,6 +107,7 @@ void BonusController::Describe(platform::Description& d) const {
     d.Set("running", Running());
     d.Set("ticks", _ticks);
     d.Set("skillsReported", _skillsReported);
+    d.Set("quietGrants", _quietGrants);
     for (const StatHolder& holder : _statsList) {
         if (!holder.Stat) continue;
         d.Set(holder.Id + "Lvl", holder.Stat->Lvl);

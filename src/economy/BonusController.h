@@ -23,6 +23,11 @@
 #include "values/IStatReporter.h"
 #include "values/Stat.h"
 
+// How a grant shows itself. A bought or won bonus opens the reveal screen with the stat's model;
+// one that drops while the player digs must not stop play, so it only pops its badge and shows a
+// short alert that goes by itself.
+enum class BonusReveal { Screen, Badge };
+
 struct BonusControllerDef {
     struct StatHolder {
         std::string Id;  // the bonus's text id
@@ -40,9 +45,10 @@ public:
     static BonusController* Instance() { return platform::Published<BonusController>(); }
 
     // Grants the bonus of the first stat listed under id for duration seconds, after showing its
-    // model. An id no entry has, or a stat that takes no bonus, grants nothing.
-    static void AddBonus(std::string_view id, int duration);
-    static void AddBonus(Bonuses id, int duration);
+    // model (or, with BonusReveal::Badge, the "Bonus.Dropped" alert instead). An id no entry has,
+    // or a stat that takes no bonus, grants nothing.
+    static void AddBonus(std::string_view id, int duration, BonusReveal reveal = BonusReveal::Screen);
+    static void AddBonus(Bonuses id, int duration, BonusReveal reveal = BonusReveal::Screen);
 
     void BonusActivatedCallback(IStatBonus& bonus);
     void BonusEndedCallback(IStatBonus& bonus);
@@ -51,6 +57,8 @@ public:
     ::Stat* Find(std::string_view id) const;
     const std::vector<StatHolder>& StatsList() const { return _statsList; }
     platform::Event<>& OnTickTimers() { return _onTickTimers; }
+    // After every grant, new or extending, once the stat holds its new timer (badges pop on it).
+    platform::Event<IStatBonus&>& OnBonusGranted() { return _onBonusGranted; }
     int Running() const { return static_cast<int>(_ticking.size()); }
     int Ticks() const { return _ticks; }
 
@@ -63,14 +71,16 @@ public:
 
 private:
     platform::Routine TickLoop();
-    void Grant(std::string_view id, int duration);
+    void Grant(std::string_view id, int duration, BonusReveal reveal);
 
     std::vector<StatHolder> _statsList;
     platform::Event<> _onTickTimers;
+    platform::Event<IStatBonus&> _onBonusGranted;
     // The running bonuses' ticks, each with its place in OnTickTimers.
     std::vector<std::pair<IStatBonus*, platform::Subscription>> _ticking;
     platform::RoutineHandle _tickLoop;
     int _ticks = 0;
     int _skillsReported = 0;
+    int _quietGrants = 0;  // grants shown by their badge alone
     bool _duplicate = false;
 };

@@ -1,7 +1,9 @@
 #include "economy/BonusIndicator.h"
 
 #include "platform/core/Scene.h"
+#include "platform/core/SceneNode.h"
 #include "platform/core/SceneObject.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "values/Stat.h"
@@ -29,8 +31,21 @@ void BonusIndicator::DestroyThis(IStatBonus&) {
     Object().GetScene().Destroy(Object());
 }
 
+void BonusIndicator::Pop() {
+    ++_pops;
+    platform::SceneNode& node = Node();
+    // A second grant during the swell starts it again from rest rather than from the top.
+    platform::Tweens::Kill(&node);
+    node.SetLocalScale(platform::Vec3(1));
+    platform::Tweens::CreateSequence()
+        .Append(platform::Tweens::ScaleTo(node, PopScale, PopSeconds * 0.3f).SetEase(platform::Ease::OutQuad))
+        .Append(platform::Tweens::ScaleTo(node, 1.0f, PopSeconds * 0.7f).SetEase(platform::Ease::InOutSine))
+        .SetLink(Object());
+}
+
 void BonusIndicator::Describe(platform::Description& d) const {
     d.Set("stat", _statId);
     d.Set("linked", _bonus != nullptr);
     d.Set("text", _activityTimer ? _activityTimer->Text() : std::string());
+    d.Set("pops", _pops);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "economy/BonusController.h"
 #include "economy/BonusIndicator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -27,6 +28,17 @@ void BonusesIndicatorPanel::Created() {
         if (bonus)
             SubscribeUntilDestroyed(bonus->OnBonusActivation(), this,
                                     &BonusesIndicatorPanel::CreateIndicator);
+}
+
+void BonusesIndicatorPanel::FirstFrame() {
+    // Every controller publishes itself at creation, so it is there by now if the scene has one.
+    if (BonusController* controller = BonusController::Instance())
+        SubscribeUntilDestroyed(controller->OnBonusGranted(), this, &BonusesIndicatorPanel::BonusGranted);
+}
+
+void BonusesIndicatorPanel::BonusGranted(IStatBonus& bonus) {
+    for (BonusIndicator* indicator : _activeIndicators)
+        if (indicator->Bonus() == &bonus) indicator->Pop();
 }
 
 void BonusesIndicatorPanel::CreateIndicator(IStatBonus& bonus) {

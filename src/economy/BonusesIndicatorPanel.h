@@ -1,7 +1,8 @@
 #pragma once
 // The row of countdown badges: one per running bonus, made from _bonusTemplate under
 // _startPoint when a bonus starts. The newest sits at x = 0 and older ones line up to its left,
-// _horizontalOffset apart; they slide into place whenever a badge comes or goes.
+// _horizontalOffset apart; they slide into place whenever a badge comes or goes. Every grant,
+// new or extending, pops its badge.
 
 #include <memory>
 #include <string>
@@ -30,9 +31,11 @@ public:
 
     void CreateIndicator(IStatBonus& bonus);
     void IndicatorDestroyed(BonusIndicator& indicator);
+    void BonusGranted(IStatBonus& bonus);
     const std::vector<BonusIndicator*>& ActiveIndicators() const { return _activeIndicators; }
 
     void Created() override;
+    void FirstFrame() override;
     void Describe(platform::Description& d) const override;
 
 private:

@@ -32,7 +32,8 @@ PurchaseAppliedUI::PurchaseAppliedUI(PurchaseAppliedUIDef def)
       _modelCenter(def.ModelCenter),
       _forwardText(def.ForwardText),
       _sparklesCenter(def.SparklesCenter),
-      _closeButton(def.CloseButton) {
+      _closeButton(def.CloseButton),
+      _rigCamera(def.RigCamera) {
     if (!(std::isfinite(_rigDistance) && _rigDistance >= 1 && _rigDistance <= 20)) {
         platform::Log::Error("A reveal distance of {} m is not from 1 to 20 m; 4 m is used", _rigDistance);
         _rigDistance = 4;
@@ -44,6 +45,13 @@ void PurchaseAppliedUI::Created() {
     if (_closeButton) SubscribeUntilDestroyed(_closeButton->OnClick, [this] { Close(); });
     if (_forwardText) _forwardText->Object().SetActive(false);
     if (_rig) _rig->SetActive(false);
+    if (_rig && _rigCamera) {
+        _rig->SetLayerRecursively(RigLayer);
+        _rigCamera->SetCullingMask(1u << RigLayer);
+        _rigCamera->SetClearMode(platform::ClearMode::DepthOnly);
+        // Over the egg's hatching scene too, which the reveal follows.
+        _rigCamera->SetDepth(20);
+    }
     // Built shown so that this hook runs; hidden until a reveal.
     Object().SetActive(false);
 }
@@ -60,10 +68,11 @@ void PurchaseAppliedUI::Show(const std::string& modelTemplate, float demoScale,
             _instance3d->Node().SetLocalPosition(platform::Math::Up * yOffset);
             _instance3d->Node().SetLocalRotation(platform::Quat(1, 0, 0, 0));
             _instance3d->SetActive(true);
-            // The rig stands between the camera and the character, so a model that fades when in
-            // the camera's way (a pet) would be shown see-through.
+            if (_rigCamera) _instance3d->SetLayerRecursively(RigLayer);
+            // Held in front of the camera, a model that fades while it stands between the camera
+            // and the miner (a pet) would be faded for the whole reveal.
             std::vector<CameraFader*> faders;
-            _instance3d->GetComponentsInChildren(faders, true);
+            _instance3d->GetComponentsInChildren<CameraFader>(faders, true);
             for (CameraFader* fader : faders) fader->SetEnabled(false);
         }
     }
@@ -102,6 +111,10 @@ void PurchaseAppliedUI::Enabled() {
     _modelScale = 0;
     if (_source) _source->Play();
     if (_rig) _rig->SetActive(true);
+    // The main camera leaves the rig to the rig camera, which draws it whole.
+    if (_rigCamera)
+        if (platform::Camera* main = platform::Camera::Main())
+            main->SetCullingMask(main->CullingMask() & ~(1u << RigLayer));
     PlaceRig();
 }
 
@@ -138,6 +151,12 @@ void PurchaseAppliedUI::PlaceRig() {
     _rig->Node().SetPosition(eye.Position() + eye.Forward() * _rigDistance);
     // Facing the camera: the rig's forward axis points back at it.
     _rig->Node().SetRotation(eye.Rotation() * AngleAxis(platform::Math::Pi, platform::Math::Up));
+    if (_rigCamera && _rigCamera != camera) {
+        _rigCamera->Node().SetPosition(eye.Position());
+        _rigCamera->Node().SetRotation(eye.Rotation());
+        _rigCamera->SetFieldOfView(camera->FieldOfView());
+        _rigCamera->SetClipPlanes(camera->NearClipPlane(), camera->FarClipPlane());
+    }
 }
 
 void PurchaseAppliedUI::RemoveModel() {

@@ -4,7 +4,10 @@
 // control is used. A new reveal replaces the model shown before.
 //
 // The model, shine and sparkles are 3D (a rig this screen holds in front of the main camera each
-// frame); the screen itself carries the texts and the close control over it.
+// frame); the screen itself carries the texts and the close control over it. With a rig camera
+// the rig lives on RigLayer and that camera, stacked over the main one at its eye, draws it over
+// the world: a wall or a ledge nearer than the rig no longer cuts into the reveal, and the rig
+// throws no shadow on the ground.
 
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 namespace platform {
 class AudioSource;
 class Button;
+class Camera;
 class Canvas;
 class Label;
 class MeshRenderer;
@@ -36,6 +40,7 @@ struct PurchaseAppliedUIDef {
     platform::Label* ForwardText = nullptr;               // text in front of the item
     platform::SceneNode* SparklesCenter = nullptr;        // grows in and spins the other way
     platform::Button* CloseButton = nullptr;
+    platform::Camera* RigCamera = nullptr;  // draws the rig over the world; kept at the main camera's eye
 };
 
 class PurchaseAppliedUI : public platform::Component {
@@ -44,6 +49,7 @@ public:
     static constexpr float ModelSpeed = 50;      // degrees per second about the model's up axis
     static constexpr float SparklesSpeed = -25;  // degrees per second
     static constexpr float GrowRate = 5;         // fraction of the way to full size per second
+    static constexpr int RigLayer = 7;           // the rig's, drawn by the rig camera alone
 
     explicit PurchaseAppliedUI(PurchaseAppliedUIDef def = {});
 
@@ -82,6 +88,7 @@ private:
     platform::Label* _forwardText = nullptr;
     platform::SceneNode* _sparklesCenter = nullptr;
     platform::Button* _closeButton = nullptr;
+    platform::Camera* _rigCamera = nullptr;
     platform::SceneObject* _instance3d = nullptr;
     std::string _modelTemplate;
     float _modelScale = 0;

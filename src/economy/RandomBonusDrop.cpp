@@ -55,7 +55,9 @@ platform::Routine RandomBonusDrop::ChanceFading() {
 void RandomBonusDrop::ApplyBonus(int bonusNumber) {
     if (bonusNumber < 0 || static_cast<std::size_t>(bonusNumber) >= _availableBonuses.size()) return;
     ++_granted;
-    BonusController::AddBonus(_availableBonuses[static_cast<std::size_t>(bonusNumber)], BonusDuration);
+    // Dropped in the middle of digging: felt through its badge, never a screen that stops play.
+    BonusController::AddBonus(_availableBonuses[static_cast<std::size_t>(bonusNumber)], BonusDuration,
+                              BonusReveal::Badge);
 }
 
 void RandomBonusDrop::Describe(platform::Description& d) const {

@@ -67,11 +67,11 @@ public:
 
     // One entry of a drop table.
     struct RewardData {
-        float RewardIndex = 0;                   // the reward's catalogue number
-        float Parameter = 0;                     // amount, group or pet id
-        float Chance = 0;                        // weight
+        float RewardIndex = 0;                             // the reward's catalogue number
+        float Parameter = 0;                               // amount, group or pet id
+        float Chance = 0;                                  // weight
         std::shared_ptr<AbstractReward> Reward = nullptr;  // resolved from RewardIndex; null when none
-        std::string Key = {};                         // the balance row it was read from
+        std::string Key = {};                              // the balance row it was read from
     };
 
     explicit RewardsManager(RewardsManagerDef def);

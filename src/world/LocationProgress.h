@@ -34,7 +34,7 @@ struct PayWallGroupDef {
 struct LocationProgressDef {
     std::string LocationId = {};                       // names the save key: LocationId + "Eggs"
     std::vector<PayWallGroupDef> Walls = {};           // in opening order, at most MaxWalls
-    ::ProgressBar* ProgressBar = nullptr;                // the fraction of the next price afforded
+    ::ProgressBar* ProgressBar = nullptr;              // the fraction of the next price afforded
     float UpdateDelay = 0.1f;                          // seconds a progress update waits (0..10)
     platform::Color ReadyColor{0.9f, 0.75f, 0.2f, 1};  // added to a ready stand's egg
 };

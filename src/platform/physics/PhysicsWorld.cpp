@@ -146,10 +146,15 @@ Collider* WorldImpl::ColliderOf(const btCollisionObjectWrapper* wrap) {
 }
 
 Rigidbody* WorldImpl::FindAttachedBody(const Collider& c) const {
-    for (const SceneNode* n = &c.Node(); n; n = n->Parent())
+    // Casting every component up every hierarchy was the cost of a flush in a world of thousands
+    // of static colliders; most objects hold no body at all.
+    if (BodyOwners.empty()) return nullptr;
+    for (const SceneNode* n = &c.Node(); n; n = n->Parent()) {
+        if (!BodyOwners.contains(&n->Object())) continue;
         for (const auto& comp : n->Object().Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
                 if (rb->_state->World == &Owner) return rb;
+    }
     return nullptr;
 }
 
@@ -253,6 +258,7 @@ void WorldImpl::AddBody(Rigidbody& b) {
     s.Id = NextId++;
     s.Rebuild = true;
     Bodies.push_back(&b);
+    ++BodyOwners[&b.Object()];
     ++AttachStamp;
     Dirty = true;
 }
@@ -261,6 +267,8 @@ void WorldImpl::RemoveBody(Rigidbody& b) {
     auto& s = *b._state;
     if (s.World != &Owner) return;
     std::erase(Bodies, &b);
+    if (auto it = BodyOwners.find(&b.Object()); it != BodyOwners.end() && --it->second <= 0)
+        BodyOwners.erase(it);
     ++AttachStamp;
     if (s.InWorld) World->removeRigidBody(s.Body.get());
     s.InWorld = false;

@@ -1,6 +1,9 @@
 #pragma once
 // Surface look of a drawn mesh. The two colour slots exist so tweens and effects can tint an
 // object without touching its authored colour: final colour = baseColor * _MultColor + _AddColor.
+// The lit shader takes the three colours as inputs of their own, per drawn instance, and applies
+// the mesh's vertex tint to the base colour before the two slots; FinalColor is the same sum for
+// what is decided on the CPU (blending, merged static batches).
 
 #include "platform/core/Math.h"
 

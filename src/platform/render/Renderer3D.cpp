@@ -22,10 +22,12 @@ namespace {
 // Per-instance attributes follow the mesh's position, normal and uv (locations 0..2).
 constexpr GLuint ModelLocation = 3;         // 4 columns: 3..6
 constexpr GLuint NormalMatrixLocation = 7;  // 3 columns: 7..9
-constexpr GLuint ColorLocation = 10;
-constexpr GLuint EmissionLocation = 11;  // rgb, w: unlit
-constexpr GLuint SurfaceLocation = 12;   // smoothness, specular, fade
-constexpr GLuint TintLocation = 13;      // per vertex, after the instance attributes
+constexpr GLuint ColorLocation = 10;        // the material's base colour
+constexpr GLuint EmissionLocation = 11;     // rgb, w: unlit
+constexpr GLuint SurfaceLocation = 12;      // smoothness, specular, fade
+constexpr GLuint TintLocation = 13;         // per vertex, after the instance attributes
+constexpr GLuint MultColorLocation = 14;    // "_MultColor"
+constexpr GLuint AddColorLocation = 15;     // "_AddColor"
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 // How far a round mesh's drawn outline may stray from its true shape before a finer stand-in is
@@ -46,6 +48,8 @@ layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aEmission;
 layout(location = 12) in vec3 aSurface;
 layout(location = 13) in vec4 aTint;
+layout(location = 14) in vec4 aMultColor;
+layout(location = 15) in vec4 aAddColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
@@ -66,7 +70,9 @@ void main() {
     // exactly across the triangle.
     vShadow = (uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz *
         0.5 + 0.5;
-    vColor = aColor * aTint;
+    // The material's two tint inputs come per instance, so objects of one mesh that are tinted
+    // apart (an egg flashing white on its stand) still share one draw.
+    vColor = aColor * aTint * aMultColor + aAddColor;
     vEmission = aEmission;
     vSurface = aSurface;
     gl_Position = uViewProjection * world;
@@ -219,6 +225,8 @@ struct Instance {
     Vec4 Color;
     Vec4 Emission;
     Vec3 Surface;
+    Vec4 MultColor{1, 1, 1, 1};
+    Vec4 AddColor{0, 0, 0, 0};
 };
 
 constexpr gl::VertexAttribute VertexAttributes[] = {
@@ -247,6 +255,8 @@ constexpr gl::VertexAttribute InstanceAttributes[] = {
     {.Location = ColorLocation, .Components = 4, .Offset = offsetof(Instance, Color)},
     {.Location = EmissionLocation, .Components = 4, .Offset = offsetof(Instance, Emission)},
     {.Location = SurfaceLocation, .Components = 3, .Offset = offsetof(Instance, Surface)},
+    {.Location = MultColorLocation, .Components = 4, .Offset = offsetof(Instance, MultColor)},
+    {.Location = AddColorLocation, .Components = 4, .Offset = offsetof(Instance, AddColor)},
 };
 constexpr gl::VertexLayout InstanceRecords{
     .Stride = sizeof(Instance), .Attributes = InstanceAttributes, .Divisor = 1};
@@ -403,8 +413,12 @@ struct Renderer3D::Impl {
         Instance in;
         in.Model = item.Model;
         in.NormalMatrix = glm::transpose(glm::inverse(glm::mat3(item.Model)));
-        const Color c = item.Material.FinalColor();
+        const Color& c = item.Material.BaseColor;
         in.Color = {c.R, c.G, c.B, c.A};
+        const Color& mult = item.Material.MultColor;
+        in.MultColor = {mult.R, mult.G, mult.B, mult.A};
+        const Color& add = item.Material.AddColor;
+        in.AddColor = {add.R, add.G, add.B, add.A};
         const Color& e = item.Material.Emission;
         in.Emission = {e.R, e.G, e.B, item.Material.Unlit ? 1.0f : 0.0f};
         in.Surface = {Math::Clamp01(item.Material.Smoothness), Math::Clamp01(item.Material.Specular),

@@ -307,6 +307,16 @@ Store& TheStore();
 // loses at most this and one commit's time of writes, and the file always holds every write up
 // to some point, in the order made.
 constexpr std::chrono::milliseconds kGatherWindow{60};
+// The most a kill may lose: a change is on the disk this long after it was made. A slow disk (or
+// a machine busy with other work) makes commits slow, and the gathering gives way to them.
+constexpr std::chrono::milliseconds kLossBound{100};
+
+// How long to gather when the last commits took `commit`: room for two of them, whatever is left
+// of the window after that.
+std::chrono::steady_clock::duration GatherFor(std::chrono::steady_clock::duration commit) {
+    return std::clamp<std::chrono::steady_clock::duration>(
+        kLossBound - 2 * commit, std::chrono::steady_clock::duration::zero(), kGatherWindow);
+}
 
 // The file is written by one background thread, so a store blocked by another program (or a slow
 // disk) never holds up a frame. Callers change the in-memory view and queue the change; the writer
@@ -353,7 +363,10 @@ struct Store {
     bool StopAsked = false;
     bool Busy = false;  // the writer holds changes taken from Queue whose outcome is not recorded yet
     std::chrono::steady_clock::time_point QueuedSince;  // when the oldest change in Queue was made
-    int Flushers = 0;                                   // callers waiting for every write to land
+    // How long recent rounds took to commit, smoothed toward the slowest: what the gathering
+    // leaves room for.
+    std::chrono::steady_clock::duration CommitTime{};
+    int Flushers = 0;  // callers waiting for every write to land
     // The log is not made for several threads: the writer's lines wait here for the next caller.
     std::vector<std::pair<LogLevel, std::string>> Notes;
 
@@ -515,12 +528,18 @@ struct Store {
             // The writes of the next moment join this round: one commit (one sync of the disk)
             // for every write of a few frames, not one per write. Stopping or someone waiting for
             // the writes cuts the wait short.
-            Wake->wait_until(lock, QueuedSince + kGatherWindow, [&] { return StopAsked || Flushers > 0; });
+            Wake->wait_until(lock, QueuedSince + GatherFor(CommitTime),
+                             [&] { return StopAsked || Flushers > 0; });
             const std::vector<Changes> groups = std::exchange(Queue, std::vector<Changes>{});
             Busy = true;
             lock.unlock();
+            const auto started = std::chrono::steady_clock::now();
             const std::vector<Attempt> attempts = WriteRound(groups);
+            const auto took = std::chrono::steady_clock::now() - started;
             lock.lock();
+            // A slow commit counts at once, a fast one brings the figure down only slowly: one
+            // quick round on a busy disk says little about the next.
+            CommitTime = took > CommitTime ? took : CommitTime - (CommitTime - took) / 8;
             for (const Attempt& a : attempts) Record(a);
             if (std::all_of(attempts.begin(), attempts.end(),
                             [](const Attempt& a) { return a.Code == SQLITE_OK; }))

@@ -188,6 +188,34 @@ TEST_F(RigidbodyTest, CollidersOnChildObjectsFormOneCompoundBody) {
     EXPECT_EQ(bodyHooks.Count("collide Ground"), 1);
 }
 
+// The body a collider belongs to is the nearest one up its hierarchy, as the hierarchy is now:
+// it follows the collider into and out of a body's object tree, and the body's going.
+TEST_F(RigidbodyTest, AColliderBelongsToTheBodyOfTheTreeItIsIn) {
+    auto& body = DynamicBox("Body", {0, 5, 0});
+    auto& rb = *body.GetComponent<Rigidbody>();
+    auto& arm = scene().CreateObject("Arm", &body);
+    auto& neighbour = DynamicBox("Neighbour", {4, 5, 0});
+    auto& loose = scene().CreateObject("Loose");
+    auto& hand = scene().CreateObject("Hand", &loose);
+    auto& sphere = hand.AddComponent<SphereCollider>();
+    RunSeconds(0.1f);
+    EXPECT_EQ(sphere.AttachedRigidbody(), nullptr);
+
+    hand.Node().SetParent(&arm.Node());
+    RunSeconds(0.1f);
+    EXPECT_EQ(sphere.AttachedRigidbody(), &rb) << "two levels down";
+    hand.Node().SetParent(&neighbour.Node());
+    EXPECT_EQ(sphere.AttachedRigidbody(), neighbour.GetComponent<Rigidbody>());
+    hand.Node().SetParent(&loose.Node());
+    EXPECT_EQ(sphere.AttachedRigidbody(), nullptr);
+
+    hand.Node().SetParent(&arm.Node());
+    rb.SetEnabled(false);
+    EXPECT_EQ(sphere.AttachedRigidbody(), nullptr) << "a switched-off body holds nothing";
+    rb.SetEnabled(true);
+    EXPECT_EQ(sphere.AttachedRigidbody(), &rb);
+}
+
 TEST_F(RigidbodyTest, DisablingTheBodyLeavesItsCollidersStatic) {
     StaticBox("Ground", {0, 0, 0}, {10, 1, 10});
     auto& crate = DynamicBox("Crate", {0, 5, 0});

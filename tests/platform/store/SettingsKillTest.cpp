@@ -1,6 +1,6 @@
 // A game killed at any moment (the system ends it, the battery dies) keeps an exact prefix of the
 // writes it made: every write up to some point, none after it, groups whole, and nothing older
-// than the writer's gathering window lost.
+// than the last 100 ms lost.
 #include "TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/store/Settings.h"
@@ -25,6 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// What the store promises a killed game: a write is in the file this long after the call that
+// made it returned.
+constexpr auto kMostLost = 100ms;
 
 // What the child tells the parent while it writes, in memory both see.
 struct Progress {
@@ -119,17 +123,18 @@ protected:
 
 TEST_F(SettingsKill, AKillAtARandomMomentLeavesAnExactPrefix) {
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
-    std::uniform_int_distribution<int> runFor(0, 120000);
+    // Kills early in a round, late in one and several rounds in.
+    std::uniform_int_distribution<int> runFor(0, 350000);
     std::int64_t worstLoss = 0;  // age at the kill of the oldest write the file lacks, in ns
-    for (int trial = 0; trial < 25; ++trial) {
+    for (int trial = 0; trial < 40; ++trial) {
         tk_test::TempDir dir;
         std::int64_t killedAt = 0;
         const int held =
             KillAfter(dir.Path() / "settings.db", std::chrono::microseconds(runFor(random)), killedAt);
         ASSERT_FALSE(HasFailure()) << "trial " << trial;
-        // The file keeps all but the last moment's writes. The bound is the writer's window and a
-        // commit, plus room for a machine busy with other work.
-        EXPECT_GT(held, StepOlderThan(killedAt, 1s)) << "trial " << trial;
+        // Measured from the moment each step's writes had been made, so a parent or child that
+        // the machine holds up only makes the loss look smaller, never larger.
+        EXPECT_GT(held, StepOlderThan(killedAt, kMostLost)) << "trial " << trial;
         if (held < _progress->Steps)
             worstLoss = std::max(worstLoss, killedAt - _progress->Made[held % Progress::kRing].load());
     }
@@ -143,7 +148,7 @@ TEST_F(SettingsKill, TheNextRunGoesOnFromThePrefix) {
     const fs::path db = dir.Path() / "settings.db";
     std::int64_t killedAt = 0;
     const int held = KillAfter(db, 150ms, killedAt);
-    EXPECT_GT(held, StepOlderThan(killedAt, 1s));
+    EXPECT_GT(held, StepOlderThan(killedAt, kMostLost));
     ASSERT_TRUE(Settings::Open(db));
     Settings::SetInt(StepKey(held), held);
     Settings::Close();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,9 @@ struct WorldImpl {
 
     std::vector<Collider*> Colliders;
     std::vector<Rigidbody*> Bodies;
+    // How many of Bodies each object holds: a collider's search for the body it moves with looks
+    // into the components of these objects only.
+    std::unordered_map<const SceneObject*, int> BodyOwners;
     std::vector<Collider*> Triggers;
     std::uint64_t NextId = 1;
     bool Dirty = false;

@@ -1,0 +1,24 @@
+#pragma once
+// Screen-space tags over world points: prices over gates, stands and chests.
+
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
+namespace content {
+
+// Tags farther than this from the camera are hidden: the gates of the areas beyond would
+// otherwise pile their prices up over the horizon.
+inline constexpr float TagDistance = 24;
+
+// A tag over owner (offset in world metres) on a canvas of its own under owner, so owner's
+// children hold it (a skin stand hides its price once the skin is owned). Returns the tag.
+platform::SceneObject& WorldTag(platform::Scene& scene, platform::SceneObject& owner, const std::string& name,
+                                platform::Vec3 offset, platform::Vec2 size);
+
+}  // namespace content
