@@ -6,6 +6,7 @@
 #include "economy/BonusContent.h"
 #include "economy/Chests.h"
 #include "economy/Economy.h"
+#include "economy/TimerGift.h"
 #include "hud/Hud.h"
 #include "hud/UpgradePanel.h"
 #include "mining/Diggables.h"
@@ -54,6 +55,7 @@ void BuildGameScene(platform::Scene& scene) {
         scene, {.penGate = economy.payWall, .penStand = &eggs.Crystal, .inventory = &pets, .hud = hud.root});
     BuildChests(scene);
     BuildUpgradePanel(scene, *hud.root);
+    BuildTimerGift(scene, hud);
     auto& cameraObject = BuildCameraRig(scene, &character.Object());
     BuildTutorialArea(scene, character);
     if (auto* camera = cameraObject.GetComponent<platform::Camera>()) {

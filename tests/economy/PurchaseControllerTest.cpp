@@ -1,6 +1,9 @@
 // The one entry point of every sale: which prompt a price leads to, paying, and the alerts.
 
+#include <vector>
+
 #include "EconomyFixture.h"
+#include "character/CameraFader.h"
 #include "support/ParamNames.h"
 
 namespace economy_test {
@@ -190,6 +193,21 @@ TEST_F(AskForPurchaseTest, TheRevealGrowsTheModelInAndSpinsTheShine) {
     Frame();
     EXPECT_FALSE(Reveal().IsShown());
     EXPECT_EQ(Reveal().Instance3d(), nullptr);
+}
+
+// The reveal stands between the camera and the character: a pet's model, which fades while it is
+// in the camera's way, must not fade there.
+TEST_F(AskForPurchaseTest, ARevealedPetIsShownWhole) {
+    PurchaseController::ShowPurchasedModel("Pet:1", 1, 0);
+    Seconds(0.5f);
+    ASSERT_NE(Reveal().Instance3d(), nullptr);
+    std::vector<CameraFader*> faders;
+    Reveal().Instance3d()->GetComponentsInChildren(faders, true);
+    ASSERT_FALSE(faders.empty());
+    for (const CameraFader* fader : faders) {
+        EXPECT_FALSE(fader->IsEnabled());
+        EXPECT_EQ(fader->Alpha(), 1);
+    }
 }
 
 }  // namespace
