@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Shapes.h"
+#include "common/UiPlace.h"
 #include "economy/BonusController.h"
 #include "economy/BonusIndicator.h"
 #include "economy/Bonuses.h"
@@ -26,15 +27,6 @@ using platform::SceneObject;
 
 namespace content {
 namespace {
-
-RectTransform& Place(SceneObject& o, platform::Vec2 anchor, platform::Vec2 position, platform::Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = {0.5f, 0.5f};
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
-}
 
 // A dark disc with the stat's icon and the seconds left beneath it.
 SceneObject& Badge(platform::Scene& scene, SceneObject* parent) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/Shapes.h"
+#include "common/UiPlace.h"
 #include "economy/Economy.h"
 #include "economy/InterAlert.h"
 #include "economy/PurchaseAppliedUI.h"
@@ -39,15 +40,6 @@ constexpr Color TextColor{1, 1, 1, 0.97f};
 constexpr Color AgreeColor{0.27f, 0.7f, 0.3f, 1};
 constexpr Color AdvertColor{0.95f, 0.55f, 0.15f, 1};
 constexpr Color CloseColor{0.55f, 0.22f, 0.22f, 1};
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = {0.5f, 0.5f};
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
-}
 
 platform::Image& Rounded(SceneObject& o, Color color, bool catchesTaps) {
     auto& image = o.AddComponent<platform::Image>();

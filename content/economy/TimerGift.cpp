@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UiPlace.h"
 #include "economy/DemoModeEnabler.h"
 #include "economy/TimerReward.h"
 #include "hud/Hud.h"
@@ -39,15 +40,6 @@ constexpr Color CardColor{0, 0, 0, 1};
 constexpr Color EdgeColor{1, 0.8f, 0.25f, 1};
 constexpr Color TextColor{1, 1, 1, 0.95f};
 constexpr Color Outline{0, 0, 0, 0.8f};
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = {0.5f, 0.5f};
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
-}
 
 platform::Image& Picture(SceneObject& o, const char* sheet, Color color) {
     auto& image = o.AddComponent<platform::Image>();

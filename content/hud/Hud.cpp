@@ -8,6 +8,7 @@
 #include "character/InputLockObject.h"
 #include "character/JoystickMovement.h"
 #include "character/RaycastPanel.h"
+#include "common/UiPlace.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -44,15 +45,6 @@ constexpr Color BlockerColor{0, 0, 0, 0.35f};
 // Built-in sprite sheets of the renderer: the index is ignored.
 constexpr const char* CircleSheet = "circle";
 constexpr const char* RingSheet = "ring";
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = {0.5f, 0.5f};
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
-}
 
 Image& Sprite(SceneObject& o, const char* sheet, Color color, bool catchesTaps) {
     auto& image = o.AddComponent<Image>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character/InputLock.h"
+#include "common/UiPlace.h"
 #include "hud/Hud.h"
 #include "hud/PauseMenu.h"
 #include "platform/app/AppShell.h"
@@ -63,15 +64,6 @@ std::vector<SettingRow> PlayerSettingRows() {
          {{std::string("en"), "Language.en"}, {std::string("ru"), "Language.ru"}},
          0},
     };
-}
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = pivot;
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
 }
 
 platform::Image& Fill(SceneObject& o, const char* sheet, Color color, bool catchesPointers) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/UiPlace.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -46,15 +47,6 @@ constexpr float RowWidth = 940;
 constexpr float RowHeight = 130;
 constexpr float BarWidth = 330;
 constexpr float BarHeight = 34;
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = pivot;
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
-}
 
 Image& Picture(SceneObject& o, const char* sheet, int sprite, Color color, bool catchesTaps = false) {
     auto& image = o.AddComponent<Image>();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/UiPlace.h"
 #include "platform/app/Script.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -54,15 +55,6 @@ double Cpm(AdFormat format) {
         return fallback;
     }
     return value;
-}
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = {0.5f, 0.5f};
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
 }
 
 platform::Image& Panel(SceneObject& o, Color color, bool catchesTaps) {

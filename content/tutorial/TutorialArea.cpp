@@ -10,6 +10,7 @@
 #include "character/Character.h"
 #include "character/JoystickCamera.h"
 #include "common/Shapes.h"
+#include "common/UiPlace.h"
 #include "mining/Diggables.h"
 #include "mining/MineObject.h"
 #include "pets/PetInventorySystem.h"
@@ -78,14 +79,6 @@ const DigableKind& GuideVein() {
 SceneObject& Under(SceneObject& object, SceneObject& parent) {
     object.Node().SetParent(&parent.Node(), true);
     return object;
-}
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
 }
 
 platform::Image& Fill(SceneObject& o, Color color, const char* sheet = "roundedRect") {

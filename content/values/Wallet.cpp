@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/UiPlace.h"
 #include "economy/PurchaseController.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -27,15 +28,6 @@ namespace {
 constexpr Color PanelColor{0.06f, 0.08f, 0.12f, 0.62f};
 constexpr Color TextColor{1, 1, 1, 0.95f};
 constexpr Vec2 CounterSize{330, 92};
-
-RectTransform& Place(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.AnchorMin = rt.AnchorMax = anchor;
-    rt.Pivot = pivot;
-    rt.AnchoredPosition = position;
-    rt.SizeDelta = size;
-    return rt;
-}
 
 platform::Label& Text(platform::Scene& scene, SceneObject& parent, const std::string& name, Vec2 position,
                       Vec2 size, float fontSize) {
