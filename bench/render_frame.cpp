@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -87,11 +88,20 @@ struct Game {
         return true;
     }
 
+    // Where a frame's time goes: the game's tick with the draw calls it issues (the main
+    // thread's share), and the wait for the rasteriser to finish what was queued.
+    double tickMs = 0, finishMs = 0;
+
     void Frame() {
+        const auto start = std::chrono::steady_clock::now();
         runtime->Tick(FrameTime);
         presenter->FinishFrame();
+        const auto issued = std::chrono::steady_clock::now();
         glFinish();
+        const auto done = std::chrono::steady_clock::now();
         presenter->GetWindow().SwapBuffers();
+        tickMs += std::chrono::duration<double, std::milli>(issued - start).count();
+        finishMs += std::chrono::duration<double, std::milli>(done - issued).count();
     }
 };
 
@@ -267,6 +277,7 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     std::uint64_t mallocs = 0;
     const std::size_t redrawsBefore = game.presenter->Renderer().World().StaticShadowRedraws();
     const double cpuBefore = ProcessCpuMs();
+    game.tickMs = game.finishMs = 0;
     for (auto _ : state) {
         tk_test::AllocationScope counted;
         const tk_bench::MallocScope everything;
@@ -276,6 +287,9 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         mallocs += everything.Count();
     }
     const double cpuAll = ProcessCpuMs() - cpuBefore;
+    const double measured = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["issue_ms"] = game.tickMs / measured;
+    state.counters["finish_ms"] = game.finishMs / measured;
     const platform::SceneRenderer& renderer = game.presenter->Renderer();
     // The rasteriser's own threads included: what the frame costs the machine, not only the
     // thread that asks for it.
