@@ -23,6 +23,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
         // A new object has no components yet, so linking it cannot run hooks.
         o._node._parent = &parent->_node;
         parent->_node._children.push_back(&o._node);
+        parent->_node.NoteContentChanged();
     }
     return o;
 }
@@ -157,8 +158,10 @@ void Scene::FlushDestroyed() {
         std::sort(doomed.begin(), doomed.end());
         for (SceneObject* o : doomed) {
             SceneNode* parent = o->_node._parent;
-            if (parent && !std::binary_search(doomed.begin(), doomed.end(), &parent->_object))
+            if (parent && !std::binary_search(doomed.begin(), doomed.end(), &parent->_object)) {
                 std::erase(parent->_children, &o->_node);
+                parent->NoteContentChanged();
+            }
         }
         std::erase_if(_objects, [&doomed](const std::unique_ptr<SceneObject>& o) {
             return std::binary_search(doomed.begin(), doomed.end(), o.get());

@@ -9,7 +9,28 @@ namespace platform {
 
 namespace {
 std::uint64_t g_hierarchyGeneration = 0;
+// Only grows (a 64-bit count of writes does not wrap), so stamps never repeat.
+std::uint64_t g_lastStamp = 0;
+
+std::uint64_t NextStamp() {
+    return ++g_lastStamp;
+}
 }  // namespace
+
+SceneNode::SceneNode(SceneObject& owner) : _object(owner), _stamp(NextStamp()), _belowStamp(_stamp) {}
+
+void SceneNode::Touch() {
+    _stamp = NextStamp();
+    MarkAncestors(_stamp);
+}
+
+void SceneNode::MarkAncestors(std::uint64_t stamp) {
+    for (SceneNode* n = this; n; n = n->_parent) n->_belowStamp = stamp;
+}
+
+void SceneNode::NoteContentChanged() {
+    MarkAncestors(NextStamp());
+}
 
 std::uint64_t SceneNode::HierarchyGeneration() {
     return g_hierarchyGeneration;
@@ -22,7 +43,10 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     const Vec3 worldPos = Position();
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
-    if (_parent) std::erase(_parent->_children, this);
+    if (_parent) {
+        std::erase(_parent->_children, this);
+        _parent->NoteContentChanged();  // its subtree lost this one
+    }
     _parent = parent;
     ++g_hierarchyGeneration;
     if (_parent) _parent->_children.push_back(this);
@@ -122,7 +146,22 @@ Mat4 SceneNode::LocalMatrix() const {
 }
 
 Mat4 SceneNode::LocalToWorld() const {
-    return _parent ? _parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    std::uint64_t version = 0;
+    return CachedWorld(version);
+}
+
+const Mat4& SceneNode::CachedWorld(std::uint64_t& version) const {
+    // One walk up gives both the chain's version and, where it moved on, the matrices again.
+    if (_parent) {
+        const Mat4& parentWorld = _parent->CachedWorld(version);
+        version = std::max(version, _stamp);
+        if (version != _worldStamp) _world = parentWorld * LocalMatrix();
+    } else {
+        version = _stamp;
+        if (version != _worldStamp) _world = LocalMatrix();
+    }
+    _worldStamp = version;
+    return _world;
 }
 
 Mat4 SceneNode::WorldToLocal() const {
@@ -148,7 +187,19 @@ void SceneNode::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 std::uint64_t SceneNode::Version() const {
-    return _version + (_parent ? _parent->Version() : 0);
+    std::uint64_t v = 0;
+    for (const SceneNode* n = this; n; n = n->_parent) v = std::max(v, n->_stamp);
+    return v;
+}
+
+std::uint64_t SceneNode::VersionBelow(const SceneNode& ancestor) const {
+    std::uint64_t v = 0;
+    for (const SceneNode* n = this; n && n != &ancestor; n = n->_parent) v = std::max(v, n->_stamp);
+    return v;
+}
+
+std::uint64_t SceneNode::TreeVersion() const {
+    return std::max(_belowStamp, Version());
 }
 
 }  // namespace platform

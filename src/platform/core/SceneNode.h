@@ -14,7 +14,7 @@ class SceneObject;
 
 class SceneNode {
 public:
-    explicit SceneNode(SceneObject& owner) : _object(owner) {}
+    explicit SceneNode(SceneObject& owner);
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
 
@@ -59,7 +59,7 @@ public:
     Vec3 Up() const { return Rotation() * Math::Up; }
 
     Mat4 LocalMatrix() const;
-    Mat4 LocalToWorld() const;
+    Mat4 LocalToWorld() const;  // kept until something on the chain up changes
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -68,13 +68,26 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = Math::Up);
     void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
 
-    // Bumped on every write to this node or an ancestor's placement through the node API;
-    // physics uses it to notice direct position writes.
+    // Changes on every write to this node's or an ancestor's placement or parent through the node
+    // API, and never comes back to an earlier value: physics uses it to notice direct position
+    // writes, the world matrix to know it still holds.
     std::uint64_t Version() const;
+    // Like Version(), counting only the nodes below `ancestor` on the way up to it: it stays while
+    // the ancestor and what is above it move (a collider that rides along with its body).
+    std::uint64_t VersionBelow(const SceneNode& ancestor) const;
+    // Changes whenever Version() does and whenever a node below this one is written, gets another
+    // parent, or reports a change in what it shows (NoteContentChanged): what was worked out over
+    // the whole subtree (the box around its meshes) holds while this stays.
+    std::uint64_t TreeVersion() const;
+    // For components whose look spans their node (a renderer coming, going or changing mesh): lets
+    // TreeVersion() above it change without moving anything.
+    void NoteContentChanged();
 
 private:
     friend class Scene;
-    void Touch() { ++_version; }
+    void Touch();
+    void MarkAncestors(std::uint64_t stamp);
+    const Mat4& CachedWorld(std::uint64_t& version) const;
 
     SceneObject& _object;
     SceneNode* _parent = nullptr;
@@ -82,7 +95,12 @@ private:
     Vec3 _localPosition{0, 0, 0};
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1, 1, 1};
-    std::uint64_t _version = 0;
+    // Stamps come from one counter that only grows, so the greatest stamp over a chain changes
+    // whenever anything on it does.
+    std::uint64_t _stamp;                   // the last write to this node itself
+    std::uint64_t _belowStamp;              // the last write to this node or anything below it
+    mutable std::uint64_t _worldStamp = 0;  // the Version() _world was made at; 0: none yet
+    mutable Mat4 _world{1};
 };
 
 }  // namespace platform

@@ -323,7 +323,6 @@ void WorldImpl::RebuildBody(Rigidbody& b) {
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.Children.size()));
     s.Layers = 0;
     s.CollideMask = 0;
-    const std::uint64_t bodyVersion = b.Node().Version();
     for (std::size_t i = 0; i < s.Children.size(); ++i) {
         Collider* c = s.Children[i];
         auto& cs = *c->_state;
@@ -331,7 +330,7 @@ void WorldImpl::RebuildBody(Rigidbody& b) {
         compound->addChildShape(toLocal * ColliderTransform(*c), cs.Shape->Shape.get());
         s.Layers |= 1u << cs.Layer;
         s.CollideMask |= Row(cs.Layer);
-        cs.Version = c->Node().Version() - bodyVersion;
+        cs.Version = c->Node().VersionBelow(b.Node());
     }
     btRigidBody& rb = *s.Body;
     rb.setCollisionShape(s.Children.empty() ? static_cast<btCollisionShape*>(&s.Empty) : compound.get());
@@ -437,7 +436,7 @@ void WorldImpl::DetectChanges() {
             if (c->Node().Version() != s.Version && AbsScale(c->Node()) != s.BuiltScale) Dirty = true;
         } else if (s.Body) {
             // A child collider moved relative to its body (or was rescaled): re-lay the compound.
-            if (c->Node().Version() - s.Body->Node().Version() != s.Version) {
+            if (c->Node().VersionBelow(s.Body->Node()) != s.Version) {
                 s.Body->_state->Rebuild = true;
                 Dirty = true;
             }

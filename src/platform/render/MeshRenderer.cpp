@@ -27,6 +27,7 @@ void MeshRenderer::SetMesh(std::string meshName) {
     _meshName = std::move(meshName);
     _resolved = false;
     _mesh = nullptr;
+    Node().NoteContentChanged();
 }
 
 const Mesh* MeshRenderer::GetMesh() const {
@@ -55,12 +56,15 @@ void MeshRenderer::Describe(Description& d) const {
 void MeshRenderer::Enabled() {
     if (_static) ++g_staticGeneration;
     g_renderers.Add(*this);
+    // What is worked out over the meshes below a node (a fader's box) has to look again.
+    Node().NoteContentChanged();
 }
 
 void MeshRenderer::Disabled() {
     if (_static || _inBatch) ++g_staticGeneration;
     _inBatch = false;
     g_renderers.Remove(*this);
+    Node().NoteContentChanged();
 }
 
 std::span<MeshRenderer* const> MeshRenderer::Live() {
