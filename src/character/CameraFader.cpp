@@ -55,8 +55,14 @@ bool CameraFader::MeshBounds(platform::Bounds& out) const {
 
 void CameraFader::Frame() {
     const CameraObstruction* view = CameraObstruction::Instance();
-    platform::Bounds bounds;
-    _inTheWay = view && MeshBounds(bounds) && view->Crosses(bounds);
+    if (view) {
+        const std::uint64_t version = _model->TreeVersion();
+        if (version != _boundsVersion) {
+            _hasBounds = MeshBounds(_bounds);
+            _boundsVersion = version;
+        }
+    }
+    _inTheWay = view && _hasBounds && view->Crosses(_bounds);
     const float target = _inTheWay ? _seeThroughAlpha : 1.0f;
     if (_alpha == target) return;
     const float step = _fadeSpeed * platform::Time::DeltaTime();

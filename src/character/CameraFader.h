@@ -3,6 +3,8 @@
 // while it stands on the sight line from the camera to the miner it fades to SeeThroughAlpha, and
 // back once it is out of the way. It fades every mesh below its object by their colour's alpha.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
 
@@ -38,6 +40,11 @@ private:
     float _seeThroughAlpha;
     float _fadeSpeed;
     platform::SceneNode* _model;
+    // The box around the model's meshes as of the model's TreeVersion() _boundsVersion: most
+    // faders (rocks, trees) never move, and walking their meshes every frame was most of the cost.
+    platform::Bounds _bounds;
+    bool _hasBounds = false;
+    std::uint64_t _boundsVersion = 0;
     float _alpha = 1;
     bool _inTheWay = false;
 };

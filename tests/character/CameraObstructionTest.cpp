@@ -1,6 +1,8 @@
 // The camera keeps the miner in view: pulled in front of the climbing wall when it turns behind
 // it, and looking through a crystal that stands between it and the miner.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "CharacterFixture.h"
 #include "arena/ClimbWall.h"
@@ -8,7 +10,9 @@
 #include "camera/CameraRig.h"
 #include "character/CameraFader.h"
 #include "character/CameraObstruction.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/OrbitCameraRig.h"
+#include "support/ParamNames.h"
 
 namespace character_test {
 namespace {
@@ -74,6 +78,67 @@ TEST_F(CameraObstructionTest, ACrystalBetweenTheCameraAndTheMinerFadesAndComesBa
     EXPECT_FALSE(fader->InTheWay());
     EXPECT_EQ(fader->Alpha(), 1.0f);
 }
+
+// The fader keeps the box around its meshes while nothing below or above its model changes; a
+// shard that moves, goes or comes on its own, the crystal itself standing still, still counts.
+struct ShardChange {
+    const char* name;
+    float crystalX;  // 0: on the sight line; 6: beside it
+    std::function<void(platform::Scene&, platform::SceneObject& crystal)> change;
+};
+
+std::string ShardChangeName(const testing::TestParamInfo<ShardChange>& info) {
+    return tk_test::ParamName(info.param.name);
+}
+
+std::vector<platform::SceneObject*> Shards(platform::SceneObject& crystal) {
+    std::vector<platform::SceneObject*> out;
+    for (platform::SceneNode* child : crystal.Node().Children()) out.push_back(&child->Object());
+    return out;
+}
+
+class CameraFaderShardTest : public CameraObstructionTest, public testing::WithParamInterface<ShardChange> {};
+
+TEST_P(CameraFaderShardTest, WhatTheShardsDoDecidesWhetherItIsInTheWay) {
+    const ShardChange& c = GetParam();
+    Miner({0, 1, 0});
+    auto& crystal = content::BuildCrystal(Scene(), {c.crystalX, 0, -1.8f}, 1.5f, false);
+    auto* fader = crystal.GetComponent<CameraFader>();
+    ASSERT_NE(fader, nullptr);
+    const bool before = c.crystalX == 0;
+    Frames(45);
+    ASSERT_EQ(fader->InTheWay(), before);
+    const platform::Vec3 at = crystal.Node().Position();
+
+    c.change(Scene(), crystal);
+    Frames(45);
+    EXPECT_EQ(fader->InTheWay(), !before);
+    EXPECT_NEAR(fader->Alpha(), before ? 1.0f : 0.3f, 1e-4f);
+    EXPECT_EQ(crystal.Node().Position(), at) << "only what lies below it changed";
+}
+
+const ShardChange shardChanges[] = {
+    {"shards move out of the line", 0,
+     [](auto&, auto& crystal) {
+         for (auto* shard : Shards(crystal)) shard->Node().Translate({6, 0, 0});
+     }},
+    {"shards move into the line", 6,
+     [](auto&, auto& crystal) {
+         for (auto* shard : Shards(crystal)) shard->Node().Translate({-6, 0, 0});
+     }},
+    {"shards are switched off", 0,
+     [](auto&, auto& crystal) {
+         for (auto* shard : Shards(crystal)) shard->SetActive(false);
+     }},
+    {"a shard grows onto the line", 6,
+     [](auto& scene, auto& crystal) {
+         auto& shard = scene.CreateObject("Shard", &crystal);
+         shard.Node().SetPosition({0, 0.6f, -1.8f});
+         shard.template AddComponent<platform::MeshRenderer>("box");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shards, CameraFaderShardTest, testing::ValuesIn(shardChanges), ShardChangeName);
 
 }  // namespace
 }  // namespace character_test
