@@ -74,7 +74,18 @@ void SceneRenderer::CollectFor(const Engine& engine, const Camera& camera, const
     draws.clear();
     const Vec3 eye = camera.Node().Position();
     const Frustum frustum(view.ViewProjection());
-    for (const MeshRenderer* r : MeshRenderer::Live()) {
+    // A large world's renderers and their objects lie all over the heap, and the walk waits on
+    // each; asking for them a few entries ahead lets those reads overlap.
+    const std::span<MeshRenderer* const> live = MeshRenderer::Live();
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (i + 2 * Ahead < live.size()) __builtin_prefetch(live[i + 2 * Ahead]);
+        if (i + Ahead < live.size() && live[i + Ahead]) {
+            const SceneObject& ahead = live[i + Ahead]->Object();
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(&ahead.Node());
+        }
+        const MeshRenderer* r = live[i];
         if (!r || (batches && r->InStaticBatch())) continue;
         if (!LiveRegistry<MeshRenderer>::Usable(*r, engine) || !camera.SeesLayer(r->Object().Layer()))
             continue;
