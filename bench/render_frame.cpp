@@ -276,6 +276,7 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     long allocations = 0;
     std::uint64_t mallocs = 0;
     const std::size_t redrawsBefore = game.presenter->Renderer().World().StaticShadowRedraws();
+    const std::size_t patchesBefore = game.presenter->Renderer().World().StaticShadowPatches();
     const double cpuBefore = ProcessCpuMs();
     game.tickMs = game.finishMs = 0;
     for (auto _ : state) {
@@ -298,7 +299,10 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     state.counters["draw_calls"] = static_cast<double>(renderer.DrawCallsLastFrame());
     if (world) world->Count(state);
     state.counters["objects"] = static_cast<double>(renderer.SubmittedLastFrame());
-    // How often the cached map of static shadows had to be drawn again while measuring.
+    // How often the cached map of static shadows had to be drawn again while measuring, whole or
+    // in patches.
+    state.counters["static_shadow_patches"] =
+        static_cast<double>(game.presenter->Renderer().World().StaticShadowPatches() - patchesBefore);
     state.counters["static_shadow_redraws"] =
         static_cast<double>(game.presenter->Renderer().World().StaticShadowRedraws() - redrawsBefore);
     state.counters["fps"] =

@@ -261,6 +261,27 @@ constexpr gl::VertexAttribute InstanceAttributes[] = {
 constexpr gl::VertexLayout InstanceRecords{
     .Stride = sizeof(Instance), .Attributes = InstanceAttributes, .Divisor = 1};
 
+// A rectangle of shadow-map texels, half-open.
+struct TexelRect {
+    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
+    long Area() const { return Empty() ? 0 : static_cast<long>(X1 - X0) * (Y1 - Y0); }
+    bool Overlaps(const TexelRect& o) const { return X0 < o.X1 && o.X0 < X1 && Y0 < o.Y1 && o.Y0 < Y1; }
+    TexelRect United(const TexelRect& o) const {
+        return {std::min(X0, o.X0), std::min(Y0, o.Y0), std::max(X1, o.X1), std::max(Y1, o.Y1)};
+    }
+};
+
+// A static caster as it went into the cached map: what it is and where it lands in the map.
+struct CachedCaster {
+    std::uint64_t Digest;
+    TexelRect Rect;
+    bool operator<(const CachedCaster& o) const { return Digest < o.Digest; }
+};
+
+// What the cached map of static shadows needs this frame.
+enum class StaticWork : std::uint8_t { None, Patch, Whole };
+
 struct DrawItem {
     const platform::Mesh* Mesh;
     Mat4 Model;
@@ -276,6 +297,7 @@ struct DrawItem {
     bool Ground;                       // flat and opaque: drawn after what stands on it
     bool Placed;                       // DrawOptions::Static
     const platform::Mesh* ShadowMesh;  // null: casts no shadow
+    TexelRect MapRect{};               // a static caster's texels in the shadow map
 };
 
 // Which lit shader an opaque item takes; the order is the drawing order, after which come the
@@ -321,15 +343,20 @@ struct Renderer3D::Impl {
     gl::Handle ShadowFramebuffer;
     bool ShadowSupported = false;
     bool CacheStatic = true;
-    // Static casters' depth under the current light matrix; valid while the signature of what
-    // went into it (the matrix, each caster's mesh and placement) stays the same.
+    // Static casters' depth under the light matrix it was drawn with. A caster that comes, goes
+    // or moves dirties only the texels it covered and covers: those patches are cleared and
+    // drawn again from the casters that reach into them, since a pet chipping at one rock must
+    // not cost a redraw of the whole field.
     gl::Handle StaticShadowTexture;
     gl::Handle StaticShadowFramebuffer;
-    std::uint64_t StaticSignature = 0;
+    std::uint64_t StaticMatrix = 0;             // digest of the light matrix the map holds
+    std::vector<CachedCaster> Cached, Current;  // by digest: what the map holds, and this frame's
+    TexelRect Dirty;                            // this frame's patch
     bool StaticValid = false;
     std::size_t StaticRedraws = 0;
-    // This frame: whether the cached map is drawn again, and whether anything moving casts.
-    bool RedrawStatic = false;
+    std::size_t StaticPatches = 0;
+    // This frame: what the cached map needs, and whether anything moving casts.
+    StaticWork Static = StaticWork::None;
     bool AnyStatic = false;
     bool AnyDynamic = false;
     // Reused every frame.
@@ -500,12 +527,20 @@ struct Renderer3D::Impl {
         glPolygonOffset(1.5f, 2.0f);
         Depth.Use();
         Depth.Set("uLightViewProjection", LightViewProjection);
-        if (RedrawStatic) {
+        if (Static == StaticWork::Whole) {
             glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
             glClear(GL_DEPTH_BUFFER_BIT);
             for (const Run& run : StaticShadowRuns) DrawShadowRun(run);
             StaticValid = true;
             ++StaticRedraws;
+        } else if (Static == StaticWork::Patch) {
+            glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(Dirty.X0, Dirty.Y0, Dirty.X1 - Dirty.X0, Dirty.Y1 - Dirty.Y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const Run& run : StaticShadowRuns) DrawShadowRun(run);
+            glDisable(GL_SCISSOR_TEST);
+            ++StaticPatches;
         }
         if (AnyDynamic || !AnyStatic) {
             // What moves goes over a copy of the still part.
@@ -544,41 +579,95 @@ struct Renderer3D::Impl {
         return AnyStatic && !AnyDynamic ? StaticShadowTexture.Name() : ShadowTexture.Name();
     }
 
-    // Order-independent digest of a static caster: its shadow mesh and placement.
-    static std::uint64_t CasterDigest(const DrawItem& item) {
-        std::uint64_t h = item.ShadowMesh->Id() * 0x9E3779B97F4A7C15ull;
-        const float* m = &item.Model[0][0];
+    // The texels of the map a box can darken, a texel wider all round than its outline, so that
+    // whatever the rasteriser's rounding, a caster inside the box is inside the rectangle.
+    TexelRect MapRectOf(const Bounds& b) const {
+        float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner{i & 1 ? b.Max.x : b.Min.x, i & 2 ? b.Max.y : b.Min.y, i & 4 ? b.Max.z : b.Min.z};
+            // The sun's projection is orthographic: no divide.
+            const Vec4 clip = LightViewProjection * Vec4(corner, 1);
+            x0 = std::min(x0, clip.x);
+            x1 = std::max(x1, clip.x);
+            y0 = std::min(y0, clip.y);
+            y1 = std::max(y1, clip.y);
+        }
+        const float half = ShadowMapSize * 0.5f;
+        auto texel = [&](float ndc, float round) {
+            // NaN and far-off boxes end up at an edge: an empty or a whole-width rectangle.
+            const float t = std::clamp((ndc + 1) * half + round, -1.0f, ShadowMapSize + 1.0f);
+            return std::clamp(static_cast<int>(std::floor(t)), 0, ShadowMapSize);
+        };
+        return {texel(x0, -1), texel(y0, -1), texel(x1, 2), texel(y1, 2)};
+    }
+
+    static std::uint64_t MatrixDigest(const Mat4& matrix) {
+        std::uint64_t h = 0;
+        const float* m = &matrix[0][0];
         for (int i = 0; i < 16; ++i) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, m + i, sizeof bits);
             h = (h ^ bits) * 0x100000001B3ull;
-            h ^= h >> 29;
         }
-        return h * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
+        return h;
     }
 
-    // Whether the cached static map still holds this frame's static casters under this
-    // frame's light matrix.
+    // What the cached static map needs this frame: nothing while it holds this frame's static
+    // casters under this frame's light matrix; the patches where they differ from what it holds;
+    // all of it when the matrix moved or the patches would cover much of it.
     void CheckStaticShadows() {
-        std::uint64_t signature = 0;
-        const float* m = &LightViewProjection[0][0];
-        for (int i = 0; i < 16; ++i) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, m + i, sizeof bits);
-            signature = (signature ^ bits) * 0x100000001B3ull;
-        }
         AnyStatic = AnyDynamic = false;
-        for (const DrawItem& item : Items) {
+        Current.clear();
+        Dirty = {};
+        for (DrawItem& item : Items) {
             if (!item.ShadowMesh) continue;
             if (item.Placed) {
-                signature += CasterDigest(item);
+                item.MapRect = MapRectOf(item.WorldBounds);
+                if (item.Options.Parts.empty())
+                    Current.push_back({Renderer3D::CasterDigest(item.ShadowMesh->Id(), item.Model), item.MapRect});
+                for (const ShadowPart& part : item.Options.Parts)
+                    Current.push_back({part.Digest, MapRectOf(part.WorldBounds)});
                 AnyStatic = true;
             } else {
                 AnyDynamic = true;
             }
         }
-        RedrawStatic = AnyStatic && (!StaticValid || signature != StaticSignature);
-        if (AnyStatic) StaticSignature = signature;
+        Static = StaticWork::None;
+        if (!AnyStatic) return;  // the map keeps what it holds for when they are back
+        std::sort(Current.begin(), Current.end());
+        const std::uint64_t matrix = MatrixDigest(LightViewProjection);
+        if (!StaticValid || matrix != StaticMatrix) {
+            Static = StaticWork::Whole;
+        } else {
+            // Both lists by digest: what is only in one of them came, went or moved.
+            auto a = Cached.begin(), b = Current.begin();
+            // One patch around all of them: each patch would draw its casters in calls of
+            // its own, and the changes of a frame lie mostly close together (a rock chipped, a
+            // rock broken and the one that comes in its place).
+            auto dirty = [this](const TexelRect& r) {
+                if (!r.Empty()) Dirty = Dirty.Empty() ? r : Dirty.United(r);
+            };
+            while (a != Cached.end() || b != Current.end()) {
+                if (b == Current.end() || (a != Cached.end() && a->Digest < b->Digest))
+                    dirty((a++)->Rect);
+                else if (a == Cached.end() || b->Digest < a->Digest)
+                    dirty((b++)->Rect);
+                else
+                    ++a, ++b;
+            }
+            if (!Dirty.Empty())
+                Static = Dirty.Area() * 3 > static_cast<long>(ShadowMapSize) * ShadowMapSize ? StaticWork::Whole
+                                                                                            : StaticWork::Patch;
+        }
+        if (Static != StaticWork::None) {
+            Cached.swap(Current);
+            StaticMatrix = matrix;
+        }
+    }
+
+    // Whether a static caster is drawn into the cached map this frame.
+    bool RedrawsStatic(const DrawItem& item) const {
+        return Static == StaticWork::Whole || (Static == StaticWork::Patch && Dirty.Overlaps(item.MapRect));
     }
 
     // The top of the highest submitted solid under the blob caster's centre; false if none.
@@ -674,12 +763,12 @@ struct Renderer3D::Impl {
                       return da != db ? da > db : a < b;
                   });
         const std::size_t transparentEnd = Order.size();
-        // Shadow casters, by their coarse meshes where they have them; static ones only when
+        // Shadow casters, by their coarse meshes where they have them; static ones only where
         // their cached map is drawn again.
         if (shadows) {
             CheckStaticShadows();
             for (const DrawItem& item : Items)
-                if (item.ShadowMesh && (!item.Placed || RedrawStatic)) Order.push_back(&item);
+                if (item.ShadowMesh && (!item.Placed || RedrawsStatic(item))) Order.push_back(&item);
             std::sort(Order.begin() + static_cast<std::ptrdiff_t>(transparentEnd), Order.end(),
                       [](const DrawItem* a, const DrawItem* b) {
                           if (a->Placed != b->Placed) return a->Placed;
@@ -849,6 +938,21 @@ void Renderer3D::Forget(const Mesh& mesh) {
 }
 std::size_t Renderer3D::StaticShadowRedraws() const {
     return _impl->StaticRedraws;
+}
+std::size_t Renderer3D::StaticShadowPatches() const {
+    return _impl->StaticPatches;
+}
+
+std::uint64_t Renderer3D::CasterDigest(std::uint64_t meshId, const Mat4& model) {
+    std::uint64_t h = meshId * 0x9E3779B97F4A7C15ull;
+    const float* m = &model[0][0];
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, m + i, sizeof bits);
+        h = (h ^ bits) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return h * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
 }
 
 bool Renderer3D::ShadowsActive() const {

@@ -127,6 +127,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
         if (d.Batch) {
             options.Static = options.Merged = true;
             options.Flat = d.Batch->Flat;
+            options.Parts = d.Batch->Parts;
             _world.Submit(*d.Mesh, d.Model, d.Batch->Material, options);
         } else {
             options.CastsBlob = d.Renderer->CastsBlob();
