@@ -1,5 +1,6 @@
 #include "platform/app/Presenter.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/app/AppShell.h"
@@ -27,6 +28,8 @@ class Presenter::Driver final : public EngineSystem {
 public:
     explicit Driver(Presenter& p) : _p(p) {}
     void Render() override {
+        // The last frame is shown before this one draws over its buffer, drawn or not.
+        _p.ShowPending();
         if (_p._paused || _p._onDemand) return;
         _p._renderer->RenderFrame(_p.Size());
     }
@@ -84,6 +87,23 @@ void Presenter::ApplySettings(bool window) {
 
 void Presenter::FinishFrame() {
     if (!_paused && !_onDemand) _overlay->Draw(_runtime->GetEngine());
+}
+
+void Presenter::Present() {
+    gl::Flush();
+    _pending = true;
+}
+
+void Presenter::ShowPending() {
+    if (!_pending) return;
+    _pending = false;
+    const auto start = std::chrono::steady_clock::now();
+    // An offscreen surface's swap need not wait for the pixels; a window's does. Waiting here
+    // keeps both at one frame in flight, so what the player sees is never more than a frame old.
+    gl::Finish();
+    _presentWaitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    _window->SwapBuffers();
 }
 
 Vec2 Presenter::Size() const {

@@ -24,6 +24,14 @@ public:
     DebugOverlay& Overlay() { return *_overlay; }
     // Draws what comes after the scene (the debug overlay); call after each Tick.
     void FinishFrame();
+    // Hands the frame just drawn on without waiting for its pixels: the rasteriser finishes it
+    // while the next frame's game logic runs, and the window shows it when that frame starts
+    // drawing (ShowPending), so a software GL's threads and the game's own work overlap.
+    void Present();
+    // Shows a presented frame that is still waiting; the next frame must not draw before.
+    void ShowPending();
+    // How long the last ShowPending waited for the rasteriser, in milliseconds.
+    double LastPresentWaitMs() const { return _presentWaitMs; }
     // Pauses drawing (a minimised window); the game keeps running.
     void SetPaused(bool paused) { _paused = paused; }
     // Headless runs draw only the frames they take pictures of: Tick draws nothing and
@@ -51,6 +59,8 @@ private:
     Subscription _settingsApplied;  // last: unsubscribes before the rest goes
     bool _paused = false;
     bool _onDemand = false;
+    bool _pending = false;  // presented, not yet shown
+    double _presentWaitMs = 0;
 };
 
 // The one place the scene's size in pixels is set: cameras (Screen) and canvases read it.

@@ -584,7 +584,8 @@ struct Renderer3D::Impl {
     TexelRect MapRectOf(const Bounds& b) const {
         float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner{i & 1 ? b.Max.x : b.Min.x, i & 2 ? b.Max.y : b.Min.y, i & 4 ? b.Max.z : b.Min.z};
+            const Vec3 corner{i & 1 ? b.Max.x : b.Min.x, i & 2 ? b.Max.y : b.Min.y,
+                              i & 4 ? b.Max.z : b.Min.z};
             // The sun's projection is orthographic: no divide.
             const Vec4 clip = LightViewProjection * Vec4(corner, 1);
             x0 = std::min(x0, clip.x);
@@ -624,7 +625,8 @@ struct Renderer3D::Impl {
             if (item.Placed) {
                 item.MapRect = MapRectOf(item.WorldBounds);
                 if (item.Options.Parts.empty())
-                    Current.push_back({Renderer3D::CasterDigest(item.ShadowMesh->Id(), item.Model), item.MapRect});
+                    Current.push_back(
+                        {Renderer3D::CasterDigest(item.ShadowMesh->Id(), item.Model), item.MapRect});
                 for (const ShadowPart& part : item.Options.Parts)
                     Current.push_back({part.Digest, MapRectOf(part.WorldBounds)});
                 AnyStatic = true;
@@ -656,8 +658,9 @@ struct Renderer3D::Impl {
                     ++a, ++b;
             }
             if (!Dirty.Empty())
-                Static = Dirty.Area() * 3 > static_cast<long>(ShadowMapSize) * ShadowMapSize ? StaticWork::Whole
-                                                                                            : StaticWork::Patch;
+                Static = Dirty.Area() * 3 > static_cast<long>(ShadowMapSize) * ShadowMapSize
+                             ? StaticWork::Whole
+                             : StaticWork::Patch;
         }
         if (Static != StaticWork::None) {
             Cached.swap(Current);

@@ -321,7 +321,10 @@ TEST_F(ShadowTest, AStaticCasterThatComesGoesOrMovesRedrawsOnlyItsPatchOfTheCach
     };
     const Step steps[] = {
         {"first frame", [](std::vector<SceneObject*>&, Scene&) {}},
-        {"a box moves", [](std::vector<SceneObject*>& p, Scene&) { p[1]->Node().SetPosition({-3.5f, 1.5f, -1}); }},
+        {"a box moves",
+         [](std::vector<SceneObject*>& p, Scene&) {
+             p[1]->Node().SetPosition({-3.5f, 1.5f, -1});
+         }},
         {"a sphere goes", [](std::vector<SceneObject*>& p, Scene&) { p[2]->SetActive(false); }},
         {"one comes",
          [](std::vector<SceneObject*>&, Scene& scene) {

@@ -88,6 +88,10 @@ void Finish() {
     if (g_alive) glFinish();
 }
 
+void Flush() {
+    if (g_alive) glFlush();
+}
+
 Handle::Handle(ObjectKind kind, unsigned int name) : _kind(kind), _name(name), _generation(g_generation) {}
 
 Handle& Handle::operator=(Handle&& o) noexcept {

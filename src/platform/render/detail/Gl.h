@@ -23,6 +23,8 @@ bool ContextAlive();
 
 // Waits until the GL has executed every command so far; a no-op without a context.
 void Finish();
+// Starts the GL on what has been queued without waiting for it.
+void Flush();
 
 enum class AttributeType { Float, UnsignedByte };
 
