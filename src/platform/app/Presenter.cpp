@@ -28,9 +28,11 @@ class Presenter::Driver final : public EngineSystem {
 public:
     explicit Driver(Presenter& p) : _p(p) {}
     void Render() override {
-        // The last frame is shown before this one draws over its buffer, drawn or not.
-        _p.ShowPending();
-        if (_p._paused || _p._onDemand) return;
+        // Not drawn: the last frame is shown now rather than when the next one draws.
+        if (_p._paused || _p._onDemand) {
+            _p.ShowPending();
+            return;
+        }
         _p._renderer->RenderFrame(_p.Size());
     }
 
@@ -48,6 +50,9 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
         return nullptr;
     }
     p->_renderer = std::make_unique<SceneRenderer>(runtime.GetEngine());
+    p->_painted = std::make_unique<gl::Fence>();
+    Presenter* shown = p.get();
+    p->_renderer->SetBeforeScreen([shown] { shown->ShowPending(); });
     p->_renderer->AddOverlay([](Renderer2D& ui) {
         static UiDrawList list;  // reused, so the UI pass does not allocate once it has grown
         list.clear();
@@ -90,7 +95,7 @@ void Presenter::FinishFrame() {
 }
 
 void Presenter::Present() {
-    gl::Flush();
+    _painted->Place();
     _pending = true;
 }
 
@@ -99,8 +104,9 @@ void Presenter::ShowPending() {
     _pending = false;
     const auto start = std::chrono::steady_clock::now();
     // An offscreen surface's swap need not wait for the pixels; a window's does. Waiting here
-    // keeps both at one frame in flight, so what the player sees is never more than a frame old.
-    gl::Finish();
+    // keeps both at one frame in flight, so what the player sees is never more than a frame old;
+    // only for that frame, not for this one's shadow pass queued behind it.
+    _painted->Wait();
     _presentWaitMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     _window->SwapBuffers();

@@ -369,6 +369,8 @@ struct Renderer3D::Impl {
     Color Clear;
     platform::ClearMode ClearMode = ClearMode::SolidColor;
     bool InFrame = false;
+    bool Prepared = false;  // PrepareFrame ran this frame
+    bool Shadows = false;   // this frame draws the shadow map
     bool ReportedOutsideFrame = false;
     std::size_t DrawCalls = 0;
     std::size_t ShadowDrawCalls = 0;
@@ -997,6 +999,7 @@ void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode)
     _impl->Clear = clear;
     _impl->Items.clear();
     _impl->InFrame = true;
+    _impl->Prepared = false;
     _impl->PlaceShadow();
     const Vec2 fog = _impl->FogRange();
     _impl->FogFrom = fog.y > fog.x ? fog.x : std::numeric_limits<float>::infinity();
@@ -1012,9 +1015,9 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material,
                         const DrawOptions& options) {
-    if (!_impl->InFrame) {
+    if (!_impl->InFrame || _impl->Prepared) {
         if (!_impl->ReportedOutsideFrame)
-            Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/EndFrame; ignored", mesh.Name());
+            Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/PrepareFrame; ignored", mesh.Name());
         _impl->ReportedOutsideFrame = true;
         return;
     }
@@ -1050,16 +1053,26 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
                             flat && !transparent, options.Static && _impl->CacheStatic, shadowMesh});
 }
 
-void Renderer3D::EndFrame() {
+void Renderer3D::PrepareFrame() {
     Impl& s = *_impl;
-    if (!s.InFrame) return;
-    s.InFrame = false;
+    if (!s.InFrame || s.Prepared) return;
+    s.Prepared = true;
     s.DrawCalls = 0;
     s.ShadowDrawCalls = 0;
     if (!Valid()) return;
-    const bool shadows = ShadowsActive();
-    s.BuildRuns(shadows);
-    if (shadows) s.DrawShadowPass();
+    s.Shadows = ShadowsActive();
+    s.BuildRuns(s.Shadows);
+    if (s.Shadows) s.DrawShadowPass();
+}
+
+void Renderer3D::EndFrame() {
+    Impl& s = *_impl;
+    if (!s.InFrame) return;
+    PrepareFrame();
+    s.InFrame = false;
+    s.Prepared = false;
+    if (!Valid()) return;
+    const bool shadows = s.Shadows;
 
     const Vec2 size = s.View.ViewportSize;
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));

@@ -90,6 +90,10 @@ public:
     void BeginFrame(const CameraView& view, Color clear, ClearMode mode = ClearMode::SolidColor);
     void Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob = false);
     void Submit(const Mesh& mesh, const Mat4& model, const Material& material, const DrawOptions& options);
+    // Sorts the frame's draws and draws the shadow map (into its own framebuffer); EndFrame
+    // does it too if it was not called.
+    void PrepareFrame();
+    // Draws the frame into the bound framebuffer.
     void EndFrame();
 
     // Whether the shadow map is drawn this frame (set, and supported by the GL).

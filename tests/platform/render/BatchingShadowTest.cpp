@@ -361,6 +361,56 @@ TEST_F(ShadowTest, AStaticCasterThatComesGoesOrMovesRedrawsOnlyItsPatchOfTheCach
     }
 }
 
+// The presenter shows the frame before once this one is about to draw to the screen: exactly once
+// a frame whatever cameras there are (never, and the window would freeze on an old picture), and
+// only after the shadow map and the pictures drawn into textures, which overlap that wait.
+TEST_F(ShadowTest, TheHookBeforeTheScreenRunsOnceAFrameAfterTheShadowPass) {
+    struct Case {
+        const char* what;
+        bool mainCamera, pictureCamera, stackedCamera;
+    };
+    const Case cases[] = {
+        {"the main camera", true, false, false},
+        {"a picture camera first", true, true, false},
+        {"two screen cameras", true, false, true},
+        {"no camera at all", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine local;
+        SceneRenderer scene(local);
+        scene.Environment().Fog = false;
+        auto camera = [&](const char* name, int depth) -> Camera& {
+            SceneObject& o = local.ActiveScene().CreateObject(name);
+            o.Node().SetPosition({0, 12, -12});
+            o.Node().LookAt({0, 0, 0});
+            Camera& cam = o.AddComponent<Camera>();
+            cam.SetDepth(static_cast<float>(depth));
+            return cam;
+        };
+        if (c.mainCamera) camera("Main", 0).Object().SetTag(Camera::MainCameraTag);
+        if (c.pictureCamera) camera("Picture", -1).SetTargetTexture(std::make_shared<RenderTexture>(64, 64));
+        if (c.stackedCamera) camera("Stacked", 1).SetClearMode(ClearMode::DepthOnly);
+        SceneObject& box = local.ActiveScene().CreateObject("Box");
+        box.Node().SetPosition({0, 2, 0});
+        box.AddComponent<MeshRenderer>("box");
+        int calls = 0;
+        std::size_t shadowCallsBefore = 0;
+        scene.SetBeforeScreen([&] {
+            ++calls;
+            shadowCallsBefore = scene.World().ShadowDrawCallsLastFrame();
+        });
+        for (int frame = 0; frame < 3; ++frame) {
+            calls = 0;
+            scene.RenderFrame({W, H});
+            EXPECT_EQ(calls, 1) << "frame " << frame;
+        }
+        if (c.mainCamera && !c.stackedCamera) {
+            EXPECT_GT(shadowCallsBefore, 0u) << "the shadow pass came first";
+        }
+    }
+}
+
 TEST_F(ShadowTest, WithTheShadowMapOffFlaggedObjectsGetABlobInstead) {
     renderer->Environment().ShadowMap = false;
     const auto [under, beside] = UnderAndBeside();

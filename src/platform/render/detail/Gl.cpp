@@ -92,6 +92,37 @@ void Flush() {
     if (g_alive) glFlush();
 }
 
+Fence::~Fence() {
+    Release();
+}
+
+void Fence::Release() {
+    // A sync of a context that is gone went with it.
+    if (_sync && g_alive && _generation == g_generation) glDeleteSync(static_cast<GLsync>(_sync));
+    _sync = nullptr;
+}
+
+void Fence::Place() {
+    Release();
+    if (!g_alive) return;
+    _sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    _generation = g_generation;
+    glFlush();
+}
+
+void Fence::Wait() {
+    if (!_sync) return;
+    if (g_alive && _generation == g_generation) {
+        // A second at a time: a driver that never signals must not hang the game for good.
+        constexpr GLuint64 Second = 1'000'000'000;
+        for (int i = 0; i < 5; ++i) {
+            const GLenum r = glClientWaitSync(static_cast<GLsync>(_sync), GL_SYNC_FLUSH_COMMANDS_BIT, Second);
+            if (r != GL_TIMEOUT_EXPIRED) break;
+        }
+    }
+    Release();
+}
+
 Handle::Handle(ObjectKind kind, unsigned int name) : _kind(kind), _name(name), _generation(g_generation) {}
 
 Handle& Handle::operator=(Handle&& o) noexcept {

@@ -129,6 +129,24 @@ private:
 };
 
 // Colour texture + depth renderbuffer, for render-to-texture.
+// A point in the command stream the CPU can wait for, without waiting for what came after it.
+class Fence {
+public:
+    Fence() = default;
+    ~Fence();
+    Fence(const Fence&) = delete;
+    Fence& operator=(const Fence&) = delete;
+    // After everything issued so far (and flushed, so the GL starts on it).
+    void Place();
+    // Until the GL has finished everything before the fence; at once when none is placed.
+    void Wait();
+
+private:
+    void Release();
+    void* _sync = nullptr;  // GLsync
+    std::uint64_t _generation = 0;
+};
+
 class Framebuffer {
 public:
     Framebuffer() = default;
