@@ -31,9 +31,10 @@ constexpr GLuint AddColorLocation = 15;     // "_AddColor"
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 // How far a round mesh's drawn outline may stray from its true shape before a finer stand-in is
-// drawn: two pixels are not seen on a shaded curve, and every triangle costs the software
-// rasteriser twice, once to set it up and once for the blocks of pixels it touches.
-constexpr float OutlinePixels = 2.0f;
+// drawn: three pixels are hardly seen on a shaded curve at 720 lines (side by side with two, only
+// the rim of a flat disc shows it), and every triangle costs the software rasteriser twice, once
+// to set it up on the thread that issues the draws and once for the blocks of pixels it touches.
+constexpr float OutlinePixels = 3.0f;
 constexpr GLint ShadowUnit = 0;
 // How far below the shadowed region's centre shadows are still cast, in metres.
 constexpr float ShadowFloorDepth = 20;
@@ -51,13 +52,10 @@ layout(location = 13) in vec4 aTint;
 layout(location = 14) in vec4 aMultColor;
 layout(location = 15) in vec4 aAddColor;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform float uShadowNormalOffset;
 // The ground's depth is laid down first by a shader that must land on exactly the same depths.
 invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vShadow;
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec3 vSurface;
@@ -65,11 +63,6 @@ void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
-    // Looked up a little off the surface, so a face does not shadow itself in stripes.
-    // The sun's projection is orthographic: no divide, and the map's coordinates interpolate
-    // exactly across the triangle.
-    vShadow = (uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz *
-        0.5 + 0.5;
     // The material's two tint inputs come per instance, so objects of one mesh that are tinted
     // apart (an egg flashing white on its stand) still share one draw.
     vColor = aColor * aTint * aMultColor + aAddColor;
@@ -87,7 +80,6 @@ void main() {
 const char* const LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec3 vSurface;
@@ -104,6 +96,8 @@ uniform vec3 uShadowFocus; // xyz centre of the shadowed region
 uniform float uShadowRadius;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
 out vec4 fragColor;
 
 // 4x4 ordered dither threshold in 0..1, from the bits of the pixel position.
@@ -113,11 +107,16 @@ float Dither(vec2 p) {
     return (float(b) + 0.5) / 16.0;
 }
 
-float Sunlit() {
+float Sunlit(vec3 n) {
+    // Looked up a little off the surface, so a face does not shadow itself in stripes. Worked
+    // out here rather than handed down from the vertices: software GL sets up every value a
+    // triangle hands down whether a pixel of it is shaded or not, on the thread that issues the
+    // draws, and that thread is the one the frame waits for.
+    vec3 p = (uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     // No test for the map's square: what lies outside it lies outside the circle shadows thin
     // out over as well, where the blend below gives full light whatever the taps say. Software
     // GL would pay for the test on every pixel. Only depth past the map's far end is held back.
-    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
+    p.z = min(p.z, 1.0);
     // Two filtered taps across each other's gaps: each is a 2x2 compare blend, together a soft
     // edge about two texels wide. Every tap more costs the software rasteriser a tenth of a frame.
     float lit = texture(uShadowMap, p + vec3(-0.7, -0.35, 0.0) * uShadowTexel.xyx);
@@ -140,7 +139,7 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 l = uToLight;
         float ndl = dot(n, l);
-        float sun = SHADOWS != 0 && uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(), uShadowStrength / 0.6) : 1.0;
+        float sun = SHADOWS != 0 && uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(n), uShadowStrength / 0.6) : 1.0;
         sun = clamp(sun, 0.0, 1.0);
         // Wrapped lambert keeps the unlit side from going flat.
         float diffuse = max(ndl, 0.0) * 0.8 * sun + (ndl * 0.5 + 0.5) * 0.2 * mix(1.0, sun, 0.5);
