@@ -469,7 +469,7 @@ struct Renderer3D::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glBindTexture(GL_TEXTURE_2D, 0);
         framebuffer = gl::Make(gl::ObjectKind::Framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
+        gl::BindFramebuffer(framebuffer.Name());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture.Name(), 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
@@ -478,13 +478,12 @@ struct Renderer3D::Impl {
 
     void EnsureShadowMap() {
         if (ShadowTexture || !gl::ContextAlive()) return;
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        const unsigned int previous = gl::BoundFramebuffer();
         ShadowSupported = MakeDepthTarget(ShadowTexture, ShadowFramebuffer) &&
                           (!CacheStatic || MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer));
         if (!ShadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl::BindFramebuffer(previous);
     }
 
     // The region around what the camera looks at, and the sun's orthographic view of it. The
@@ -518,8 +517,7 @@ struct Renderer3D::Impl {
     }
 
     void DrawShadowPass() {
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        const unsigned int previous = gl::BoundFramebuffer();
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
@@ -529,13 +527,13 @@ struct Renderer3D::Impl {
         Depth.Use();
         Depth.Set("uLightViewProjection", LightViewProjection);
         if (Static == StaticWork::Whole) {
-            glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
+            gl::BindFramebuffer(StaticShadowFramebuffer.Name());
             glClear(GL_DEPTH_BUFFER_BIT);
             for (const Run& run : StaticShadowRuns) DrawShadowRun(run);
             StaticValid = true;
             ++StaticRedraws;
         } else if (Static == StaticWork::Patch) {
-            glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
+            gl::BindFramebuffer(StaticShadowFramebuffer.Name());
             glEnable(GL_SCISSOR_TEST);
             glScissor(Dirty.X0, Dirty.Y0, Dirty.X1 - Dirty.X0, Dirty.Y1 - Dirty.Y0);
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -551,13 +549,13 @@ struct Renderer3D::Impl {
                 glBlitFramebuffer(0, 0, ShadowMapSize, ShadowMapSize, 0, 0, ShadowMapSize, ShadowMapSize,
                                   GL_DEPTH_BUFFER_BIT, GL_NEAREST);
             }
-            glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
+            gl::BindFramebuffer(ShadowFramebuffer.Name());
             if (!AnyStatic) glClear(GL_DEPTH_BUFFER_BIT);
             for (const Run& run : ShadowRuns) DrawShadowRun(run);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl::BindFramebuffer(previous);
     }
 
     // Of a closed mesh only the faces toward the sun go into the map: it keeps the nearest depth,

@@ -25,6 +25,11 @@ bool ContextAlive();
 void Finish();
 // Starts the GL on what has been queued without waiting for it.
 void Flush();
+// Binds a framebuffer for drawing and reading (0: the window's) and remembers it, so that what
+// draws elsewhere for a moment (the shadow map) can go back without asking the GL, which would
+// wait for it where commands go through a thread.
+void BindFramebuffer(unsigned int name);
+unsigned int BoundFramebuffer();
 
 enum class AttributeType { Float, UnsignedByte };
 
@@ -98,6 +103,13 @@ public:
 
 private:
     Handle _program;
+    // Locations asked for so far: asking the GL each time is a string search in the driver on
+    // every uniform of every draw, and a wait for it where commands go through a thread.
+    struct KnownUniform {
+        std::string Name;
+        int Location;
+    };
+    mutable std::vector<KnownUniform> _uniforms;
 };
 
 enum class TextureFormat { Rgba8, R8 };
