@@ -1,7 +1,8 @@
 // Frames at 1280×720 as a player sees them: the game's tick (physics, character, camera rig, HUD
 // layout) and the draw of the world and the UI, on whatever GL the machine offers offscreen
-// (llvmpipe on a box without a GPU). Each frame is finished before the clock stops, so the time
-// is the draw's, not the queue's.
+// (llvmpipe on a box without a GPU). Frames are presented as the game presents them: each one's
+// pixels are finished while the next one's logic runs, and waited for before that one draws, so
+// at most one frame is in flight and the time is the draw's, not the queue's.
 //
 //   BM_ArenaFrame        the arena as it is built today
 //   BM_StressWorldFrame  the arena plus a full world's worth of things: 300 of the game's
@@ -88,20 +89,19 @@ struct Game {
         return true;
     }
 
-    // Where a frame's time goes: the game's tick with the draw calls it issues (the main
-    // thread's share), and the wait for the rasteriser to finish what was queued.
-    double tickMs = 0, finishMs = 0;
+    // Where a frame's time goes: the main thread's own work (the game's tick and the draw calls
+    // it issues), and its wait for the rasteriser to finish the frame before (which the game's
+    // logic of this frame overlaps, as in the game's loop).
+    double frameMs = 0, waitMs = 0;
 
     void Frame() {
         const auto start = std::chrono::steady_clock::now();
         runtime->Tick(FrameTime);
         presenter->FinishFrame();
-        const auto issued = std::chrono::steady_clock::now();
-        glFinish();
-        const auto done = std::chrono::steady_clock::now();
-        presenter->GetWindow().SwapBuffers();
-        tickMs += std::chrono::duration<double, std::milli>(issued - start).count();
-        finishMs += std::chrono::duration<double, std::milli>(done - issued).count();
+        presenter->Present();
+        frameMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        waitMs += presenter->LastPresentWaitMs();
     }
 };
 
@@ -276,8 +276,9 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     long allocations = 0;
     std::uint64_t mallocs = 0;
     const std::size_t redrawsBefore = game.presenter->Renderer().World().StaticShadowRedraws();
+    const std::size_t patchesBefore = game.presenter->Renderer().World().StaticShadowPatches();
     const double cpuBefore = ProcessCpuMs();
-    game.tickMs = game.finishMs = 0;
+    game.frameMs = game.waitMs = 0;
     for (auto _ : state) {
         tk_test::AllocationScope counted;
         const tk_bench::MallocScope everything;
@@ -288,8 +289,8 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     }
     const double cpuAll = ProcessCpuMs() - cpuBefore;
     const double measured = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["issue_ms"] = game.tickMs / measured;
-    state.counters["finish_ms"] = game.finishMs / measured;
+    state.counters["main_ms"] = (game.frameMs - game.waitMs) / measured;
+    state.counters["wait_ms"] = game.waitMs / measured;
     const platform::SceneRenderer& renderer = game.presenter->Renderer();
     // The rasteriser's own threads included: what the frame costs the machine, not only the
     // thread that asks for it.
@@ -298,7 +299,10 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
     state.counters["draw_calls"] = static_cast<double>(renderer.DrawCallsLastFrame());
     if (world) world->Count(state);
     state.counters["objects"] = static_cast<double>(renderer.SubmittedLastFrame());
-    // How often the cached map of static shadows had to be drawn again while measuring.
+    // How often the cached map of static shadows had to be drawn again while measuring, whole or
+    // in patches.
+    state.counters["static_shadow_patches"] =
+        static_cast<double>(game.presenter->Renderer().World().StaticShadowPatches() - patchesBefore);
     state.counters["static_shadow_redraws"] =
         static_cast<double>(game.presenter->Renderer().World().StaticShadowRedraws() - redrawsBefore);
     state.counters["fps"] =
@@ -310,7 +314,7 @@ void Measure(benchmark::State& state, Game& game, StressWorld* world) {
         const std::string name =
             std::string(world ? "stress" : "arena") + "_shadowMap" + std::to_string(state.range(0));
         platform::SaveScreenshot(std::string(folder) + "/" + name + ".png", Width, Height);
-        game.presenter->GetWindow().SwapBuffers();
+        game.presenter->Present();
     }
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;

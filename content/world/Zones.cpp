@@ -1,5 +1,6 @@
 #include "world/Zones.h"
 
+#include "common/Shapes.h"
 #include "mining/Diggables.h"
 #include "mining/MineObject.h"
 #include "platform/core/Resources.h"
@@ -38,6 +39,9 @@ void RegisterZoneTemplates() {
                 // The table is read by the time a zone spawns, so the rock
                 // takes its rows before its first frame.
                 rock.AddComponent<Synchronizer>(SynchronizerDef{.Syncables = {&rock}});
+                // A rock stays where its zone puts it until it breaks: its shadow is kept in
+                // the cached map, and a hit or a break redraws only its patch of it.
+                MarkStatic(rock);
                 return rock;
             });
 }

@@ -435,7 +435,7 @@ public:
         if (!_presenter) return;
         _presenter->GetWindow().SetCursor(
             _system.GetCursorShape() == input::CursorShape::Hand ? WindowCursor::Hand : WindowCursor::Arrow);
-        _presenter->GetWindow().SwapBuffers();
+        _presenter->Present();
     }
 
     bool Quit() const { return _quit; }

@@ -1,5 +1,6 @@
 #include "platform/app/Presenter.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/app/AppShell.h"
@@ -27,7 +28,11 @@ class Presenter::Driver final : public EngineSystem {
 public:
     explicit Driver(Presenter& p) : _p(p) {}
     void Render() override {
-        if (_p._paused || _p._onDemand) return;
+        // Not drawn: the last frame is shown now rather than when the next one draws.
+        if (_p._paused || _p._onDemand) {
+            _p.ShowPending();
+            return;
+        }
         _p._renderer->RenderFrame(_p.Size());
     }
 
@@ -45,6 +50,9 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
         return nullptr;
     }
     p->_renderer = std::make_unique<SceneRenderer>(runtime.GetEngine());
+    p->_painted = std::make_unique<gl::Fence>();
+    Presenter* shown = p.get();
+    p->_renderer->SetBeforeScreen([shown] { shown->ShowPending(); });
     p->_renderer->AddOverlay([](Renderer2D& ui) {
         static UiDrawList list;  // reused, so the UI pass does not allocate once it has grown
         list.clear();
@@ -84,6 +92,24 @@ void Presenter::ApplySettings(bool window) {
 
 void Presenter::FinishFrame() {
     if (!_paused && !_onDemand) _overlay->Draw(_runtime->GetEngine());
+}
+
+void Presenter::Present() {
+    _painted->Place();
+    _pending = true;
+}
+
+void Presenter::ShowPending() {
+    if (!_pending) return;
+    _pending = false;
+    const auto start = std::chrono::steady_clock::now();
+    // An offscreen surface's swap need not wait for the pixels; a window's does. Waiting here
+    // keeps both at one frame in flight, so what the player sees is never more than a frame old;
+    // only for that frame, not for this one's shadow pass queued behind it.
+    _painted->Wait();
+    _presentWaitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    _window->SwapBuffers();
 }
 
 Vec2 Presenter::Size() const {

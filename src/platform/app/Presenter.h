@@ -13,6 +13,10 @@
 
 namespace platform {
 
+namespace gl {
+class Fence;
+}
+
 class Presenter {
 public:
     // Null (with a log line) when no GL 3.3 context can be had.
@@ -24,6 +28,15 @@ public:
     DebugOverlay& Overlay() { return *_overlay; }
     // Draws what comes after the scene (the debug overlay); call after each Tick.
     void FinishFrame();
+    // Hands the frame just drawn on without waiting for its pixels: the rasteriser finishes it
+    // while the next frame's game logic runs and its world is gathered and its shadows drawn,
+    // and the window shows it just before that frame draws to the screen (ShowPending), so a
+    // software GL's threads and the game's own work overlap.
+    void Present();
+    // Shows a presented frame that is still waiting; nothing may draw to the screen before.
+    void ShowPending();
+    // How long the last ShowPending waited for the rasteriser, in milliseconds.
+    double LastPresentWaitMs() const { return _presentWaitMs; }
     // Pauses drawing (a minimised window); the game keeps running.
     void SetPaused(bool paused) { _paused = paused; }
     // Headless runs draw only the frames they take pictures of: Tick draws nothing and
@@ -51,6 +64,9 @@ private:
     Subscription _settingsApplied;  // last: unsubscribes before the rest goes
     bool _paused = false;
     bool _onDemand = false;
+    std::unique_ptr<gl::Fence> _painted;  // after the presented frame's last command
+    bool _pending = false;                // presented, not yet shown
+    double _presentWaitMs = 0;
 };
 
 // The one place the scene's size in pixels is set: cameras (Screen) and canvases read it.

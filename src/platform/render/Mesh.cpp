@@ -271,14 +271,16 @@ const Mesh* MeshLibrary::Get(const std::string& name) {
         made = std::make_shared<const Mesh>(Mesh::Box());
     else if (name == "sphere")
         made = WithLowDetail(Mesh::Sphere(), {Mesh::Sphere(0.5f, 16, 11), Mesh::Sphere(0.5f, 12, 8),
-                                              Mesh::Sphere(0.5f, 8, 6), Mesh::Sphere(0.5f, 6, 4)});
+                                              Mesh::Sphere(0.5f, 8, 6), Mesh::Sphere(0.5f, 6, 4),
+                                              Mesh::Sphere(0.5f, 4, 3)});
     else if (name == "dome")
         made = WithLowDetail(Mesh::Dome(), {Mesh::Dome(0.5f, 16, 6), Mesh::Dome(0.5f, 12, 4),
                                             Mesh::Dome(0.5f, 8, 3), Mesh::Dome(0.5f, 6, 2)});
     else if (name == "capsule")
         made = WithLowDetail(Mesh::Capsule(),
                              {Mesh::Capsule(0.5f, 2.0f, 16, 5), Mesh::Capsule(0.5f, 2.0f, 12, 3),
-                              Mesh::Capsule(0.5f, 2.0f, 8, 2), Mesh::Capsule(0.5f, 2.0f, 6, 2)});
+                              Mesh::Capsule(0.5f, 2.0f, 8, 2), Mesh::Capsule(0.5f, 2.0f, 6, 2),
+                              Mesh::Capsule(0.5f, 2.0f, 4, 1)});
     else if (name == "cylinder")
         made =
             WithLowDetail(Mesh::Cylinder(), {Mesh::Cylinder(0.5f, 2.0f, 16), Mesh::Cylinder(0.5f, 2.0f, 12),

@@ -31,9 +31,10 @@ constexpr GLuint AddColorLocation = 15;     // "_AddColor"
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 // How far a round mesh's drawn outline may stray from its true shape before a finer stand-in is
-// drawn: two pixels are not seen on a shaded curve, and every triangle costs the software
-// rasteriser twice, once to set it up and once for the blocks of pixels it touches.
-constexpr float OutlinePixels = 2.0f;
+// drawn: three pixels are hardly seen on a shaded curve at 720 lines (side by side with two, only
+// the rim of a flat disc shows it), and every triangle costs the software rasteriser twice, once
+// to set it up on the thread that issues the draws and once for the blocks of pixels it touches.
+constexpr float OutlinePixels = 3.0f;
 constexpr GLint ShadowUnit = 0;
 // How far below the shadowed region's centre shadows are still cast, in metres.
 constexpr float ShadowFloorDepth = 20;
@@ -51,13 +52,10 @@ layout(location = 13) in vec4 aTint;
 layout(location = 14) in vec4 aMultColor;
 layout(location = 15) in vec4 aAddColor;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform float uShadowNormalOffset;
 // The ground's depth is laid down first by a shader that must land on exactly the same depths.
 invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vShadow;
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec3 vSurface;
@@ -65,11 +63,6 @@ void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
-    // Looked up a little off the surface, so a face does not shadow itself in stripes.
-    // The sun's projection is orthographic: no divide, and the map's coordinates interpolate
-    // exactly across the triangle.
-    vShadow = (uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz *
-        0.5 + 0.5;
     // The material's two tint inputs come per instance, so objects of one mesh that are tinted
     // apart (an egg flashing white on its stand) still share one draw.
     vColor = aColor * aTint * aMultColor + aAddColor;
@@ -87,7 +80,6 @@ void main() {
 const char* const LitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec3 vSurface;
@@ -104,6 +96,8 @@ uniform vec3 uShadowFocus; // xyz centre of the shadowed region
 uniform float uShadowRadius;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
 out vec4 fragColor;
 
 // 4x4 ordered dither threshold in 0..1, from the bits of the pixel position.
@@ -113,11 +107,16 @@ float Dither(vec2 p) {
     return (float(b) + 0.5) / 16.0;
 }
 
-float Sunlit() {
+float Sunlit(vec3 n) {
+    // Looked up a little off the surface, so a face does not shadow itself in stripes. Worked
+    // out here rather than handed down from the vertices: software GL sets up every value a
+    // triangle hands down whether a pixel of it is shaded or not, on the thread that issues the
+    // draws, and that thread is the one the frame waits for.
+    vec3 p = (uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     // No test for the map's square: what lies outside it lies outside the circle shadows thin
     // out over as well, where the blend below gives full light whatever the taps say. Software
     // GL would pay for the test on every pixel. Only depth past the map's far end is held back.
-    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
+    p.z = min(p.z, 1.0);
     // Two filtered taps across each other's gaps: each is a 2x2 compare blend, together a soft
     // edge about two texels wide. Every tap more costs the software rasteriser a tenth of a frame.
     float lit = texture(uShadowMap, p + vec3(-0.7, -0.35, 0.0) * uShadowTexel.xyx);
@@ -140,7 +139,7 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 l = uToLight;
         float ndl = dot(n, l);
-        float sun = SHADOWS != 0 && uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(), uShadowStrength / 0.6) : 1.0;
+        float sun = SHADOWS != 0 && uShadows != 0 && ndl > 0.0 ? mix(1.0, Sunlit(n), uShadowStrength / 0.6) : 1.0;
         sun = clamp(sun, 0.0, 1.0);
         // Wrapped lambert keeps the unlit side from going flat.
         float diffuse = max(ndl, 0.0) * 0.8 * sun + (ndl * 0.5 + 0.5) * 0.2 * mix(1.0, sun, 0.5);
@@ -261,6 +260,27 @@ constexpr gl::VertexAttribute InstanceAttributes[] = {
 constexpr gl::VertexLayout InstanceRecords{
     .Stride = sizeof(Instance), .Attributes = InstanceAttributes, .Divisor = 1};
 
+// A rectangle of shadow-map texels, half-open.
+struct TexelRect {
+    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
+    long Area() const { return Empty() ? 0 : static_cast<long>(X1 - X0) * (Y1 - Y0); }
+    bool Overlaps(const TexelRect& o) const { return X0 < o.X1 && o.X0 < X1 && Y0 < o.Y1 && o.Y0 < Y1; }
+    TexelRect United(const TexelRect& o) const {
+        return {std::min(X0, o.X0), std::min(Y0, o.Y0), std::max(X1, o.X1), std::max(Y1, o.Y1)};
+    }
+};
+
+// A static caster as it went into the cached map: what it is and where it lands in the map.
+struct CachedCaster {
+    std::uint64_t Digest;
+    TexelRect Rect;
+    bool operator<(const CachedCaster& o) const { return Digest < o.Digest; }
+};
+
+// What the cached map of static shadows needs this frame.
+enum class StaticWork : std::uint8_t { None, Patch, Whole };
+
 struct DrawItem {
     const platform::Mesh* Mesh;
     Mat4 Model;
@@ -276,6 +296,7 @@ struct DrawItem {
     bool Ground;                       // flat and opaque: drawn after what stands on it
     bool Placed;                       // DrawOptions::Static
     const platform::Mesh* ShadowMesh;  // null: casts no shadow
+    TexelRect MapRect{};               // a static caster's texels in the shadow map
 };
 
 // Which lit shader an opaque item takes; the order is the drawing order, after which come the
@@ -321,15 +342,20 @@ struct Renderer3D::Impl {
     gl::Handle ShadowFramebuffer;
     bool ShadowSupported = false;
     bool CacheStatic = true;
-    // Static casters' depth under the current light matrix; valid while the signature of what
-    // went into it (the matrix, each caster's mesh and placement) stays the same.
+    // Static casters' depth under the light matrix it was drawn with. A caster that comes, goes
+    // or moves dirties only the texels it covered and covers: those patches are cleared and
+    // drawn again from the casters that reach into them, since a pet chipping at one rock must
+    // not cost a redraw of the whole field.
     gl::Handle StaticShadowTexture;
     gl::Handle StaticShadowFramebuffer;
-    std::uint64_t StaticSignature = 0;
+    std::uint64_t StaticMatrix = 0;             // digest of the light matrix the map holds
+    std::vector<CachedCaster> Cached, Current;  // by digest: what the map holds, and this frame's
+    TexelRect Dirty;                            // this frame's patch
     bool StaticValid = false;
     std::size_t StaticRedraws = 0;
-    // This frame: whether the cached map is drawn again, and whether anything moving casts.
-    bool RedrawStatic = false;
+    std::size_t StaticPatches = 0;
+    // This frame: what the cached map needs, and whether anything moving casts.
+    StaticWork Static = StaticWork::None;
     bool AnyStatic = false;
     bool AnyDynamic = false;
     // Reused every frame.
@@ -342,6 +368,8 @@ struct Renderer3D::Impl {
     Color Clear;
     platform::ClearMode ClearMode = ClearMode::SolidColor;
     bool InFrame = false;
+    bool Prepared = false;  // PrepareFrame ran this frame
+    bool Shadows = false;   // this frame draws the shadow map
     bool ReportedOutsideFrame = false;
     std::size_t DrawCalls = 0;
     std::size_t ShadowDrawCalls = 0;
@@ -441,7 +469,7 @@ struct Renderer3D::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glBindTexture(GL_TEXTURE_2D, 0);
         framebuffer = gl::Make(gl::ObjectKind::Framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
+        gl::BindFramebuffer(framebuffer.Name());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture.Name(), 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
@@ -450,13 +478,12 @@ struct Renderer3D::Impl {
 
     void EnsureShadowMap() {
         if (ShadowTexture || !gl::ContextAlive()) return;
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        const unsigned int previous = gl::BoundFramebuffer();
         ShadowSupported = MakeDepthTarget(ShadowTexture, ShadowFramebuffer) &&
                           (!CacheStatic || MakeDepthTarget(StaticShadowTexture, StaticShadowFramebuffer));
         if (!ShadowSupported)
             Log::Warning("Shadow map framebuffer is incomplete; blob shadows are used instead");
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl::BindFramebuffer(previous);
     }
 
     // The region around what the camera looks at, and the sun's orthographic view of it. The
@@ -490,8 +517,7 @@ struct Renderer3D::Impl {
     }
 
     void DrawShadowPass() {
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        const unsigned int previous = gl::BoundFramebuffer();
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
@@ -500,12 +526,20 @@ struct Renderer3D::Impl {
         glPolygonOffset(1.5f, 2.0f);
         Depth.Use();
         Depth.Set("uLightViewProjection", LightViewProjection);
-        if (RedrawStatic) {
-            glBindFramebuffer(GL_FRAMEBUFFER, StaticShadowFramebuffer.Name());
+        if (Static == StaticWork::Whole) {
+            gl::BindFramebuffer(StaticShadowFramebuffer.Name());
             glClear(GL_DEPTH_BUFFER_BIT);
             for (const Run& run : StaticShadowRuns) DrawShadowRun(run);
             StaticValid = true;
             ++StaticRedraws;
+        } else if (Static == StaticWork::Patch) {
+            gl::BindFramebuffer(StaticShadowFramebuffer.Name());
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(Dirty.X0, Dirty.Y0, Dirty.X1 - Dirty.X0, Dirty.Y1 - Dirty.Y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const Run& run : StaticShadowRuns) DrawShadowRun(run);
+            glDisable(GL_SCISSOR_TEST);
+            ++StaticPatches;
         }
         if (AnyDynamic || !AnyStatic) {
             // What moves goes over a copy of the still part.
@@ -515,13 +549,13 @@ struct Renderer3D::Impl {
                 glBlitFramebuffer(0, 0, ShadowMapSize, ShadowMapSize, 0, 0, ShadowMapSize, ShadowMapSize,
                                   GL_DEPTH_BUFFER_BIT, GL_NEAREST);
             }
-            glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer.Name());
+            gl::BindFramebuffer(ShadowFramebuffer.Name());
             if (!AnyStatic) glClear(GL_DEPTH_BUFFER_BIT);
             for (const Run& run : ShadowRuns) DrawShadowRun(run);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl::BindFramebuffer(previous);
     }
 
     // Of a closed mesh only the faces toward the sun go into the map: it keeps the nearest depth,
@@ -544,41 +578,98 @@ struct Renderer3D::Impl {
         return AnyStatic && !AnyDynamic ? StaticShadowTexture.Name() : ShadowTexture.Name();
     }
 
-    // Order-independent digest of a static caster: its shadow mesh and placement.
-    static std::uint64_t CasterDigest(const DrawItem& item) {
-        std::uint64_t h = item.ShadowMesh->Id() * 0x9E3779B97F4A7C15ull;
-        const float* m = &item.Model[0][0];
+    // The texels of the map a box can darken, a texel wider all round than its outline, so that
+    // whatever the rasteriser's rounding, a caster inside the box is inside the rectangle.
+    TexelRect MapRectOf(const Bounds& b) const {
+        float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner{i & 1 ? b.Max.x : b.Min.x, i & 2 ? b.Max.y : b.Min.y,
+                              i & 4 ? b.Max.z : b.Min.z};
+            // The sun's projection is orthographic: no divide.
+            const Vec4 clip = LightViewProjection * Vec4(corner, 1);
+            x0 = std::min(x0, clip.x);
+            x1 = std::max(x1, clip.x);
+            y0 = std::min(y0, clip.y);
+            y1 = std::max(y1, clip.y);
+        }
+        const float half = ShadowMapSize * 0.5f;
+        auto texel = [&](float ndc, float round) {
+            // NaN and far-off boxes end up at an edge: an empty or a whole-width rectangle.
+            const float t = std::clamp((ndc + 1) * half + round, -1.0f, ShadowMapSize + 1.0f);
+            return std::clamp(static_cast<int>(std::floor(t)), 0, ShadowMapSize);
+        };
+        return {texel(x0, -1), texel(y0, -1), texel(x1, 2), texel(y1, 2)};
+    }
+
+    static std::uint64_t MatrixDigest(const Mat4& matrix) {
+        std::uint64_t h = 0;
+        const float* m = &matrix[0][0];
         for (int i = 0; i < 16; ++i) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, m + i, sizeof bits);
             h = (h ^ bits) * 0x100000001B3ull;
-            h ^= h >> 29;
         }
-        return h * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
+        return h;
     }
 
-    // Whether the cached static map still holds this frame's static casters under this
-    // frame's light matrix.
+    // What the cached static map needs this frame: nothing while it holds this frame's static
+    // casters under this frame's light matrix; the patches where they differ from what it holds;
+    // all of it when the matrix moved or the patches would cover much of it.
     void CheckStaticShadows() {
-        std::uint64_t signature = 0;
-        const float* m = &LightViewProjection[0][0];
-        for (int i = 0; i < 16; ++i) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, m + i, sizeof bits);
-            signature = (signature ^ bits) * 0x100000001B3ull;
-        }
         AnyStatic = AnyDynamic = false;
-        for (const DrawItem& item : Items) {
+        Current.clear();
+        Dirty = {};
+        for (DrawItem& item : Items) {
             if (!item.ShadowMesh) continue;
             if (item.Placed) {
-                signature += CasterDigest(item);
+                item.MapRect = MapRectOf(item.WorldBounds);
+                if (item.Options.Parts.empty())
+                    Current.push_back(
+                        {Renderer3D::CasterDigest(item.ShadowMesh->Id(), item.Model), item.MapRect});
+                for (const ShadowPart& part : item.Options.Parts)
+                    Current.push_back({part.Digest, MapRectOf(part.WorldBounds)});
                 AnyStatic = true;
             } else {
                 AnyDynamic = true;
             }
         }
-        RedrawStatic = AnyStatic && (!StaticValid || signature != StaticSignature);
-        if (AnyStatic) StaticSignature = signature;
+        Static = StaticWork::None;
+        if (!AnyStatic) return;  // the map keeps what it holds for when they are back
+        std::sort(Current.begin(), Current.end());
+        const std::uint64_t matrix = MatrixDigest(LightViewProjection);
+        if (!StaticValid || matrix != StaticMatrix) {
+            Static = StaticWork::Whole;
+        } else {
+            // Both lists by digest: what is only in one of them came, went or moved.
+            auto a = Cached.begin(), b = Current.begin();
+            // One patch around all of them: each patch would draw its casters in calls of
+            // its own, and the changes of a frame lie mostly close together (a rock chipped, a
+            // rock broken and the one that comes in its place).
+            auto dirty = [this](const TexelRect& r) {
+                if (!r.Empty()) Dirty = Dirty.Empty() ? r : Dirty.United(r);
+            };
+            while (a != Cached.end() || b != Current.end()) {
+                if (b == Current.end() || (a != Cached.end() && a->Digest < b->Digest))
+                    dirty((a++)->Rect);
+                else if (a == Cached.end() || b->Digest < a->Digest)
+                    dirty((b++)->Rect);
+                else
+                    ++a, ++b;
+            }
+            if (!Dirty.Empty())
+                Static = Dirty.Area() * 3 > static_cast<long>(ShadowMapSize) * ShadowMapSize
+                             ? StaticWork::Whole
+                             : StaticWork::Patch;
+        }
+        if (Static != StaticWork::None) {
+            Cached.swap(Current);
+            StaticMatrix = matrix;
+        }
+    }
+
+    // Whether a static caster is drawn into the cached map this frame.
+    bool RedrawsStatic(const DrawItem& item) const {
+        return Static == StaticWork::Whole || (Static == StaticWork::Patch && Dirty.Overlaps(item.MapRect));
     }
 
     // The top of the highest submitted solid under the blob caster's centre; false if none.
@@ -674,12 +765,12 @@ struct Renderer3D::Impl {
                       return da != db ? da > db : a < b;
                   });
         const std::size_t transparentEnd = Order.size();
-        // Shadow casters, by their coarse meshes where they have them; static ones only when
+        // Shadow casters, by their coarse meshes where they have them; static ones only where
         // their cached map is drawn again.
         if (shadows) {
             CheckStaticShadows();
             for (const DrawItem& item : Items)
-                if (item.ShadowMesh && (!item.Placed || RedrawStatic)) Order.push_back(&item);
+                if (item.ShadowMesh && (!item.Placed || RedrawsStatic(item))) Order.push_back(&item);
             std::sort(Order.begin() + static_cast<std::ptrdiff_t>(transparentEnd), Order.end(),
                       [](const DrawItem* a, const DrawItem* b) {
                           if (a->Placed != b->Placed) return a->Placed;
@@ -850,6 +941,21 @@ void Renderer3D::Forget(const Mesh& mesh) {
 std::size_t Renderer3D::StaticShadowRedraws() const {
     return _impl->StaticRedraws;
 }
+std::size_t Renderer3D::StaticShadowPatches() const {
+    return _impl->StaticPatches;
+}
+
+std::uint64_t Renderer3D::CasterDigest(std::uint64_t meshId, const Mat4& model) {
+    std::uint64_t h = meshId * 0x9E3779B97F4A7C15ull;
+    const float* m = &model[0][0];
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, m + i, sizeof bits);
+        h = (h ^ bits) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return h * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
+}
 
 bool Renderer3D::ShadowsActive() const {
     if (!_impl->Environment.ShadowMap || !Valid() || !_impl->Depth.Valid()) return false;
@@ -890,6 +996,7 @@ void Renderer3D::BeginFrame(const CameraView& view, Color clear, ClearMode mode)
     _impl->Clear = clear;
     _impl->Items.clear();
     _impl->InFrame = true;
+    _impl->Prepared = false;
     _impl->PlaceShadow();
     const Vec2 fog = _impl->FogRange();
     _impl->FogFrom = fog.y > fog.x ? fog.x : std::numeric_limits<float>::infinity();
@@ -905,9 +1012,9 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
 
 void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& material,
                         const DrawOptions& options) {
-    if (!_impl->InFrame) {
+    if (!_impl->InFrame || _impl->Prepared) {
         if (!_impl->ReportedOutsideFrame)
-            Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/EndFrame; ignored", mesh.Name());
+            Log::Error("Renderer3D::Submit of '{}' outside BeginFrame/PrepareFrame; ignored", mesh.Name());
         _impl->ReportedOutsideFrame = true;
         return;
     }
@@ -943,16 +1050,26 @@ void Renderer3D::Submit(const Mesh& mesh, const Mat4& model, const Material& mat
                             flat && !transparent, options.Static && _impl->CacheStatic, shadowMesh});
 }
 
-void Renderer3D::EndFrame() {
+void Renderer3D::PrepareFrame() {
     Impl& s = *_impl;
-    if (!s.InFrame) return;
-    s.InFrame = false;
+    if (!s.InFrame || s.Prepared) return;
+    s.Prepared = true;
     s.DrawCalls = 0;
     s.ShadowDrawCalls = 0;
     if (!Valid()) return;
-    const bool shadows = ShadowsActive();
-    s.BuildRuns(shadows);
-    if (shadows) s.DrawShadowPass();
+    s.Shadows = ShadowsActive();
+    s.BuildRuns(s.Shadows);
+    if (s.Shadows) s.DrawShadowPass();
+}
+
+void Renderer3D::EndFrame() {
+    Impl& s = *_impl;
+    if (!s.InFrame) return;
+    PrepareFrame();
+    s.InFrame = false;
+    s.Prepared = false;
+    if (!Valid()) return;
+    const bool shadows = s.Shadows;
 
     const Vec2 size = s.View.ViewportSize;
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));

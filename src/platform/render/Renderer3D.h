@@ -15,7 +15,9 @@
 #include "platform/render/Mesh.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -41,6 +43,13 @@ struct RenderEnvironment {
     float BlobOpacity = 0.45f;
 };
 
+// One piece of a merged batch as the cached shadow map tells it from the others: its mesh and
+// placement (see Renderer3D::CasterDigest) and its box in the world.
+struct ShadowPart {
+    std::uint64_t Digest = 0;
+    Bounds WorldBounds;
+};
+
 // How one submitted object takes part in the frame.
 struct DrawOptions {
     bool CastsBlob = false;
@@ -57,6 +66,9 @@ struct DrawOptions {
     // coarser stand-ins, and Flat says whether it is ground (casting nothing, drawn last).
     bool Merged = false;
     bool Flat = false;
+    // A merged batch's pieces: one that comes, goes or moves redraws only its own patch of the
+    // cached map, not the whole batch's.
+    std::span<const ShadowPart> Parts;
 };
 
 // SolidColor clears colour and depth; DepthOnly draws over what is there (stacked cameras).
@@ -78,6 +90,10 @@ public:
     void BeginFrame(const CameraView& view, Color clear, ClearMode mode = ClearMode::SolidColor);
     void Submit(const Mesh& mesh, const Mat4& model, const Material& material, bool castsBlob = false);
     void Submit(const Mesh& mesh, const Mat4& model, const Material& material, const DrawOptions& options);
+    // Sorts the frame's draws and draws the shadow map (into its own framebuffer); EndFrame
+    // does it too if it was not called.
+    void PrepareFrame();
+    // Draws the frame into the bound framebuffer.
     void EndFrame();
 
     // Whether the shadow map is drawn this frame (set, and supported by the GL).
@@ -98,8 +114,12 @@ public:
     void SetCacheStaticShadows(bool cache);
     // Frees the GL copy of a mesh that is about to go (a merged batch being rebuilt).
     void Forget(const Mesh& mesh);
-    // How often the cached shadow map of static objects has been drawn so far.
+    // How often the cached shadow map of static objects has been drawn whole so far, and how often
+    // only the patches of it where static objects came, went or moved.
     std::size_t StaticShadowRedraws() const;
+    std::size_t StaticShadowPatches() const;
+    // What tells one static caster from another in the cached map: its shadow mesh and placement.
+    static std::uint64_t CasterDigest(std::uint64_t meshId, const Mat4& model);
 
 private:
     struct Impl;

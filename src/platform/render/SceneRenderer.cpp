@@ -122,7 +122,13 @@ void SceneRenderer::Render() {
     RenderFrame(Screen::Size());
 }
 
-void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
+void SceneRenderer::BeforeScreen() {
+    if (_screenTouched) return;
+    _screenTouched = true;
+    if (_beforeScreen) _beforeScreen();
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size, bool toScreen) {
     RenderEnvironment env = _environment;
     if (const Light* light = Light::Main()) light->Apply(env);
     _world.SetEnvironment(env);
@@ -138,6 +144,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
         if (d.Batch) {
             options.Static = options.Merged = true;
             options.Flat = d.Batch->Flat;
+            options.Parts = d.Batch->Parts;
             _world.Submit(*d.Mesh, d.Model, d.Batch->Material, options);
         } else {
             options.CastsBlob = d.Renderer->CastsBlob();
@@ -146,11 +153,14 @@ void SceneRenderer::DrawCamera(const Camera& camera, Vec2 size) {
         }
         if (!d.ShadowOnly) ++_submitted;
     }
+    _world.PrepareFrame();
+    if (toScreen) BeforeScreen();
     _world.EndFrame();
     _drawCalls += _world.DrawCallsLastFrame();
 }
 
 void SceneRenderer::RenderFrame(Vec2 screenSize) {
+    _screenTouched = false;
     _submitted = 0;
     _drawCalls = 0;
     std::vector<Camera*>& toTextures = _toTextures;
@@ -169,7 +179,7 @@ void SceneRenderer::RenderFrame(Vec2 screenSize) {
     for (Camera* c : toTextures) {
         RenderTexture& target = *c->TargetTexture();
         if (!target.Bind()) continue;
-        DrawCamera(*c, {static_cast<float>(target.Width()), static_cast<float>(target.Height())});
+        DrawCamera(*c, {static_cast<float>(target.Width()), static_cast<float>(target.Height())}, false);
     }
     if (gl::ContextAlive()) gl::Framebuffer::BindDefault();
 
@@ -180,12 +190,14 @@ void SceneRenderer::RenderFrame(Vec2 screenSize) {
         _reportedNoCamera = false;
     }
     if (toScreen.empty() && gl::ContextAlive()) {
+        BeforeScreen();
         glViewport(0, 0, static_cast<GLsizei>(screenSize.x), static_cast<GLsizei>(screenSize.y));
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : toScreen) DrawCamera(*c, screenSize);
+    for (Camera* c : toScreen) DrawCamera(*c, screenSize, true);
 
+    BeforeScreen();
     if (_overlays.empty()) return;
     _ui.Begin(screenSize);
     _runningOverlays = true;

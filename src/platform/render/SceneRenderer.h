@@ -61,6 +61,11 @@ public:
     // Not to be changed from inside an overlay (use AddOverlay there).
     std::vector<Overlay>& Overlays() { return _overlays; }
 
+    // Run once a frame just before anything is drawn to the screen: after the cameras that draw
+    // into textures and after the screen cameras' shadow passes (the presenter shows the frame
+    // before there, so that gathering this one overlaps the rasteriser's work on that one).
+    void SetBeforeScreen(std::function<void()> hook) { _beforeScreen = std::move(hook); }
+
     Renderer3D& World() { return _world; }
     Renderer2D& Ui() { return _ui; }
     // Environment used when the scene has no Light; fog and blob settings always come from here.
@@ -72,7 +77,8 @@ public:
     const StaticBatches& Batches() const { return _batches; }
 
 private:
-    void DrawCamera(const Camera& camera, Vec2 size);
+    void DrawCamera(const Camera& camera, Vec2 size, bool toScreen);
+    void BeforeScreen();
     // With batches, renderers drawn through them are left out and the batches go in instead.
     static void CollectFor(const Engine& engine, const Camera& camera, const CameraView& view,
                            std::vector<SceneDraw>& out, const Renderer3D* shadows,
@@ -92,6 +98,8 @@ private:
     std::size_t _submitted = 0;
     std::size_t _drawCalls = 0;
     bool _reportedNoCamera = false;
+    std::function<void()> _beforeScreen;
+    bool _screenTouched = false;  // this frame
 };
 
 }  // namespace platform

@@ -105,6 +105,7 @@ void StaticBatches::Build(Batch& batch, Renderer3D* gpu) {
     ++_rebuilds;
     if (batch.Merged && gpu) gpu->Forget(*batch.Merged);
     batch.Merged.reset();
+    batch.Parts.clear();
     batch.Dirty = false;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -144,6 +145,7 @@ void StaticBatches::Build(Batch& batch, Renderer3D* gpu) {
         p.Mesh = &mesh;
         p.WorldBounds = mesh.LocalBounds().Transformed(model);
         batch.WorldBounds = kept == 0 ? p.WorldBounds : Union(batch.WorldBounds, p.WorldBounds);
+        batch.Parts.push_back({Renderer3D::CasterDigest(mesh.Id(), model), p.WorldBounds});
         r._inBatch = true;
         std::swap(batch.Pieces[kept], p);
         ++kept;

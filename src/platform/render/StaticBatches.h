@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Renderer3D.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,6 @@ namespace platform {
 
 class Engine;
 class MeshRenderer;
-class Renderer3D;
 
 class StaticBatches {
 public:
@@ -35,6 +35,7 @@ public:
         platform::Material Material;  // colour white; each vertex has its piece's
         std::vector<Piece> Pieces;
         std::unique_ptr<platform::Mesh> Merged;
+        std::vector<ShadowPart> Parts;  // one per piece, for the cached shadow map
         Bounds WorldBounds;
         bool Dirty = true;
     };

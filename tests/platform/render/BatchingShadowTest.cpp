@@ -299,6 +299,118 @@ TEST_F(ShadowTest, AMovingCasterShadowsOverTheCachedStaticMapWithoutRedrawingIt)
     EXPECT_EQ(renderer->World().StaticShadowRedraws(), drawn);
 }
 
+// A static caster that comes, goes or moves redraws only its patch of the cached map; the picture
+// must be the one a renderer that caches nothing draws, to the pixel, and the rest of the map
+// must not be drawn again.
+TEST_F(ShadowTest, AStaticCasterThatComesGoesOrMovesRedrawsOnlyItsPatchOfTheCachedMap) {
+    engine.ActiveScene().Find("Box")->SetActive(false);
+    std::vector<SceneObject*> pillars;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& p = engine.ActiveScene().CreateObject("Pillar");
+        p.Node().SetPosition({-7.5f + 3.0f * static_cast<float>(i), 1.5f, 2});
+        p.Node().SetLocalScale({0.8f, 3, 0.8f});
+        p.AddComponent<MeshRenderer>(i % 2 ? "box" : "sphere").SetStatic(true);
+        pillars.push_back(&p);
+    }
+    SceneRenderer fresh(engine);
+    fresh.Environment().Fog = false;
+    fresh.World().SetCacheStaticShadows(false);
+    struct Step {
+        const char* what;
+        void (*change)(std::vector<SceneObject*>&, Scene&);
+    };
+    const Step steps[] = {
+        {"first frame", [](std::vector<SceneObject*>&, Scene&) {}},
+        {"a box moves",
+         [](std::vector<SceneObject*>& p, Scene&) {
+             p[1]->Node().SetPosition({-3.5f, 1.5f, -1});
+         }},
+        {"a sphere goes", [](std::vector<SceneObject*>& p, Scene&) { p[2]->SetActive(false); }},
+        {"one comes",
+         [](std::vector<SceneObject*>&, Scene& scene) {
+             SceneObject& o = scene.CreateObject("Newcomer");
+             o.Node().SetPosition({1, 1, -3});
+             o.AddComponent<MeshRenderer>("box").SetStatic(true);
+         }},
+        {"two far apart change at once",
+         [](std::vector<SceneObject*>& p, Scene&) {
+             p[0]->Node().SetLocalScale({1.2f, 2, 1.2f});
+             p[5]->Node().SetEulerAngles({0, 30, 0});
+         }},
+        {"nothing changes", [](std::vector<SceneObject*>&, Scene&) {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(pillars, engine.ActiveScene());
+        const std::size_t redraws = renderer->World().StaticShadowRedraws();
+        const std::size_t patches = renderer->World().StaticShadowPatches();
+        renderer->RenderFrame({W, H});
+        const PixelImage cached = ReadFramebuffer(W, H);
+        fresh.RenderFrame({W, H});
+        const PixelImage drawnWhole = ReadFramebuffer(W, H);
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Color a = cached.Pixel(x, y), b = drawnWhole.Pixel(x, y);
+                differing += a.R != b.R || a.G != b.G || a.B != b.B;
+            }
+        EXPECT_EQ(differing, 0);
+        const bool first = &step == &steps[0], still = &step == &steps[std::size(steps) - 1];
+        EXPECT_EQ(renderer->World().StaticShadowRedraws() - redraws, first ? 1u : 0u);
+        EXPECT_EQ(renderer->World().StaticShadowPatches() - patches, first || still ? 0u : 1u);
+    }
+}
+
+// The presenter shows the frame before once this one is about to draw to the screen: exactly once
+// a frame whatever cameras there are (never, and the window would freeze on an old picture), and
+// only after the shadow map and the pictures drawn into textures, which overlap that wait.
+TEST_F(ShadowTest, TheHookBeforeTheScreenRunsOnceAFrameAfterTheShadowPass) {
+    struct Case {
+        const char* what;
+        bool mainCamera, pictureCamera, stackedCamera;
+    };
+    const Case cases[] = {
+        {"the main camera", true, false, false},
+        {"a picture camera first", true, true, false},
+        {"two screen cameras", true, false, true},
+        {"no camera at all", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine local;
+        SceneRenderer scene(local);
+        scene.Environment().Fog = false;
+        auto camera = [&](const char* name, int depth) -> Camera& {
+            SceneObject& o = local.ActiveScene().CreateObject(name);
+            o.Node().SetPosition({0, 12, -12});
+            o.Node().LookAt({0, 0, 0});
+            Camera& cam = o.AddComponent<Camera>();
+            cam.SetDepth(static_cast<float>(depth));
+            return cam;
+        };
+        if (c.mainCamera) camera("Main", 0).Object().SetTag(Camera::MainCameraTag);
+        if (c.pictureCamera) camera("Picture", -1).SetTargetTexture(std::make_shared<RenderTexture>(64, 64));
+        if (c.stackedCamera) camera("Stacked", 1).SetClearMode(ClearMode::DepthOnly);
+        SceneObject& box = local.ActiveScene().CreateObject("Box");
+        box.Node().SetPosition({0, 2, 0});
+        box.AddComponent<MeshRenderer>("box");
+        int calls = 0;
+        std::size_t shadowCallsBefore = 0;
+        scene.SetBeforeScreen([&] {
+            ++calls;
+            shadowCallsBefore = scene.World().ShadowDrawCallsLastFrame();
+        });
+        for (int frame = 0; frame < 3; ++frame) {
+            calls = 0;
+            scene.RenderFrame({W, H});
+            EXPECT_EQ(calls, 1) << "frame " << frame;
+        }
+        if (c.mainCamera && !c.stackedCamera) {
+            EXPECT_GT(shadowCallsBefore, 0u) << "the shadow pass came first";
+        }
+    }
+}
+
 TEST_F(ShadowTest, WithTheShadowMapOffFlaggedObjectsGetABlobInstead) {
     renderer->Environment().ShadowMap = false;
     const auto [under, beside] = UnderAndBeside();

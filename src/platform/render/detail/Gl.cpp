@@ -10,6 +10,7 @@ namespace platform::gl {
 namespace {
 std::uint64_t g_generation = 0;
 bool g_alive = false;
+unsigned int g_framebuffer = 0;  // as bound through BindFramebuffer
 
 void DeleteName(ObjectKind kind, unsigned int name) {
     switch (kind) {
@@ -62,6 +63,7 @@ std::uint64_t ContextGeneration() {
 void SetContextGeneration(std::uint64_t generation, bool alive) {
     g_generation = generation;
     g_alive = alive;
+    g_framebuffer = 0;
 }
 bool ContextAlive() {
     return g_alive;
@@ -86,6 +88,50 @@ void ApplyVertexLayout(const VertexLayout& layout, std::size_t firstRecord) {
 
 void Finish() {
     if (g_alive) glFinish();
+}
+
+void Flush() {
+    if (g_alive) glFlush();
+}
+
+void BindFramebuffer(unsigned int name) {
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
+    g_framebuffer = name;
+}
+
+unsigned int BoundFramebuffer() {
+    return g_framebuffer;
+}
+
+Fence::~Fence() {
+    Release();
+}
+
+void Fence::Release() {
+    // A sync of a context that is gone went with it.
+    if (_sync && g_alive && _generation == g_generation) glDeleteSync(static_cast<GLsync>(_sync));
+    _sync = nullptr;
+}
+
+void Fence::Place() {
+    Release();
+    if (!g_alive) return;
+    _sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    _generation = g_generation;
+    glFlush();
+}
+
+void Fence::Wait() {
+    if (!_sync) return;
+    if (g_alive && _generation == g_generation) {
+        // A second at a time: a driver that never signals must not hang the game for good.
+        constexpr GLuint64 Second = 1'000'000'000;
+        for (int i = 0; i < 5; ++i) {
+            const GLenum r = glClientWaitSync(static_cast<GLsync>(_sync), GL_SYNC_FLUSH_COMMANDS_BIT, Second);
+            if (r != GL_TIMEOUT_EXPIRED) break;
+        }
+    }
+    Release();
 }
 
 Handle::Handle(ObjectKind kind, unsigned int name) : _kind(kind), _name(name), _generation(g_generation) {}
@@ -168,7 +214,12 @@ void ShaderProgram::Use() const {
     glUseProgram(_program.Name());
 }
 int ShaderProgram::Uniform(const char* name) const {
-    return Valid() ? glGetUniformLocation(_program.Name(), name) : -1;
+    if (!Valid()) return -1;
+    for (const KnownUniform& u : _uniforms)
+        if (u.Name == name) return u.Location;
+    const int location = glGetUniformLocation(_program.Name(), name);
+    _uniforms.push_back({name, location});
+    return location;
 }
 void ShaderProgram::Set(const char* name, float v) const {
     glUniform1f(Uniform(name), v);
@@ -242,15 +293,15 @@ Framebuffer::Framebuffer(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth.Name());
     _complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!_complete) Log::Error("Framebuffer of {}x{} is incomplete", width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindFramebuffer(0);
 }
 
 void Framebuffer::Bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo.Name());
+    BindFramebuffer(_fbo.Name());
     glViewport(0, 0, Width(), Height());
 }
 void Framebuffer::BindDefault() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindFramebuffer(0);
 }
 
 }  // namespace platform::gl

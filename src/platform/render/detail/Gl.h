@@ -23,6 +23,13 @@ bool ContextAlive();
 
 // Waits until the GL has executed every command so far; a no-op without a context.
 void Finish();
+// Starts the GL on what has been queued without waiting for it.
+void Flush();
+// Binds a framebuffer for drawing and reading (0: the window's) and remembers it, so that what
+// draws elsewhere for a moment (the shadow map) can go back without asking the GL, which would
+// wait for it where commands go through a thread.
+void BindFramebuffer(unsigned int name);
+unsigned int BoundFramebuffer();
 
 enum class AttributeType { Float, UnsignedByte };
 
@@ -96,6 +103,13 @@ public:
 
 private:
     Handle _program;
+    // Locations asked for so far: asking the GL each time is a string search in the driver on
+    // every uniform of every draw, and a wait for it where commands go through a thread.
+    struct KnownUniform {
+        std::string Name;
+        int Location;
+    };
+    mutable std::vector<KnownUniform> _uniforms;
 };
 
 enum class TextureFormat { Rgba8, R8 };
@@ -127,6 +141,24 @@ private:
 };
 
 // Colour texture + depth renderbuffer, for render-to-texture.
+// A point in the command stream the CPU can wait for, without waiting for what came after it.
+class Fence {
+public:
+    Fence() = default;
+    ~Fence();
+    Fence(const Fence&) = delete;
+    Fence& operator=(const Fence&) = delete;
+    // After everything issued so far (and flushed, so the GL starts on it).
+    void Place();
+    // Until the GL has finished everything before the fence; at once when none is placed.
+    void Wait();
+
+private:
+    void Release();
+    void* _sync = nullptr;  // GLsync
+    std::uint64_t _generation = 0;
+};
+
 class Framebuffer {
 public:
     Framebuffer() = default;
