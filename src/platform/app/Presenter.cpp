@@ -52,13 +52,14 @@ std::unique_ptr<Presenter> Presenter::Create(Runtime& runtime, const WindowDef& 
     p->_renderer = std::make_unique<SceneRenderer>(runtime.GetEngine());
     p->_painted = std::make_unique<gl::Fence>();
     Presenter* shown = p.get();
-    p->_renderer->SetBeforeScreen([shown] { shown->ShowPending(); });
-    p->_renderer->AddOverlay([](Renderer2D& ui) {
-        static UiDrawList list;  // reused, so the UI pass does not allocate once it has grown
-        list.clear();
-        Canvas::CollectAllDrawLists(list);
-        ui.DrawList(list, UiFont());
+    p->_renderer->SetBeforeScreen([shown] {
+        // The UI is gathered before the wait for the frame before, while the rasteriser still
+        // works on that frame and on this one's shadow map.
+        shown->_ui.clear();
+        Canvas::CollectAllDrawLists(shown->_ui);
+        shown->ShowPending();
     });
+    p->_renderer->AddOverlay([shown](Renderer2D& ui) { ui.DrawList(shown->_ui, UiFont()); });
     p->_overlay = std::make_unique<DebugOverlay>(*p->_window);
     DebugOverlay* overlay = p->_overlay.get();
     p->_window->SetRawEventHook([overlay](const void* e) { overlay->ProcessRawEvent(e); });

@@ -10,6 +10,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UiDrawItem.h"
 
 namespace platform {
 
@@ -65,6 +66,7 @@ private:
     bool _paused = false;
     bool _onDemand = false;
     std::unique_ptr<gl::Fence> _painted;  // after the presented frame's last command
+    UiDrawList _ui;                       // this frame's, reused so it stops allocating
     bool _pending = false;                // presented, not yet shown
     double _presentWaitMs = 0;
 };
