@@ -31,10 +31,10 @@ constexpr GLuint AddColorLocation = 15;     // "_AddColor"
 constexpr int ShadowMapSize = 1024;
 constexpr float SnapTexels = 48;  // the shadowed region moves in steps of this many texels
 // How far a round mesh's drawn outline may stray from its true shape before a finer stand-in is
-// drawn: three pixels are hardly seen on a shaded curve at 720 lines (side by side with two, only
+// drawn: four pixels are hardly seen on a shaded curve at 720 lines (side by side with two, only
 // the rim of a flat disc shows it), and every triangle costs the software rasteriser twice, once
 // to set it up on the thread that issues the draws and once for the blocks of pixels it touches.
-constexpr float OutlinePixels = 3.0f;
+constexpr float OutlinePixels = 4.0f;
 constexpr GLint ShadowUnit = 0;
 // How far below the shadowed region's centre shadows are still cast, in metres.
 constexpr float ShadowFloorDepth = 20;
