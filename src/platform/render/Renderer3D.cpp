@@ -350,6 +350,8 @@ struct Renderer3D::Impl {
     gl::Handle StaticShadowFramebuffer;
     std::uint64_t StaticMatrix = 0;             // digest of the light matrix the map holds
     std::vector<CachedCaster> Cached, Current;  // by digest: what the map holds, and this frame's
+    std::vector<std::uint64_t> CachedOrder;     // the digests the map holds, as they were submitted
+    std::vector<std::uint64_t> Submitted;       // this frame's, as they are submitted
     TexelRect Dirty;                            // this frame's patch
     bool StaticValid = false;
     std::size_t StaticRedraws = 0;
@@ -617,26 +619,36 @@ struct Renderer3D::Impl {
     // all of it when the matrix moved or the patches would cover much of it.
     void CheckStaticShadows() {
         AnyStatic = AnyDynamic = false;
-        Current.clear();
         Dirty = {};
-        for (DrawItem& item : Items) {
+        Submitted.clear();
+        for (const DrawItem& item : Items) {
             if (!item.ShadowMesh) continue;
-            if (item.Placed) {
-                item.MapRect = MapRectOf(item.WorldBounds);
-                if (item.Options.Parts.empty())
-                    Current.push_back(
-                        {Renderer3D::CasterDigest(item.ShadowMesh->Id(), item.Model), item.MapRect});
-                for (const ShadowPart& part : item.Options.Parts)
-                    Current.push_back({part.Digest, MapRectOf(part.WorldBounds)});
-                AnyStatic = true;
-            } else {
+            if (!item.Placed) {
                 AnyDynamic = true;
+                continue;
             }
+            AnyStatic = true;
+            if (item.Options.Parts.empty())
+                Submitted.push_back(Renderer3D::CasterDigest(item.ShadowMesh->Id(), item.Model));
+            for (const ShadowPart& part : item.Options.Parts) Submitted.push_back(part.Digest);
         }
         Static = StaticWork::None;
         if (!AnyStatic) return;  // the map keeps what it holds for when they are back
-        std::sort(Current.begin(), Current.end());
         const std::uint64_t matrix = MatrixDigest(LightViewProjection);
+        // The same casters in the same order as when the map was last brought up to date, the
+        // frame after frame of a world standing still: nothing to sort or compare.
+        if (StaticValid && matrix == StaticMatrix && Submitted == CachedOrder) return;
+        CachedOrder.swap(Submitted);
+        Current.clear();
+        std::size_t next = 0;
+        for (DrawItem& item : Items) {
+            if (!item.ShadowMesh || !item.Placed) continue;
+            item.MapRect = MapRectOf(item.WorldBounds);
+            if (item.Options.Parts.empty()) Current.push_back({CachedOrder[next++], item.MapRect});
+            for (const ShadowPart& part : item.Options.Parts)
+                Current.push_back({CachedOrder[next++], MapRectOf(part.WorldBounds)});
+        }
+        std::sort(Current.begin(), Current.end());
         if (!StaticValid || matrix != StaticMatrix) {
             Static = StaticWork::Whole;
         } else {
@@ -661,10 +673,10 @@ struct Renderer3D::Impl {
                              ? StaticWork::Whole
                              : StaticWork::Patch;
         }
-        if (Static != StaticWork::None) {
-            Cached.swap(Current);
-            StaticMatrix = matrix;
-        }
+        // The map holds this frame's casters from now on, drawn or not (the same ones in
+        // another order need nothing drawn).
+        Cached.swap(Current);
+        StaticMatrix = matrix;
     }
 
     // Whether a static caster is drawn into the cached map this frame.
