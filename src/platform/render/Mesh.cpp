@@ -270,9 +270,9 @@ const Mesh* MeshLibrary::Get(const std::string& name) {
     if (name == "box")
         made = std::make_shared<const Mesh>(Mesh::Box());
     else if (name == "sphere")
-        made = WithLowDetail(Mesh::Sphere(), {Mesh::Sphere(0.5f, 16, 11), Mesh::Sphere(0.5f, 12, 8),
-                                              Mesh::Sphere(0.5f, 8, 6), Mesh::Sphere(0.5f, 6, 4),
-                                              Mesh::Sphere(0.5f, 4, 3)});
+        made = WithLowDetail(Mesh::Sphere(),
+                             {Mesh::Sphere(0.5f, 16, 11), Mesh::Sphere(0.5f, 12, 8), Mesh::Sphere(0.5f, 8, 6),
+                              Mesh::Sphere(0.5f, 6, 4), Mesh::Sphere(0.5f, 4, 3)});
     else if (name == "dome")
         made = WithLowDetail(Mesh::Dome(), {Mesh::Dome(0.5f, 16, 6), Mesh::Dome(0.5f, 12, 4),
                                             Mesh::Dome(0.5f, 8, 3), Mesh::Dome(0.5f, 6, 2)});
