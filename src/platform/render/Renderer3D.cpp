@@ -603,17 +603,6 @@ struct Renderer3D::Impl {
         return {texel(x0, -1), texel(y0, -1), texel(x1, 2), texel(y1, 2)};
     }
 
-    static std::uint64_t MatrixDigest(const Mat4& matrix) {
-        std::uint64_t h = 0;
-        const float* m = &matrix[0][0];
-        for (int i = 0; i < 16; ++i) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, m + i, sizeof bits);
-            h = (h ^ bits) * 0x100000001B3ull;
-        }
-        return h;
-    }
-
     // What the cached static map needs this frame: nothing while it holds this frame's static
     // casters under this frame's light matrix; the patches where they differ from what it holds;
     // all of it when the matrix moved or the patches would cover much of it.
@@ -634,7 +623,7 @@ struct Renderer3D::Impl {
         }
         Static = StaticWork::None;
         if (!AnyStatic) return;  // the map keeps what it holds for when they are back
-        const std::uint64_t matrix = MatrixDigest(LightViewProjection);
+        const std::uint64_t matrix = Renderer3D::CasterDigest(0, LightViewProjection);
         // The same casters in the same order as when the map was last brought up to date, the
         // frame after frame of a world standing still: nothing to sort or compare.
         if (StaticValid && matrix == StaticMatrix && Submitted == CachedOrder) return;

@@ -90,10 +90,6 @@ void Finish() {
     if (g_alive) glFinish();
 }
 
-void Flush() {
-    if (g_alive) glFlush();
-}
-
 void BindFramebuffer(unsigned int name) {
     glBindFramebuffer(GL_FRAMEBUFFER, name);
     g_framebuffer = name;

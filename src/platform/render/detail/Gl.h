@@ -23,8 +23,6 @@ bool ContextAlive();
 
 // Waits until the GL has executed every command so far; a no-op without a context.
 void Finish();
-// Starts the GL on what has been queued without waiting for it.
-void Flush();
 // Binds a framebuffer for drawing and reading (0: the window's) and remembers it, so that what
 // draws elsewhere for a moment (the shadow map) can go back without asking the GL, which would
 // wait for it where commands go through a thread.
