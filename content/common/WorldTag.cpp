@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRaycaster.h"
 #include "presentation/FollowWorldPoint.h"
 #include "values/Currencies.h"
 #include "values/PurchaseCurrencyDisplay.h"
@@ -46,6 +47,18 @@ PriceTagParts PriceTag(platform::Scene& scene, platform::SceneObject& point, pla
     tag.AddComponent<PurchaseCurrencyDisplay>(
         PurchaseCurrencyDisplayDef{.TextField = &label, .Purchaser = &point});
     return {tag.Node().Parent()->Object(), tag, back};
+}
+
+platform::SceneObject& SignCanvas(platform::Scene& scene, const char* name, bool taps) {
+    if (platform::SceneObject* found = scene.Find(name)) return *found;
+    auto& object = scene.CreateObject(name);
+    auto& canvas = object.AddComponent<platform::Canvas>();
+    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas.ReferenceResolution = {1920, 1080};
+    canvas.MatchWidthOrHeight = 0.5f;
+    canvas.SortOrder = 8;  // over the bars, under the HUD
+    if (taps) object.AddComponent<platform::UiRaycaster>();
+    return object;
 }
 
 }  // namespace content

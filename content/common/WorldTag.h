@@ -22,6 +22,10 @@ inline constexpr float TagDistance = 24;
 platform::SceneObject& WorldTag(platform::Scene& scene, platform::SceneObject& owner, const std::string& name,
                                 platform::Vec3 offset, platform::Vec2 size);
 
+// The shared canvas named `name` for signs over world points (created on first use): drawn over
+// the bars and under the HUD; `taps` lets its signs take taps.
+platform::SceneObject& SignCanvas(platform::Scene& scene, const char* name, bool taps);
+
 struct PriceTagParts {
     platform::SceneObject& Canvas;  // the tag's own canvas under the purchase point
     platform::SceneObject& Tag;

@@ -127,14 +127,7 @@ SceneObject& BuildChestModel(Scene& scene, SceneObject* parent, const ChestLook&
 }
 
 SceneObject& SignCanvas(Scene& scene) {
-    if (SceneObject* found = scene.Find(SignCanvasName)) return *found;
-    auto& object = scene.CreateObject(SignCanvasName);
-    auto& canvas = object.AddComponent<platform::Canvas>();
-    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas.ReferenceResolution = {1920, 1080};
-    canvas.MatchWidthOrHeight = 0.5f;
-    canvas.SortOrder = 8;  // over the bars, under the HUD
-    return object;
+    return content::SignCanvas(scene, SignCanvasName, false);
 }
 
 platform::RectTransform& Rect(SceneObject& o, Vec2 position, Vec2 size) {

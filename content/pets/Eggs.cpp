@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/Shapes.h"
+#include "common/WorldTag.h"
 #include "economy/PurchaseAppliedUI.h"
 #include "mining/ParticleEffect.h"
 #include "pets/EggOpener.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiRaycaster.h"
 #include "presentation/LocalizedTextExt.h"
 #include "values/Currencies.h"
 
@@ -112,15 +112,7 @@ platform::Label& Caption(platform::Scene& scene, SceneObject& parent, const char
 }
 
 SceneObject& SignCanvas(platform::Scene& scene) {
-    if (SceneObject* found = scene.Find(SignCanvasName)) return *found;
-    auto& object = scene.CreateObject(SignCanvasName);
-    auto& canvas = object.AddComponent<platform::Canvas>();
-    canvas.ScaleMode = platform::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas.ReferenceResolution = {1920, 1080};
-    canvas.MatchWidthOrHeight = 0.5f;
-    canvas.SortOrder = 8;  // over the bars, under the HUD
-    object.AddComponent<platform::UiRaycaster>();
-    return object;
+    return content::SignCanvas(scene, SignCanvasName, true);
 }
 
 const EggLook& FindLook(std::string_view id) {
